@@ -1,0 +1,40 @@
+// The program's settings in the current user's registry: the key, the DWORD and text
+// values directly under it, and the history lists of the dialogs' combo boxes.
+// Every registry failure here is silent: a value that cannot be read keeps its
+// default, a value that cannot be written is lost.
+#pragma once
+#include <windows.h>
+
+extern const char kSettingsKeyPath[];    // "Software\Velmora\Quillet\" with its trailing backslash
+extern const char kRecentFilesKeyPath[]; // "Software\Velmora\Quillet\MRU"
+
+// Value names.
+extern const char kLastCmdLineValue[];
+extern const char kFrameMaximizedValue[];
+extern const char kSplitterWidthValue[];
+extern const char kAssociateValue[];
+extern const char kScrollToEndValue[];
+extern const char kLastLogFolderValue[];
+extern const char kSortColumnValue[];
+extern const char kSortUpValue[];
+extern const char kLastSearchStringValue[];
+extern const char kLastComputersList[];
+extern const char kLastSearchFoldersList[];
+
+// Reads a DWORD from the settings key (opened, not created); the default when the
+// key or the value is missing or unreadable.
+DWORD LoadSettingDword(LPCSTR valueName, DWORD defaultValue);
+
+// Saves a combo box's edit text as "Current" and its items from firstItem on as
+// Value0, Value1, ... into the subkey listName of keyPath. The edit text becomes
+// Value0 unless an item already begins with it. Returns 0 or the first failing
+// registry error.
+LONG SaveComboHistory(HWND comboBox, LPCSTR keyPath, LPCSTR listName, int firstItem);
+// Appends Value0..Value9 (up to the first missing one) to the combo box's list and
+// makes "Current" its text.
+void LoadComboHistory(HWND comboBox, LPCSTR keyPath, LPCSTR listName);
+
+// A window's text (at most 259 characters) as one value of keyPath, stored without NUL.
+LONG SaveWindowText(HWND window, LPCSTR keyPath, LPCSTR valueName);
+// Sets the window's text from that value when it can be read.
+void LoadWindowText(HWND window, LPCSTR keyPath, LPCSTR valueName);

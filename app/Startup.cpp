@@ -1,0 +1,80 @@
+#include "app/Startup.h"
+#include "app/EditorLibrary.h"
+#include "app/HandoffLock.h"
+#include "app/Messages.h"
+#include "app/Settings.h"
+#include "cls/ClsApp.h"
+#include "cls/ClsRegKey.h"
+#include "frame/BCFrameWnd.h"
+#include "resource.h"
+#include <commctrl.h>
+#include <cstring>
+
+namespace
+{
+// How long a start waits for another start that is becoming the running instance or
+// handing its line over. Generous: only a start that hangs holds it that long.
+const DWORD kHandoffLockWaitMs = 20000;
+} // namespace
+
+void StoreCommandLine(const char* commandLine)
+{
+    ClsRegKey key;
+    if (key.Open(HKEY_CURRENT_USER, kSettingsKeyPath, KEY_ALL_ACCESS) == ERROR_SUCCESS)
+        key.SetString(kLastCmdLineValue, commandLine, true);
+}
+
+bool HandCommandLineOver(const char* commandLine)
+{
+    HWND running = ::FindWindowA(ClsApp::kWindowClass, nullptr);
+    if (running == nullptr)
+        return false;
+    LRESULT answer = ::SendMessageA(running, WM_COMMANDLINE_HANDOFF, 0,
+                                    static_cast<LPARAM>(std::strlen(commandLine)));
+    return answer == 1;
+}
+
+int QuilletMain(HINSTANCE instance, LPSTR commandLine, int showCommand)
+{
+    LimitDllSearchToSystem();
+    if (commandLine == nullptr)
+        commandLine = const_cast<LPSTR>("");
+
+    INITCOMMONCONTROLSEX icc = {sizeof(icc), ICC_WIN95_CLASSES | ICC_STANDARD_CLASSES | ICC_ANIMATE_CLASS |
+                                                 ICC_BAR_CLASSES | ICC_LISTVIEW_CLASSES | ICC_TAB_CLASSES};
+    if (!::InitCommonControlsEx(&icc))
+        ::InitCommonControls();
+
+    CHandoffLock handoff;
+    handoff.Acquire(kHandoffLockWaitMs);
+    StoreCommandLine(commandLine);
+    if (HandCommandLineOver(commandLine))
+        return kExitOk;
+
+    // This process becomes the running instance; it keeps the hand-off lock until
+    // its main window exists, so that starts waiting behind it hand over to it.
+    CEditorLibrary editor;
+    if (!editor.Place(instance))
+        return kExitResourceMissing;
+    if (!editor.Load())
+        return kExitStartupFailed;
+
+    ClsApp app;
+    if (!app.Setup(instance, commandLine, showCommand, IDI_QUILLET, "Quillet"))
+        return kExitStartupFailed;
+
+    bool maximized = LoadSettingDword(kFrameMaximizedValue, 0) != 0;
+    BCFrameWnd frame;
+    if (!frame.Create())
+        return kExitStartupFailed;
+    handoff.Release();
+
+    frame.ShowWindow(maximized ? SW_SHOWMAXIMIZED : SW_SHOWNORMAL);
+    ::DrawMenuBar(frame);
+
+    HACCEL accelerators = ::LoadAcceleratorsA(instance, MAKEINTRESOURCEA(IDR_ACCELERATORS));
+    if (accelerators == nullptr)
+        return kExitStartupFailed;
+    app.AddAccelerator(accelerators, frame);
+    return app.Run();
+}

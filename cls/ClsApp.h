@@ -1,0 +1,72 @@
+// ClsApp: the one application object of the process. It registers the kit's window
+// classes, keeps the instance, the raw command line, the show command, the icons and
+// the application name, and runs the message loop with the accelerator tables.
+#pragma once
+#include <windows.h>
+#include <vector>
+
+class ClsApp
+{
+public:
+    static constexpr const char* kWindowClass = "ClsWindowClass";
+    static constexpr const char* kMDIChildClass = "ClsMDIChildClass";
+    static constexpr const char* kDropShadowClass = "ClsDSWindowClass";
+
+    ClsApp();
+    ~ClsApp();
+    ClsApp(const ClsApp&) = delete;
+    ClsApp& operator=(const ClsApp&) = delete;
+
+    // The application object of this process, or null.
+    static ClsApp* Get();
+
+    // Registers the window classes; false when a class cannot be registered.
+    bool Setup(HINSTANCE instance, LPCSTR commandLine, int showCommand, UINT iconId, LPCSTR appName);
+
+    HINSTANCE GetInstanceHandle() const { return m_instance; }
+    LPCSTR GetCommandLine() const { return m_commandLine; }
+    int GetShowCommand() const { return m_showCommand; }
+    HICON GetIcon(bool small) const { return small ? m_smallIcon : m_icon; }
+    LPCSTR GetName() const { return m_name; }
+
+    // The main window receives the forwarded message from other top-level windows of
+    // the kit's class (see ClsWindow).
+    void SetMainWindow(HWND hWnd) { m_mainWindow = hWnd; }
+    HWND GetMainWindow() const { return m_mainWindow; }
+    void SetForwardedMessage(UINT message) { m_forwardedMessage = message; }
+    UINT GetForwardedMessage() const { return m_forwardedMessage; }
+
+    // The MDI client whose system keys the loop translates.
+    void SetMDIClient(HWND hWnd) { m_mdiClient = hWnd; }
+
+    // Accelerator tables, translated for every message of the thread with their window.
+    void AddAccelerator(HACCEL table, HWND window);
+    void RemoveAccelerators(HWND window);
+
+    // Runs the message loop until WM_QUIT; gives its exit code.
+    int Run();
+    // One message through the loop's translation steps; used by Run and by test pumps.
+    void ProcessMessage(MSG* message);
+
+private:
+    bool RegisterClasses();
+    void UnregisterClasses();
+
+    struct Accelerator
+    {
+        HACCEL table;
+        HWND window;
+    };
+
+    HINSTANCE m_instance = nullptr;
+    LPCSTR m_commandLine = "";
+    int m_showCommand = SW_SHOWNORMAL;
+    HICON m_icon = nullptr;
+    HICON m_smallIcon = nullptr;
+    char m_name[64] = "";
+    HWND m_mainWindow = nullptr;
+    HWND m_mdiClient = nullptr;
+    UINT m_forwardedMessage = 0;
+    std::vector<Accelerator> m_accelerators;
+    bool m_registered = false;
+};

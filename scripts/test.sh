@@ -1,0 +1,16 @@
+#!/usr/bin/env bash
+# Everything from a fresh machine: packages, both builds, a Wine prefix and a
+# virtual display of our own, every test; non-zero exit on any failure.
+set -uo pipefail
+cd "$(dirname "$0")/.."
+bash scripts/deps.sh || exit 1
+make all || exit 1
+source scripts/wine-env.sh
+prepare_prefix
+start_display || exit 1
+cleanup() { wineserver -k >/dev/null 2>&1 || true; stop_display; }
+trap cleanup EXIT
+warm_up_desktop build/win64/unit_tests.exe
+status=0
+ctest --test-dir build/win64 --output-on-failure --timeout 900 || status=1
+exit $status

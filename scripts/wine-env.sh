@@ -1,0 +1,56 @@
+# Sourced by the scripts: a Wine prefix of the build's own and a virtual X display.
+# Sets WINEPREFIX, WINEDEBUG, DISPLAY; start_display/stop_display manage Xvfb.
+QUILLET_ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+export WINEPREFIX="${WINEPREFIX:-$QUILLET_ROOT/build/wineprefix}"
+export WINEDEBUG="${WINEDEBUG:--all}"
+export WINEARCH=win64
+
+prepare_prefix() {
+    if [ ! -f "$WINEPREFIX/system.reg" ]; then
+        echo "Creating Wine prefix $WINEPREFIX"
+        mkdir -p "$WINEPREFIX"
+        wineboot -i >/dev/null 2>&1 || true
+        wineserver -w
+        # A crash must end the program, not open Wine's debugger and wait.
+        wine reg add 'HKLM\Software\Microsoft\Windows NT\CurrentVersion\AeDebug' /v Auto /t REG_SZ /d 0 /f >/dev/null 2>&1 || true
+        wine reg add 'HKLM\Software\Microsoft\Windows NT\CurrentVersion\AeDebug' /v Debugger /t REG_SZ /d "" /f >/dev/null 2>&1 || true
+        # All windows inside one virtual desktop: without a window manager on the
+        # display, Wine otherwise waits about 2 s whenever a top-level window hides.
+        wine reg add 'HKCU\Software\Wine\Explorer' /v Desktop /t REG_SZ /d Default /f >/dev/null 2>&1 || true
+        wine reg add 'HKCU\Software\Wine\Explorer\Desktops' /v Default /t REG_SZ /d 1280x1024 /f >/dev/null 2>&1 || true
+        wineserver -w
+    fi
+    # Keep the server warm for the run.
+    wineserver -p >/dev/null 2>&1 || true
+}
+
+XVFB_PID=""
+start_display() {
+    local n
+    for n in $(seq 90 140); do
+        if [ ! -e "/tmp/.X${n}-lock" ] && [ ! -e "/tmp/.X11-unix/X${n}" ]; then
+            Xvfb ":$n" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
+            XVFB_PID=$!
+            export DISPLAY=":$n"
+            for _ in $(seq 1 50); do
+                xdpyinfo -display ":$n" >/dev/null 2>&1 && return 0
+                sleep 0.1
+            done
+            kill "$XVFB_PID" 2>/dev/null || true
+        fi
+    done
+    echo "No free X display" >&2
+    return 1
+}
+
+stop_display() {
+    [ -n "$XVFB_PID" ] && kill "$XVFB_PID" 2>/dev/null || true
+    XVFB_PID=""
+}
+
+# Starts the prefix's desktop process with its output detached, so that it does not
+# hold the output pipe of the first program that runs (ctest would wait for it).
+warm_up_desktop() {
+    local program="$1"
+    wine "$program" --gtest_list_tests </dev/null >/dev/null 2>&1 || true
+}

@@ -1,0 +1,670 @@
+// brainchild.dll driven as the host drives it: loaded by full path, the control
+// created by class name in a parent window that records every WM_NOTIFY.
+#include "brainchild/BrainchildMessages.h"
+#include "tests/support/TestSupport.h"
+#include <gtest/gtest.h>
+#include <windows.h>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+using namespace testing_support;
+
+namespace
+{
+// One WM_NOTIFY as the parent saw it, with the payload of its code copied out.
+struct Notification
+{
+    UINT code = 0;
+    HWND from = nullptr;
+    UINT_PTR id = 0;
+    int column = 0;
+    int line = 0;
+    std::string path;
+    int canCopy = -1;
+    int hasBookmarks = -1;
+};
+
+const char kParentClass[] = "QuilletTestEditorParent";
+
+LRESULT CALLBACK RecordingParentProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == WM_NOTIFY)
+    {
+        auto* log = reinterpret_cast<std::vector<Notification>*>(::GetWindowLongPtrA(window, GWLP_USERDATA));
+        const NMHDR* header = reinterpret_cast<const NMHDR*>(lParam);
+        if (log != nullptr && header != nullptr)
+        {
+            Notification seen;
+            seen.code = header->code;
+            seen.from = header->hwndFrom;
+            seen.id = header->idFrom;
+            if (header->code == EDN_CARETPOS)
+            {
+                const auto* position = reinterpret_cast<const EditorCaretPosition*>(header);
+                seen.column = position->column;
+                seen.line = position->line;
+            }
+            else if (header->code == EDN_FILENAME)
+            {
+                const auto* name = reinterpret_cast<const EditorFileName*>(header);
+                seen.path = name->path != nullptr ? name->path : "(null)";
+            }
+            else if (header->code == EDN_STATUS)
+            {
+                const auto* status = reinterpret_cast<const EditorStatusRecord*>(header);
+                seen.canCopy = status->canCopy;
+                seen.hasBookmarks = status->hasBookmarks;
+            }
+            log->push_back(seen);
+        }
+        return 0;
+    }
+    return ::DefWindowProcA(window, message, wParam, lParam);
+}
+
+void RegisterParentClass()
+{
+    static bool registered = false;
+    if (registered)
+        return;
+    WNDCLASSEXA windowClass = {};
+    windowClass.cbSize = sizeof(windowClass);
+    windowClass.lpfnWndProc = RecordingParentProc;
+    windowClass.hInstance = ::GetModuleHandleA(nullptr);
+    windowClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1);
+    windowClass.lpszClassName = kParentClass;
+    registered = ::RegisterClassExA(&windowClass) != 0;
+}
+
+std::string LibraryPath()
+{
+    return ProgramFolder() + "brainchild.dll";
+}
+
+bool ClassExists()
+{
+    WNDCLASSEXA info = {};
+    info.cbSize = sizeof(info);
+    return ::GetClassInfoExA(::GetModuleHandleA(nullptr), BRAINCHILD_CLASSNAME, &info) != FALSE;
+}
+
+std::string CodeName(UINT code)
+{
+    switch (code)
+    {
+    case EDN_CARETPOS: return "EDN_CARETPOS";
+    case EDN_STATUS: return "EDN_STATUS";
+    case EDN_FILENAME: return "EDN_FILENAME";
+    default: return "code " + std::to_string(code);
+    }
+}
+
+std::string Describe(const std::vector<UINT>& codes)
+{
+    std::string text;
+    for (UINT code : codes)
+        text += (text.empty() ? "" : ", ") + CodeName(code);
+    return "[" + text + "]";
+}
+
+// The font the control promises to draw with, measured the same way.
+struct CellSize
+{
+    int width = 0;
+    int height = 0;
+};
+
+CellSize MeasureEditorFont()
+{
+    HFONT font = ::CreateFontA(-13, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
+                               CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, FIXED_PITCH | FF_MODERN, "Courier New");
+    HDC screen = ::GetDC(nullptr);
+    HGDIOBJ old = ::SelectObject(screen, font);
+    TEXTMETRICA metrics = {};
+    ::GetTextMetricsA(screen, &metrics);
+    SIZE size = {};
+    ::GetTextExtentPoint32A(screen, "X", 1, &size);
+    ::SelectObject(screen, old);
+    ::ReleaseDC(nullptr, screen);
+    ::DeleteObject(font);
+    return CellSize{size.cx, metrics.tmHeight};
+}
+
+// A 32-bit top-down bitmap the test can read pixel by pixel.
+class PixelCanvas
+{
+public:
+    PixelCanvas(int width, int height) : m_width(width), m_height(height)
+    {
+        BITMAPINFO info = {};
+        info.bmiHeader.biSize = sizeof(info.bmiHeader);
+        info.bmiHeader.biWidth = width;
+        info.bmiHeader.biHeight = -height;
+        info.bmiHeader.biPlanes = 1;
+        info.bmiHeader.biBitCount = 32;
+        info.bmiHeader.biCompression = BI_RGB;
+        m_dc = ::CreateCompatibleDC(nullptr);
+        m_bitmap = ::CreateDIBSection(m_dc, &info, DIB_RGB_COLORS, reinterpret_cast<void**>(&m_bits), nullptr, 0);
+        m_old = ::SelectObject(m_dc, m_bitmap);
+        // Grey, so that "white" proves the control painted the area.
+        RECT all = {0, 0, width, height};
+        HBRUSH grey = ::CreateSolidBrush(RGB(128, 128, 128));
+        ::FillRect(m_dc, &all, grey);
+        ::DeleteObject(grey);
+    }
+    ~PixelCanvas()
+    {
+        ::SelectObject(m_dc, m_old);
+        ::DeleteObject(m_bitmap);
+        ::DeleteDC(m_dc);
+    }
+    HDC Dc() const { return m_dc; }
+    // Counts the pixels of the rectangle that are dark (text) and pure white (background).
+    void Count(const RECT& area, int* dark, int* white) const
+    {
+        ::GdiFlush();
+        *dark = 0;
+        *white = 0;
+        for (int y = std::max(0L, area.top); y < std::min<LONG>(area.bottom, m_height); ++y)
+            for (int x = std::max(0L, area.left); x < std::min<LONG>(area.right, m_width); ++x)
+            {
+                DWORD pixel = m_bits[y * m_width + x] & 0xFFFFFF;
+                int blue = pixel & 0xFF, green = (pixel >> 8) & 0xFF, red = (pixel >> 16) & 0xFF;
+                if (red < 100 && green < 100 && blue < 100)
+                    ++*dark;
+                if (pixel == 0xFFFFFF)
+                    ++*white;
+            }
+    }
+
+private:
+    int m_width;
+    int m_height;
+    HDC m_dc = nullptr;
+    HBITMAP m_bitmap = nullptr;
+    HGDIOBJ m_old = nullptr;
+    DWORD* m_bits = nullptr;
+};
+} // namespace
+
+// brainchild.dll loaded, a recording parent and one editor control in it. The
+// parent is shared by the suite: without a window manager (Xvfb), Wine spends about
+// 2 s destroying a top-level window. Each test gets a fresh control and library.
+class BrainchildTest : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        RegisterParentClass();
+        s_parent = ::CreateWindowExA(0, kParentClass, "Editor test", WS_POPUP | WS_VISIBLE, 0, 0, 640, 480, nullptr,
+                                     nullptr, ::GetModuleHandleA(nullptr), nullptr);
+    }
+
+    static void TearDownTestSuite()
+    {
+        if (s_parent != nullptr)
+            ::DestroyWindow(s_parent);
+        s_parent = nullptr;
+        PumpPending();
+    }
+
+    void SetUp() override
+    {
+        ASSERT_NE(s_parent, nullptr);
+        m_library = ::LoadLibraryA(LibraryPath().c_str());
+        ASSERT_NE(m_library, nullptr) << "cannot load " << LibraryPath();
+        ::SetWindowLongPtrA(s_parent, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(&m_notifications));
+        // As the host creates it: a child with both scroll bars, id 0, no extended style.
+        m_editor = ::CreateWindowExA(0, BRAINCHILD_CLASSNAME, "", WS_CHILD | WS_VISIBLE | WS_VSCROLL | WS_HSCROLL,
+                                     0, 0, 600, 400, s_parent, nullptr, ::GetModuleHandleA(nullptr), nullptr);
+        ASSERT_NE(m_editor, nullptr);
+        PumpPending();
+    }
+
+    void TearDown() override
+    {
+        if (m_editor != nullptr)
+            ::DestroyWindow(m_editor);
+        if (s_parent != nullptr)
+            ::SetWindowLongPtrA(s_parent, GWLP_USERDATA, 0);
+        PumpPending();
+        if (m_library != nullptr)
+            ::FreeLibrary(m_library);
+    }
+
+    std::string WriteFile(const std::string& name, const std::string& content)
+    {
+        std::string path = m_folder.File(name);
+        EXPECT_TRUE(WriteTextFile(path, content)) << path;
+        return path;
+    }
+
+    LRESULT Load(const std::string& path, bool reload = false)
+    {
+        return ::SendMessageA(m_editor, EDM_LOADFILE, reload ? 1 : 0, reinterpret_cast<LPARAM>(path.c_str()));
+    }
+
+    LRESULT LineCount() const { return ::SendMessageA(m_editor, EDM_GETLINECOUNT, 0, 0); }
+
+    SCROLLINFO VerticalScroll() const
+    {
+        SCROLLINFO info = {};
+        info.cbSize = sizeof(info);
+        info.fMask = SIF_ALL;
+        ::GetScrollInfo(m_editor, SB_VERT, &info);
+        return info;
+    }
+
+    std::vector<UINT> Codes() const
+    {
+        std::vector<UINT> codes;
+        for (const Notification& seen : m_notifications)
+            codes.push_back(seen.code);
+        return codes;
+    }
+
+    const Notification* Last(UINT code) const
+    {
+        for (auto it = m_notifications.rbegin(); it != m_notifications.rend(); ++it)
+            if (it->code == code)
+                return &*it;
+        return nullptr;
+    }
+
+    // A file of count lines "line 1", "line 2", ...
+    std::string WriteNumberedLines(const std::string& name, int count)
+    {
+        std::ostringstream text;
+        for (int i = 1; i <= count; ++i)
+            text << "line " << i << "\r\n";
+        return WriteFile(name, text.str());
+    }
+
+    static HWND s_parent;
+    HMODULE m_library = nullptr;
+    ScopedTempDir m_folder{"bc"};
+    HWND m_editor = nullptr;
+    std::vector<Notification> m_notifications;
+};
+
+HWND BrainchildTest::s_parent = nullptr;
+
+TEST_F(BrainchildTest, ClassComesWithTheLibraryAndKeepsUserDataFree)
+{
+    WNDCLASSEXA info = {};
+    info.cbSize = sizeof(info);
+    ASSERT_TRUE(::GetClassInfoExA(m_library, BRAINCHILD_CLASSNAME, &info));
+    EXPECT_EQ(info.style & (CS_GLOBALCLASS | CS_DBLCLKS), static_cast<UINT>(CS_GLOBALCLASS | CS_DBLCLKS));
+    EXPECT_EQ(info.cbWndExtra, static_cast<int>(sizeof(void*)));
+    EXPECT_EQ(info.hInstance, m_library) << "the class belongs to the DLL, not to the host";
+
+    EXPECT_NE(::GetWindowLongPtrA(m_editor, 0), 0) << "the object lives in the class's extra bytes";
+    EXPECT_EQ(::GetWindowLongPtrA(m_editor, GWLP_USERDATA), 0) << "GWLP_USERDATA is the host's";
+    // The host may use GWLP_USERDATA without disturbing the control.
+    ::SetWindowLongPtrA(m_editor, GWLP_USERDATA, static_cast<LONG_PTR>(0x5A5A));
+    EXPECT_EQ(LineCount(), 1);
+}
+
+TEST(BrainchildLibrary, FreeLibraryRemovesTheClass)
+{
+    ASSERT_FALSE(ClassExists()) << "another test left the library loaded";
+    HMODULE library = ::LoadLibraryA(LibraryPath().c_str());
+    ASSERT_NE(library, nullptr);
+    EXPECT_TRUE(ClassExists()) << "the host creates the control right after LoadLibrary";
+    ASSERT_TRUE(::FreeLibrary(library));
+    EXPECT_EQ(::GetModuleHandleA("brainchild.dll"), nullptr);
+    EXPECT_FALSE(ClassExists());
+}
+
+TEST_F(BrainchildTest, LineCountOfLoadedFiles)
+{
+    struct Case
+    {
+        const char* name;
+        std::string content;
+        LRESULT lines;
+    };
+    const Case cases[] = {
+        {"empty", "", 1},
+        {"LF with final line break", "a\nb\n", 2},
+        {"LF without final line break", "a\nb", 2},
+        {"CRLF with final line break", "a\r\nb\r\n", 2},
+        {"CRLF without final line break", "a\r\nb", 2},
+        {"only a line break", "\n", 1},
+        {"two empty lines", "\n\n", 2},
+        {"empty lines between", "a\n\n\nb", 4},
+        {"lone CR is no line break", "a\rb", 1},
+        {"NUL bytes do not end the text", std::string("a\0b\nc\0\nd", 9), 3},
+        {"only NUL bytes", std::string("\0\0\0", 3), 1},
+    };
+    int index = 0;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        std::string path = WriteFile("lines" + std::to_string(index++) + ".log", c.content);
+        ASSERT_NE(Load(path), 0);
+        EXPECT_EQ(LineCount(), c.lines);
+    }
+}
+
+TEST_F(BrainchildTest, LoadTellsTheParentFileNameCaretAndStatus)
+{
+    std::string path = WriteFile("app.log", "first\r\nsecond\r\n");
+    ASSERT_NE(Load(path), 0);
+
+    const std::vector<UINT> expected = {EDN_FILENAME, EDN_CARETPOS, EDN_STATUS};
+    EXPECT_EQ(Codes(), expected) << "expected " << Describe(expected) << "\n  actual " << Describe(Codes());
+    for (const Notification& seen : m_notifications)
+    {
+        EXPECT_EQ(seen.from, m_editor) << CodeName(seen.code);
+        EXPECT_EQ(seen.id, static_cast<UINT_PTR>(::GetDlgCtrlID(m_editor))) << CodeName(seen.code);
+    }
+    ASSERT_NE(Last(EDN_FILENAME), nullptr);
+    EXPECT_EQ(Last(EDN_FILENAME)->path, path);
+    ASSERT_NE(Last(EDN_CARETPOS), nullptr);
+    EXPECT_EQ(Last(EDN_CARETPOS)->line, 1);
+    EXPECT_EQ(Last(EDN_CARETPOS)->column, 1);
+    ASSERT_NE(Last(EDN_STATUS), nullptr);
+    EXPECT_EQ(Last(EDN_STATUS)->canCopy, 0);
+    EXPECT_EQ(Last(EDN_STATUS)->hasBookmarks, 0);
+}
+
+TEST_F(BrainchildTest, FailedLoadKeepsTheTextAndStaysSilent)
+{
+    ASSERT_NE(Load(WriteFile("three.log", "1\n2\n3\n")), 0);
+    m_notifications.clear();
+
+    EXPECT_EQ(Load(m_folder.File("missing.log")), 0);
+    EXPECT_EQ(::SendMessageA(m_editor, EDM_LOADFILE, 0, 0), 0) << "a null path";
+    EXPECT_EQ(Load(m_folder.Path()), 0) << "a folder";
+    EXPECT_EQ(LineCount(), 3);
+    EXPECT_TRUE(m_notifications.empty()) << Describe(Codes());
+}
+
+TEST_F(BrainchildTest, LoadedFileIsNotLocked)
+{
+    std::string path = WriteFile("busy.log", "written by someone else\r\n");
+    ASSERT_NE(Load(path), 0);
+
+    // A writer that wants the file to itself, then one that deletes it.
+    HANDLE exclusive = ::CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
+                                     FILE_ATTRIBUTE_NORMAL, nullptr);
+    EXPECT_NE(exclusive, INVALID_HANDLE_VALUE) << "error " << ::GetLastError();
+    if (exclusive != INVALID_HANDLE_VALUE)
+        ::CloseHandle(exclusive);
+    EXPECT_TRUE(::DeleteFileA(path.c_str())) << "error " << ::GetLastError();
+    EXPECT_FALSE(FileExists(path));
+    EXPECT_EQ(LineCount(), 1) << "the control still shows what it read";
+}
+
+// Loggers keep their file open for writing, some with delete access for rolling.
+TEST_F(BrainchildTest, LoadsWhileAWriterHoldsTheFile)
+{
+    std::string path = WriteFile("live.log", "one\r\ntwo\r\n");
+    HANDLE writer = ::CreateFileA(path.c_str(), GENERIC_WRITE | DELETE,
+                                  FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                                  FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(writer, INVALID_HANDLE_VALUE);
+    EXPECT_NE(Load(path), 0);
+    EXPECT_EQ(LineCount(), 2);
+    ::CloseHandle(writer);
+}
+
+TEST_F(BrainchildTest, FileInfoGivesTheShellIcon)
+{
+    EditorFileInfo info = {};
+    EXPECT_EQ(::SendMessageA(m_editor, EDM_GETFILEINFO, 0, reinterpret_cast<LPARAM>(&info)), 0)
+        << "nothing loaded yet";
+
+    ASSERT_NE(Load(WriteFile("icon.log", "x\n")), 0);
+    info.reserved1 = 0xA1;
+    info.reserved5 = 0xA5;
+    ASSERT_NE(::SendMessageA(m_editor, EDM_GETFILEINFO, 0, reinterpret_cast<LPARAM>(&info)), 0);
+    ASSERT_NE(info.icon, nullptr);
+    ICONINFO details = {};
+    EXPECT_TRUE(::GetIconInfo(info.icon, &details)) << "not a live icon";
+    if (details.hbmColor != nullptr)
+        ::DeleteObject(details.hbmColor);
+    if (details.hbmMask != nullptr)
+        ::DeleteObject(details.hbmMask);
+    EXPECT_EQ(info.reserved1, 0xA1u);
+    EXPECT_EQ(info.reserved5, 0xA5u);
+}
+
+TEST_F(BrainchildTest, QueriesOfTheHost)
+{
+    ASSERT_NE(Load(WriteFile("q.log", "x\n")), 0);
+    struct Case
+    {
+        const char* name;
+        UINT message;
+        WPARAM wParam;
+        LRESULT expected;
+    };
+    const Case cases[] = {
+        {"set read-only", EDM_SETREADONLY, 1, TRUE},
+        {"never modified", EDM_ISMODIFIED, 0, 0},
+        {"commands accepted and ignored", EDM_EXECUTE, 226, 0},
+        {"dialog keys", WM_GETDLGCODE, 0, DLGC_WANTALLKEYS | DLGC_WANTARROWS | DLGC_WANTCHARS},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(::SendMessageA(m_editor, c.message, c.wParam, 0), c.expected) << c.name;
+    EXPECT_EQ(LineCount(), 1) << "a command changed the text";
+}
+
+TEST_F(BrainchildTest, GotoLineMovesCaretAndScrollsIntoView)
+{
+    ASSERT_NE(Load(WriteNumberedLines("long.log", 1000)), 0);
+    const int page = static_cast<int>(VerticalScroll().nPage);
+    ASSERT_GT(page, 5);
+    const int lastTop = 1000 - page;
+
+    struct Case
+    {
+        WPARAM line;
+        int top;       // the first line shown (0-based scroll position) afterwards
+        int caretLine; // as EDN_CARETPOS reports it
+    };
+    const Case cases[] = {
+        {500, 499, 500},
+        {503, 499, 503},  // already visible: no scroll
+        {1, 0, 1},
+        {1000, lastTop, 1000},
+        {5000, lastTop, 1000}, // beyond the end: the last line
+        {0, 0, 1},            // before the start: the first line
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE("goto " + std::to_string(c.line));
+        m_notifications.clear();
+        EXPECT_NE(::SendMessageA(m_editor, EDM_GOTOLINE, c.line, 0), 0);
+        EXPECT_EQ(VerticalScroll().nPos, c.top);
+        ASSERT_NE(Last(EDN_CARETPOS), nullptr);
+        EXPECT_EQ(Last(EDN_CARETPOS)->line, c.caretLine);
+        EXPECT_EQ(Last(EDN_CARETPOS)->column, 1);
+    }
+}
+
+TEST_F(BrainchildTest, ReloadKeepsThePlaceAndFirstLoadResetsIt)
+{
+    std::string path = WriteNumberedLines("grow.log", 300);
+    ASSERT_NE(Load(path), 0);
+    ::SendMessageA(m_editor, EDM_GOTOLINE, 200, 0);
+    ASSERT_EQ(VerticalScroll().nPos, 199);
+
+    WriteNumberedLines("grow.log", 400);
+    m_notifications.clear();
+    ASSERT_NE(Load(path, true), 0);
+    EXPECT_EQ(LineCount(), 400);
+    EXPECT_EQ(VerticalScroll().nPos, 199);
+    ASSERT_NE(Last(EDN_CARETPOS), nullptr);
+    EXPECT_EQ(Last(EDN_CARETPOS)->line, 200);
+
+    ASSERT_NE(Load(path, false), 0);
+    EXPECT_EQ(VerticalScroll().nPos, 0);
+    ASSERT_NE(Last(EDN_CARETPOS), nullptr);
+    EXPECT_EQ(Last(EDN_CARETPOS)->line, 1);
+}
+
+TEST_F(BrainchildTest, ScrollBarKeysAndWheelScroll)
+{
+    ASSERT_NE(Load(WriteNumberedLines("scroll.log", 1000)), 0);
+    const int page = static_cast<int>(VerticalScroll().nPage);
+    ASSERT_GT(page, 1);
+    EXPECT_EQ(VerticalScroll().nMax, 999);
+    UINT wheelLines = 3;
+    ::SystemParametersInfoA(SPI_GETWHEELSCROLLLINES, 0, &wheelLines, 0);
+    const int wheel = wheelLines == WHEEL_PAGESCROLL ? page : static_cast<int>(wheelLines);
+    const int lastTop = 1000 - page;
+
+    struct Step
+    {
+        const char* name;
+        UINT message;
+        WPARAM wParam;
+        int top; // expected scroll position afterwards
+    };
+    const Step steps[] = {
+        {"line down arrow", WM_VSCROLL, SB_LINEDOWN, 1},
+        {"page down area", WM_VSCROLL, SB_PAGEDOWN, 1 + page},
+        {"line up arrow", WM_VSCROLL, SB_LINEUP, page},
+        {"page up area", WM_VSCROLL, SB_PAGEUP, 0},
+        {"line up at the top", WM_VSCROLL, SB_LINEUP, 0},
+        {"bottom", WM_VSCROLL, SB_BOTTOM, lastTop},
+        {"line down at the bottom", WM_VSCROLL, SB_LINEDOWN, lastTop},
+        {"top", WM_VSCROLL, SB_TOP, 0},
+        {"Down key", WM_KEYDOWN, VK_DOWN, 1},
+        {"PageDown key", WM_KEYDOWN, VK_NEXT, 1 + page},
+        {"Up key", WM_KEYDOWN, VK_UP, page},
+        {"PageUp key", WM_KEYDOWN, VK_PRIOR, 0},
+        {"wheel towards the user", WM_MOUSEWHEEL, MAKEWPARAM(0, static_cast<WORD>(-WHEEL_DELTA)), wheel},
+        {"a notch and a half keeps the half", WM_MOUSEWHEEL, MAKEWPARAM(0, static_cast<WORD>(-WHEEL_DELTA * 3 / 2)),
+         2 * wheel},
+        {"the other half completes a notch", WM_MOUSEWHEEL, MAKEWPARAM(0, static_cast<WORD>(-WHEEL_DELTA / 2)),
+         3 * wheel},
+        {"wheel away from the user", WM_MOUSEWHEEL, MAKEWPARAM(0, WHEEL_DELTA), 2 * wheel},
+    };
+    for (const Step& step : steps)
+    {
+        ::SendMessageA(m_editor, step.message, step.wParam, 0);
+        EXPECT_EQ(VerticalScroll().nPos, step.top) << step.name;
+    }
+}
+
+TEST_F(BrainchildTest, HorizontalRangeIsTheWidestLine)
+{
+    // 20 tabs and an X: 161 columns, wider than the 100 characters of the other line.
+    ASSERT_NE(Load(WriteFile("wide.log", std::string(20, '\t') + "X\r\n" + std::string(100, 'Y') + "\r\n")), 0);
+    SCROLLINFO info = {};
+    info.cbSize = sizeof(info);
+    info.fMask = SIF_ALL;
+    ::GetScrollInfo(m_editor, SB_HORZ, &info);
+    EXPECT_EQ(info.nMax, 161);
+    const int page = static_cast<int>(info.nPage);
+    ASSERT_GT(page, 1);
+    const int rightmost = 161 - page + 1;
+
+    struct Step
+    {
+        const char* name;
+        UINT message;
+        WPARAM wParam;
+        int first; // expected first column shown afterwards
+    };
+    const Step steps[] = {
+        {"right end", WM_HSCROLL, SB_RIGHT, rightmost},
+        {"line right at the end", WM_HSCROLL, SB_LINERIGHT, rightmost},
+        {"line left", WM_HSCROLL, SB_LINELEFT, rightmost - 1},
+        {"left end", WM_HSCROLL, SB_LEFT, 0},
+        {"End key", WM_KEYDOWN, VK_END, rightmost},
+        {"Home key", WM_KEYDOWN, VK_HOME, 0},
+        {"Right key", WM_KEYDOWN, VK_RIGHT, 1},
+    };
+    for (const Step& step : steps)
+    {
+        ::SendMessageA(m_editor, step.message, step.wParam, 0);
+        ::GetScrollInfo(m_editor, SB_HORZ, &info);
+        EXPECT_EQ(info.nPos, step.first) << step.name;
+    }
+}
+
+// Each case is one line of text painted at the top of the control; the columns
+// given must show ink, the others must stay white.
+TEST_F(BrainchildTest, TextReachesThePaintedImage)
+{
+    const CellSize cell = MeasureEditorFont();
+    ASSERT_GT(cell.width, 0);
+    ASSERT_GT(cell.height, 0);
+    struct Case
+    {
+        const char* name;
+        std::string line;
+        int inkFrom; // columns [inkFrom, inkTo) have dark pixels
+        int inkTo;
+        int blankFrom; // columns [blankFrom, blankTo) are all white
+        int blankTo;
+    };
+    const Case cases[] = {
+        {"plain text", "XXXXXXXX", 0, 8, 8, 40},
+        {"tab expands to column 8", "\tXXXX", 8, 12, 0, 8},
+        {"tab after text goes to the next stop", "XX\tXX", 8, 10, 2, 8},
+        {"NUL shows and does not end the line", std::string("\0XXXX", 5), 1, 5, 5, 40},
+        {"control byte is a visible glyph", "\x01", 0, 1, 1, 40},
+        {"CR before LF is not shown", "XXXX\r", 0, 4, 4, 40},
+    };
+    RECT client;
+    ::GetClientRect(m_editor, &client);
+    int index = 0;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        // The case's line, an empty line, then a line of X that must not bleed upwards.
+        ASSERT_NE(Load(WriteFile("paint" + std::to_string(index++) + ".log", c.line + "\n\nXXXXXXXX\n")), 0);
+        PixelCanvas canvas(client.right, client.bottom);
+        ::SendMessageA(m_editor, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(canvas.Dc()), PRF_CLIENT);
+
+        int dark = 0, white = 0;
+        RECT ink = {c.inkFrom * cell.width, 0, c.inkTo * cell.width, cell.height};
+        canvas.Count(ink, &dark, &white);
+        EXPECT_GT(dark, 0) << "no text in columns " << c.inkFrom << ".." << c.inkTo;
+
+        RECT blank = {c.blankFrom * cell.width + 1, 0, c.blankTo * cell.width, cell.height};
+        canvas.Count(blank, &dark, &white);
+        EXPECT_EQ(dark, 0) << "ink in columns " << c.blankFrom << ".." << c.blankTo;
+        EXPECT_EQ(white, (blank.right - blank.left) * (blank.bottom - blank.top)) << "not painted white";
+
+        RECT emptyRow = {0, cell.height, client.right, 2 * cell.height};
+        canvas.Count(emptyRow, &dark, &white);
+        EXPECT_EQ(dark, 0) << "the empty second line has ink";
+        EXPECT_EQ(white, (emptyRow.right - emptyRow.left) * cell.height);
+
+        RECT thirdRow = {0, 2 * cell.height, 8 * cell.width, 3 * cell.height};
+        canvas.Count(thirdRow, &dark, &white);
+        EXPECT_GT(dark, 0) << "the third line is missing";
+    }
+}
+
+// The same through WM_PAINT: what the screen shows after an update.
+TEST_F(BrainchildTest, PaintDrawsOnTheScreen)
+{
+    const CellSize cell = MeasureEditorFont();
+    ASSERT_NE(Load(WriteFile("screen.log", "XXXXXXXXXXXXXXXX\n\n")), 0);
+    ::RedrawWindow(m_editor, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+    RECT client;
+    ::GetClientRect(m_editor, &client);
+    PixelCanvas canvas(client.right, client.bottom);
+    HDC screen = ::GetDC(m_editor);
+    ::BitBlt(canvas.Dc(), 0, 0, client.right, client.bottom, screen, 0, 0, SRCCOPY);
+    ::ReleaseDC(m_editor, screen);
+
+    int dark = 0, white = 0;
+    RECT text = {0, 0, 16 * cell.width, cell.height};
+    canvas.Count(text, &dark, &white);
+    EXPECT_GT(dark, 0);
+    RECT below = {0, cell.height, client.right, client.bottom};
+    canvas.Count(below, &dark, &white);
+    EXPECT_EQ(dark, 0);
+    EXPECT_EQ(white, (below.right - below.left) * (below.bottom - below.top));
+}
