@@ -1,0 +1,32 @@
+// Starting quillet.exe as a user would, with a temporary folder and settings of the
+// test's own.
+#pragma once
+#include "tests/support/TestSupport.h"
+#include <gtest/gtest.h>
+
+class QuilletProcessTest : public ::testing::Test
+{
+protected:
+    void SetUp() override;
+
+    // Starts quillet.exe (or another copy of it) with this test's temporary folder.
+    bool Start(testing_support::ChildProcess& process, const std::string& arguments,
+               const std::string& program = "quillet.exe", const std::vector<std::string>& environment = {});
+    // The main window of a running instance, waiting for it to be shown.
+    HWND WaitForFrame(testing_support::ChildProcess& process, DWORD timeoutMs = 20000);
+    // Closes an instance as the user would and gives its exit code.
+    DWORD Close(testing_support::ChildProcess& process, HWND frame);
+
+    std::string BrainchildFolder() const { return m_temp.Path() + "\\Brainchild"; }
+    // Folders below Brainchild other than Defaults (and anything planted in the
+    // library's place): private copies of the library.
+    std::vector<std::string> PrivateFolders() const;
+
+    testing_support::ScopedSettingsKey m_settings;
+    testing_support::ScopedTempDir m_temp{"qs"};
+};
+
+// A copy of quillet.exe in folder with one resource replaced (data) or removed
+// (data empty). Gives the copy's path, or an empty text on failure.
+std::string CopyWithResource(const std::string& folder, const char* type, WORD id, WORD language,
+                             const std::string& data);

@@ -1,0 +1,82 @@
+#include "tests/startup/StartupFixture.h"
+#include "app/Settings.h"
+#include "resource.h"
+
+using namespace testing_support;
+
+namespace
+{
+const WORD kEnglish = MAKELANGID(LANG_ENGLISH, SUBLANG_ENGLISH_US);
+
+TEST_F(QuilletProcessTest, AStartShowsTheFrameAndPlacesItsFiles)
+{
+    ChildProcess quillet;
+    ASSERT_TRUE(Start(quillet, ""));
+    HWND frame = WaitForFrame(quillet);
+    ASSERT_NE(frame, nullptr);
+    EXPECT_EQ(WindowText(frame), "Quillet");
+    EXPECT_FALSE(::IsZoomed(frame));
+    EXPECT_TRUE(FileExists(BrainchildFolder() + "\\brainchild.dll"));
+    EXPECT_TRUE(FileExists(BrainchildFolder() + "\\Defaults\\reved Log File.bcp"));
+    EXPECT_TRUE(PrivateFolders().empty()) << "nothing stood in the way of the normal copy";
+    EXPECT_EQ(Close(quillet, frame), 0u);
+}
+
+TEST_F(QuilletProcessTest, FrameMaximizedOpensTheFrameMaximized)
+{
+    HKEY key = nullptr;
+    ASSERT_EQ(::RegOpenKeyExA(HKEY_CURRENT_USER, ScopedSettingsKey::Path(), 0, KEY_WRITE, &key), ERROR_SUCCESS);
+    const DWORD one = 1;
+    ::RegSetValueExA(key, "FrameMaximized", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&one), sizeof(one));
+    ::RegCloseKey(key);
+
+    ChildProcess quillet;
+    ASSERT_TRUE(Start(quillet, ""));
+    HWND frame = WaitForFrame(quillet);
+    ASSERT_NE(frame, nullptr);
+    EXPECT_TRUE(PumpUntil([&] { return ::IsZoomed(frame) != FALSE; }, 5000));
+    EXPECT_EQ(Close(quillet, frame), 0u);
+    EXPECT_EQ(LoadSettingDword(kFrameMaximizedValue, 7), 1u) << "written again at close";
+}
+
+struct BrokenResource
+{
+    const char* what;
+    const char* type;
+    WORD id;
+    WORD language;
+    std::string replacement; // empty: the resource is removed
+    DWORD exitCode;
+};
+
+TEST_F(QuilletProcessTest, EachStartupFailureEndsWithItsExitCodeAndNoWindow)
+{
+    const BrokenResource cases[] = {
+        {"syntax definition missing", "RT_FILE", IDF_SYNTAX, kEnglish, "", 1},
+        {"editor library missing", "RT_FILE", IDF_BRAINCHILD, kEnglish, "", 1},
+        {"editor library that does not load", "RT_FILE", IDF_BRAINCHILD, kEnglish, "MZ this is no library", DWORD(-1)},
+        {"main menu missing", MAKEINTRESOURCEA(4) /* RT_MENU */, IDR_MAINMENU, kEnglish, "", DWORD(-1)},
+        {"accelerators missing", MAKEINTRESOURCEA(9) /* RT_ACCELERATOR */, IDR_ACCELERATORS, kEnglish, "",
+         DWORD(-1)},
+    };
+    for (const BrokenResource& c : cases)
+    {
+        ScopedTempDir folder("qx");
+        std::string program = CopyWithResource(folder.Path(), c.type, c.id, c.language, c.replacement);
+        ASSERT_FALSE(program.empty()) << c.what;
+        ChildProcess quillet;
+        ASSERT_TRUE(Start(quillet, "", program)) << c.what;
+        bool stayedInvisible = true;
+        EXPECT_TRUE(PumpUntil(
+            [&] {
+                for (HWND window : TopLevelWindows(quillet.Id(), "#32770"))
+                    stayedInvisible = stayedInvisible && !::IsWindowVisible(window);
+                return !quillet.Running();
+            },
+            20000))
+            << c.what;
+        EXPECT_EQ(quillet.ExitCode(), c.exitCode) << c.what;
+        EXPECT_TRUE(stayedInvisible) << c.what << ": no message box on a failed start";
+    }
+}
+} // namespace
