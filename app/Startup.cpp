@@ -40,16 +40,18 @@ int QuilletMain(HINSTANCE instance, LPSTR commandLine, int showCommand)
     if (commandLine == nullptr)
         commandLine = const_cast<LPSTR>("");
 
-    INITCOMMONCONTROLSEX icc = {sizeof(icc), ICC_WIN95_CLASSES | ICC_STANDARD_CLASSES | ICC_ANIMATE_CLASS |
-                                                 ICC_BAR_CLASSES | ICC_LISTVIEW_CLASSES | ICC_TAB_CLASSES};
-    if (!::InitCommonControlsEx(&icc))
-        ::InitCommonControls();
-
     CHandoffLock handoff;
     handoff.Acquire(kHandoffLockWaitMs);
     StoreCommandLine(commandLine);
     if (HandCommandLineOver(commandLine))
         return kExitOk;
+
+    // The common controls (delay-loaded, like the shell) are set up only by a start
+    // that becomes the instance: a start that hands over stays light and quick.
+    INITCOMMONCONTROLSEX icc = {sizeof(icc), ICC_WIN95_CLASSES | ICC_STANDARD_CLASSES | ICC_ANIMATE_CLASS |
+                                                 ICC_BAR_CLASSES | ICC_LISTVIEW_CLASSES | ICC_TAB_CLASSES};
+    if (!::InitCommonControlsEx(&icc))
+        ::InitCommonControls();
 
     // This process becomes the running instance; it keeps the hand-off lock until
     // its main window exists, so that starts waiting behind it hand over to it.

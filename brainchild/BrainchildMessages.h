@@ -9,6 +9,7 @@
 
 // wParam 0 first load, 1 reload; lParam a zero-terminated ANSI full path. Nonzero
 // on success. The parent then receives EDN_FILENAME, EDN_CARETPOS and EDN_STATUS.
+// A first load shows line 1; a reload keeps the caret line and the scroll position.
 const UINT EDM_LOADFILE = WM_USER + 257;
 // wParam the line, the first being 1: the caret goes there and the line is
 // scrolled into view. The parent receives EDN_CARETPOS.
@@ -41,9 +42,9 @@ struct EditorStatusRecord
 {
     NMHDR header;
     int reserved1[4];
-    int canCopy;        // nonzero when a selection can be copied
+    int canCopy; // nonzero when a selection can be copied
     int reserved2[5];
-    int hasBookmarks;   // nonzero when the text has bookmarks
+    int hasBookmarks; // nonzero when the text has bookmarks
 };
 
 // EDN_FILENAME: the full path of the file just loaded, valid during the call.

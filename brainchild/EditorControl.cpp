@@ -179,16 +179,31 @@ void EditorControl::OnVScroll(int request)
     size_t top = m_topLine;
     switch (request)
     {
-    case SB_LINEUP: top = top > 0 ? top - 1 : 0; break;
-    case SB_LINEDOWN: top += 1; break;
-    case SB_PAGEUP: top = top > page ? top - page : 0; break;
-    case SB_PAGEDOWN: top += page; break;
-    case SB_TOP: top = 0; break;
-    case SB_BOTTOM: top = MaxTopLine(); break;
+    case SB_LINEUP:
+        top = top > 0 ? top - 1 : 0;
+        break;
+    case SB_LINEDOWN:
+        top += 1;
+        break;
+    case SB_PAGEUP:
+        top = top > page ? top - page : 0;
+        break;
+    case SB_PAGEDOWN:
+        top += page;
+        break;
+    case SB_TOP:
+        top = 0;
+        break;
+    case SB_BOTTOM:
+        top = MaxTopLine();
+        break;
     // The 32-bit track position: the 16 bits of wParam would stop at 65535 lines.
     case SB_THUMBTRACK:
-    case SB_THUMBPOSITION: top = static_cast<size_t>(std::max(info.nTrackPos, 0)); break;
-    default: return;
+    case SB_THUMBPOSITION:
+        top = static_cast<size_t>(std::max(info.nTrackPos, 0));
+        break;
+    default:
+        return;
     }
     ScrollTo(top, m_firstColumn);
 }
@@ -201,15 +216,30 @@ void EditorControl::OnHScroll(int request)
     size_t first = m_firstColumn;
     switch (request)
     {
-    case SB_LINELEFT: first = first > 0 ? first - 1 : 0; break;
-    case SB_LINERIGHT: first += 1; break;
-    case SB_PAGELEFT: first = first > page ? first - page : 0; break;
-    case SB_PAGERIGHT: first += page; break;
-    case SB_LEFT: first = 0; break;
-    case SB_RIGHT: first = MaxFirstColumn(); break;
+    case SB_LINELEFT:
+        first = first > 0 ? first - 1 : 0;
+        break;
+    case SB_LINERIGHT:
+        first += 1;
+        break;
+    case SB_PAGELEFT:
+        first = first > page ? first - page : 0;
+        break;
+    case SB_PAGERIGHT:
+        first += page;
+        break;
+    case SB_LEFT:
+        first = 0;
+        break;
+    case SB_RIGHT:
+        first = MaxFirstColumn();
+        break;
     case SB_THUMBTRACK:
-    case SB_THUMBPOSITION: first = static_cast<size_t>(std::max(info.nTrackPos, 0)); break;
-    default: return;
+    case SB_THUMBPOSITION:
+        first = static_cast<size_t>(std::max(info.nTrackPos, 0));
+        break;
+    default:
+        return;
     }
     ScrollTo(m_topLine, first);
 }
@@ -238,16 +268,33 @@ bool EditorControl::OnKeyDown(WPARAM key)
     const size_t page = std::max<size_t>(VisibleRows(), 1);
     switch (key)
     {
-    case VK_UP: ScrollTo(m_topLine > 0 ? m_topLine - 1 : 0, m_firstColumn); return true;
-    case VK_DOWN: ScrollTo(m_topLine + 1, m_firstColumn); return true;
-    case VK_PRIOR: ScrollTo(m_topLine > page ? m_topLine - page : 0, m_firstColumn); return true;
-    case VK_NEXT: ScrollTo(m_topLine + page, m_firstColumn); return true;
-    case VK_LEFT: ScrollTo(m_topLine, m_firstColumn > 0 ? m_firstColumn - 1 : 0); return true;
-    case VK_RIGHT: ScrollTo(m_topLine, m_firstColumn + 1); return true;
+    case VK_UP:
+        ScrollTo(m_topLine > 0 ? m_topLine - 1 : 0, m_firstColumn);
+        return true;
+    case VK_DOWN:
+        ScrollTo(m_topLine + 1, m_firstColumn);
+        return true;
+    case VK_PRIOR:
+        ScrollTo(m_topLine > page ? m_topLine - page : 0, m_firstColumn);
+        return true;
+    case VK_NEXT:
+        ScrollTo(m_topLine + page, m_firstColumn);
+        return true;
+    case VK_LEFT:
+        ScrollTo(m_topLine, m_firstColumn > 0 ? m_firstColumn - 1 : 0);
+        return true;
+    case VK_RIGHT:
+        ScrollTo(m_topLine, m_firstColumn + 1);
+        return true;
     // Home and End go to the start and end of the text with Ctrl, else of the rows.
-    case VK_HOME: ScrollTo(control ? 0 : m_topLine, 0); return true;
-    case VK_END: ScrollTo(control ? MaxTopLine() : m_topLine, MaxFirstColumn()); return true;
-    default: return false;
+    case VK_HOME:
+        ScrollTo(control ? 0 : m_topLine, 0);
+        return true;
+    case VK_END:
+        ScrollTo(control ? MaxTopLine() : m_topLine, MaxFirstColumn());
+        return true;
+    default:
+        return false;
     }
 }
 
@@ -303,7 +350,8 @@ void EditorControl::PlaceCaret()
 {
     if (!m_hasCaret)
         return;
-    const int row = m_caretLine >= m_topLine ? static_cast<int>(std::min<size_t>(m_caretLine - m_topLine, 100000)) : -1;
+    const int row =
+        m_caretLine >= m_topLine ? static_cast<int>(std::min<size_t>(m_caretLine - m_topLine, 100000)) : -1;
     const int column = -static_cast<int>(std::min<size_t>(m_firstColumn, 100000));
     ::SetCaretPos(column * m_painter.CharWidth(), row * m_painter.LineHeight());
 }

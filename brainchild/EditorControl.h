@@ -9,7 +9,7 @@
 
 class EditorControl
 {
-public:
+  public:
     explicit EditorControl(HWND window);
     ~EditorControl();
     EditorControl(const EditorControl&) = delete;
@@ -17,7 +17,7 @@ public:
 
     LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam);
 
-private:
+  private:
     LRESULT OnLoadFile(bool reload, const char* path);
     LRESULT OnGotoLine(size_t line);
     LRESULT OnGetFileInfo(void* info);

@@ -29,7 +29,7 @@ std::string VisibleColumns(const char* text, size_t length, size_t firstColumn, 
             continue;
         }
         if (column >= firstColumn)
-            visible += static_cast<char>(byte);
+            visible += byte < 32 ? controlGlyph : static_cast<char>(byte);
         ++column;
     }
     return visible;

@@ -9,7 +9,7 @@ namespace
 // Closes the handle at scope end: the file is open only while it is read.
 class FileHandle
 {
-public:
+  public:
     explicit FileHandle(HANDLE handle) : m_handle(handle) {}
     ~FileHandle()
     {
@@ -20,7 +20,7 @@ public:
     FileHandle& operator=(const FileHandle&) = delete;
     HANDLE Get() const { return m_handle; }
 
-private:
+  private:
     HANDLE m_handle;
 };
 } // namespace

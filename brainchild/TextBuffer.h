@@ -9,7 +9,7 @@
 
 class TextBuffer
 {
-public:
+  public:
     // Files are read up to this size for now; the rest is not shown.
     static const uint32_t kMaxBytes = 64u * 1024u * 1024u;
 
@@ -31,7 +31,7 @@ public:
     // The display width of the widest line, in columns (tabs expanded).
     size_t WidestLineColumns() const { return m_widestColumns; }
 
-private:
+  private:
     void IndexLines();
 
     std::string m_text;

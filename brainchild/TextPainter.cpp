@@ -16,13 +16,13 @@ char ChooseControlGlyph()
 // Selects an object into a DC for one scope.
 class ScopedSelect
 {
-public:
+  public:
     ScopedSelect(HDC dc, HGDIOBJ object) : m_dc(dc), m_old(::SelectObject(dc, object)) {}
     ~ScopedSelect() { ::SelectObject(m_dc, m_old); }
     ScopedSelect(const ScopedSelect&) = delete;
     ScopedSelect& operator=(const ScopedSelect&) = delete;
 
-private:
+  private:
     HDC m_dc;
     HGDIOBJ m_old;
 };
@@ -107,8 +107,10 @@ void TextPainter::DrawRows(HDC dc, const RECT& area, const TextBuffer& text, siz
         if (index >= text.LineCount())
             break;
         TextBuffer::Line line = text.GetLine(index);
-        std::string visible = LineLayout::VisibleColumns(line.text, line.length, firstColumn, columns, m_controlGlyph);
+        std::string visible =
+            LineLayout::VisibleColumns(line.text, line.length, firstColumn, columns, m_controlGlyph);
         if (!visible.empty())
-            ::TextOutA(dc, 0, static_cast<int>(row) * m_lineHeight, visible.c_str(), static_cast<int>(std::strlen(visible.c_str())));
+            ::TextOutA(dc, 0, static_cast<int>(row) * m_lineHeight, visible.c_str(),
+                       static_cast<int>(visible.size()));
     }
 }

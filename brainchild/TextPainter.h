@@ -5,7 +5,7 @@
 
 class TextPainter
 {
-public:
+  public:
     TextPainter();
     ~TextPainter();
     TextPainter(const TextPainter&) = delete;
@@ -17,9 +17,10 @@ public:
     // Paints area (client coordinates) of a view whose first row is line topLine
     // and first column firstColumn, through a memory bitmap so the screen never
     // shows a half-drawn state.
-    void Paint(HDC target, const RECT& area, const TextBuffer& text, size_t topLine, size_t firstColumn) const;
+    void Paint(HDC target, const RECT& area, const TextBuffer& text, size_t topLine,
+               size_t firstColumn) const;
 
-private:
+  private:
     void DrawRows(HDC dc, const RECT& area, const TextBuffer& text, size_t topLine, size_t firstColumn) const;
 
     HFONT m_font = nullptr;

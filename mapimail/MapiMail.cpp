@@ -40,7 +40,7 @@ bool IsExistingFile(const char* path)
 // box, which would then never appear. A throwaway window takes that first show.
 void ConsumeStartupShowState()
 {
-    HWND window = ::CreateWindowExA(0, "STATIC", "", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr,
+    HWND window = ::CreateWindowExA(WS_EX_TOOLWINDOW, "STATIC", "", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr,
                                     ::GetModuleHandleA(nullptr), nullptr);
     if (window == nullptr)
         return;

@@ -6,7 +6,7 @@
 
 class SimpleMapi
 {
-public:
+  public:
     // Result codes of this class beyond those of MAPISendMail.
     static const ULONG kLibraryMissing = 0xFFFF0001;
     static const ULONG kEntryMissing = 0xFFFF0002;
@@ -20,7 +20,7 @@ public:
     // name as subject. Gives the MAPISendMail result or one of the codes above.
     ULONG SendFile(const char* fullPath, const char* fileName);
 
-private:
+  private:
     HMODULE m_library = nullptr;
     LPMAPISENDMAIL m_sendMail = nullptr;
 };

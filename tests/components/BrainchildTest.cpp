@@ -94,10 +94,14 @@ std::string CodeName(UINT code)
 {
     switch (code)
     {
-    case EDN_CARETPOS: return "EDN_CARETPOS";
-    case EDN_STATUS: return "EDN_STATUS";
-    case EDN_FILENAME: return "EDN_FILENAME";
-    default: return "code " + std::to_string(code);
+    case EDN_CARETPOS:
+        return "EDN_CARETPOS";
+    case EDN_STATUS:
+        return "EDN_STATUS";
+    case EDN_FILENAME:
+        return "EDN_FILENAME";
+    default:
+        return "code " + std::to_string(code);
     }
 }
 
@@ -118,8 +122,9 @@ struct CellSize
 
 CellSize MeasureEditorFont()
 {
-    HFONT font = ::CreateFontA(-13, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
-                               CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, FIXED_PITCH | FF_MODERN, "Courier New");
+    HFONT font =
+        ::CreateFontA(-13, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
+                      CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, FIXED_PITCH | FF_MODERN, "Courier New");
     HDC screen = ::GetDC(nullptr);
     HGDIOBJ old = ::SelectObject(screen, font);
     TEXTMETRICA metrics = {};
@@ -135,7 +140,7 @@ CellSize MeasureEditorFont()
 // A 32-bit top-down bitmap the test can read pixel by pixel.
 class PixelCanvas
 {
-public:
+  public:
     PixelCanvas(int width, int height) : m_width(width), m_height(height)
     {
         BITMAPINFO info = {};
@@ -146,7 +151,8 @@ public:
         info.bmiHeader.biBitCount = 32;
         info.bmiHeader.biCompression = BI_RGB;
         m_dc = ::CreateCompatibleDC(nullptr);
-        m_bitmap = ::CreateDIBSection(m_dc, &info, DIB_RGB_COLORS, reinterpret_cast<void**>(&m_bits), nullptr, 0);
+        m_bitmap =
+            ::CreateDIBSection(m_dc, &info, DIB_RGB_COLORS, reinterpret_cast<void**>(&m_bits), nullptr, 0);
         m_old = ::SelectObject(m_dc, m_bitmap);
         // Grey, so that "white" proves the control painted the area.
         RECT all = {0, 0, width, height};
@@ -179,7 +185,7 @@ public:
             }
     }
 
-private:
+  private:
     int m_width;
     int m_height;
     HDC m_dc = nullptr;
@@ -194,12 +200,12 @@ private:
 // 2 s destroying a top-level window. Each test gets a fresh control and library.
 class BrainchildTest : public ::testing::Test
 {
-protected:
+  protected:
     static void SetUpTestSuite()
     {
         RegisterParentClass();
-        s_parent = ::CreateWindowExA(0, kParentClass, "Editor test", WS_POPUP | WS_VISIBLE, 0, 0, 640, 480, nullptr,
-                                     nullptr, ::GetModuleHandleA(nullptr), nullptr);
+        s_parent = ::CreateWindowExA(0, kParentClass, "Editor test", WS_POPUP | WS_VISIBLE, 0, 0, 640, 480,
+                                     nullptr, nullptr, ::GetModuleHandleA(nullptr), nullptr);
     }
 
     static void TearDownTestSuite()
@@ -217,8 +223,9 @@ protected:
         ASSERT_NE(m_library, nullptr) << "cannot load " << LibraryPath();
         ::SetWindowLongPtrA(s_parent, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(&m_notifications));
         // As the host creates it: a child with both scroll bars, id 0, no extended style.
-        m_editor = ::CreateWindowExA(0, BRAINCHILD_CLASSNAME, "", WS_CHILD | WS_VISIBLE | WS_VSCROLL | WS_HSCROLL,
-                                     0, 0, 600, 400, s_parent, nullptr, ::GetModuleHandleA(nullptr), nullptr);
+        m_editor =
+            ::CreateWindowExA(0, BRAINCHILD_CLASSNAME, "", WS_CHILD | WS_VISIBLE | WS_VSCROLL | WS_HSCROLL, 0,
+                              0, 600, 400, s_parent, nullptr, ::GetModuleHandleA(nullptr), nullptr);
         ASSERT_NE(m_editor, nullptr);
         PumpPending();
     }
@@ -404,8 +411,8 @@ TEST_F(BrainchildTest, LoadsWhileAWriterHoldsTheFile)
 {
     std::string path = WriteFile("live.log", "one\r\ntwo\r\n");
     HANDLE writer = ::CreateFileA(path.c_str(), GENERIC_WRITE | DELETE,
-                                  FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
-                                  FILE_ATTRIBUTE_NORMAL, nullptr);
+                                  FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                  OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     ASSERT_NE(writer, INVALID_HANDLE_VALUE);
     EXPECT_NE(Load(path), 0);
     EXPECT_EQ(LineCount(), 2);
@@ -468,12 +475,9 @@ TEST_F(BrainchildTest, GotoLineMovesCaretAndScrollsIntoView)
         int caretLine; // as EDN_CARETPOS reports it
     };
     const Case cases[] = {
-        {500, 499, 500},
-        {503, 499, 503},  // already visible: no scroll
-        {1, 0, 1},
-        {1000, lastTop, 1000},
-        {5000, lastTop, 1000}, // beyond the end: the last line
-        {0, 0, 1},            // before the start: the first line
+        {500, 499, 500}, {503, 499, 503},                              // already visible: no scroll
+        {1, 0, 1},       {1000, lastTop, 1000}, {5000, lastTop, 1000}, // beyond the end: the last line
+        {0, 0, 1},                                                     // before the start: the first line
     };
     for (const Case& c : cases)
     {
@@ -540,10 +544,10 @@ TEST_F(BrainchildTest, ScrollBarKeysAndWheelScroll)
         {"Up key", WM_KEYDOWN, VK_UP, page},
         {"PageUp key", WM_KEYDOWN, VK_PRIOR, 0},
         {"wheel towards the user", WM_MOUSEWHEEL, MAKEWPARAM(0, static_cast<WORD>(-WHEEL_DELTA)), wheel},
-        {"a notch and a half keeps the half", WM_MOUSEWHEEL, MAKEWPARAM(0, static_cast<WORD>(-WHEEL_DELTA * 3 / 2)),
-         2 * wheel},
-        {"the other half completes a notch", WM_MOUSEWHEEL, MAKEWPARAM(0, static_cast<WORD>(-WHEEL_DELTA / 2)),
-         3 * wheel},
+        {"a notch and a half keeps the half", WM_MOUSEWHEEL,
+         MAKEWPARAM(0, static_cast<WORD>(-WHEEL_DELTA * 3 / 2)), 2 * wheel},
+        {"the other half completes a notch", WM_MOUSEWHEEL,
+         MAKEWPARAM(0, static_cast<WORD>(-WHEEL_DELTA / 2)), 3 * wheel},
         {"wheel away from the user", WM_MOUSEWHEEL, MAKEWPARAM(0, WHEEL_DELTA), 2 * wheel},
     };
     for (const Step& step : steps)
@@ -556,7 +560,8 @@ TEST_F(BrainchildTest, ScrollBarKeysAndWheelScroll)
 TEST_F(BrainchildTest, HorizontalRangeIsTheWidestLine)
 {
     // 20 tabs and an X: 161 columns, wider than the 100 characters of the other line.
-    ASSERT_NE(Load(WriteFile("wide.log", std::string(20, '\t') + "X\r\n" + std::string(100, 'Y') + "\r\n")), 0);
+    ASSERT_NE(Load(WriteFile("wide.log", std::string(20, '\t') + "X\r\n" + std::string(100, 'Y') + "\r\n")),
+              0);
     SCROLLINFO info = {};
     info.cbSize = sizeof(info);
     info.fMask = SIF_ALL;

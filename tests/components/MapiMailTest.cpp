@@ -73,7 +73,7 @@ struct MailRun
 // was there, removing the keys it had to create.
 class ScopedUserValue
 {
-public:
+  public:
     ScopedUserValue(const std::string& keyPath, const char* name, const char* value)
         : m_keyPath(keyPath), m_name(name)
     {
@@ -89,8 +89,8 @@ public:
                 m_createdKey = prefix;
         }
         HKEY key = nullptr;
-        if (::RegCreateKeyExA(HKEY_CURRENT_USER, keyPath.c_str(), 0, nullptr, 0, KEY_READ | KEY_WRITE, nullptr, &key,
-                              nullptr) != ERROR_SUCCESS)
+        if (::RegCreateKeyExA(HKEY_CURRENT_USER, keyPath.c_str(), 0, nullptr, 0, KEY_READ | KEY_WRITE,
+                              nullptr, &key, nullptr) != ERROR_SUCCESS)
             return;
         char old[1024] = "";
         DWORD size = sizeof(old);
@@ -116,7 +116,8 @@ public:
         if (::RegOpenKeyExA(HKEY_CURRENT_USER, m_keyPath.c_str(), 0, KEY_WRITE, &key) != ERROR_SUCCESS)
             return;
         if (m_hadValue)
-            ::RegSetValueExA(key, m_name.c_str(), 0, REG_SZ, reinterpret_cast<const BYTE*>(m_oldValue.c_str()),
+            ::RegSetValueExA(key, m_name.c_str(), 0, REG_SZ,
+                             reinterpret_cast<const BYTE*>(m_oldValue.c_str()),
                              static_cast<DWORD>(m_oldValue.size() + 1));
         else
             ::RegDeleteValueA(key, m_name.c_str());
@@ -127,7 +128,7 @@ public:
     ScopedUserValue& operator=(const ScopedUserValue&) = delete;
     bool IsSet() const { return m_set; }
 
-private:
+  private:
     std::string m_keyPath;
     std::string m_name;
     std::string m_createdKey;
@@ -155,7 +156,8 @@ MailRun RunMapiMail(const std::string& arguments)
         return run;
     HWND answered = nullptr;
     run.ended = PumpUntil(
-        [&] {
+        [&]
+        {
             HWND box = FindDialog(nullptr, child.Id());
             if (box != nullptr && box != answered)
             {

@@ -1,0 +1,18 @@
+#!/usr/bin/env bash
+# Builds and runs every benchmark under Wine; each prints "bench <name>: <value> <unit>".
+set -uo pipefail
+cd "$(dirname "$0")/.."
+bash scripts/deps.sh || exit 1
+make win64 || exit 1
+source scripts/wine-env.sh
+prepare_prefix
+start_display || exit 1
+cleanup() { wineserver -k >/dev/null 2>&1 || true; stop_display; }
+trap cleanup EXIT
+warm_up_desktop build/win64/unit_tests.exe
+status=0
+for program in build/win64/bench_*.exe; do
+    case "$program" in *bench_trivial.exe) continue ;; esac
+    wine "$program" </dev/null || status=1
+done
+exit $status

@@ -1,0 +1,30 @@
+#!/usr/bin/env bash
+# Builds everything and starts Quillet under Wine in a virtual desktop on a generated
+# folder of sample logs. Uses the current X display, or a virtual one (with a
+# screenshot) when there is none.
+set -uo pipefail
+cd "$(dirname "$0")/.."
+bash scripts/deps.sh || exit 1
+make all || exit 1
+python3 tools/gen_sample_logs.py build/sample-logs 36
+source scripts/wine-env.sh
+prepare_prefix
+own_display=0
+if [ -z "${DISPLAY:-}" ]; then
+    start_display || exit 1
+    own_display=1
+fi
+folder="Z:$(pwd -P)/build/sample-logs"
+folder="${folder//\//\\}"
+echo "Starting Quillet on $folder (display $DISPLAY)"
+wine explorer /desktop=Quillet,1280x800 build/win64/quillet.exe -folder "$folder" </dev/null >/dev/null 2>&1 &
+quillet=$!
+if [ "$own_display" = 1 ]; then
+    sleep 5
+    import -window root build/run-screenshot.png && echo "Screenshot: build/run-screenshot.png"
+    echo "Quillet runs on the virtual display $DISPLAY; press Ctrl+C to stop it."
+    trap 'wineserver -k; stop_display; exit 0' INT TERM
+fi
+wait $quillet
+[ "$own_display" = 1 ] && stop_display
+exit 0
