@@ -26,7 +26,7 @@ void ClsMRU::LoadRecentFiles(HKEY root, LPCSTR subKey, UINT firstCommand, int ca
         if (key.QueryString(name, path, sizeof(path)) == ERROR_SUCCESS && path[0] != '\0')
             m_entries.emplace_back(path);
     }
-    OnEntriesChanged();
+    RebuildMenu();
 }
 
 void ClsMRU::SaveRecentFiles()
@@ -70,7 +70,7 @@ void ClsMRU::AddRecentFile(LPCSTR path)
     m_entries.insert(m_entries.begin(), stored);
     if (m_entries.size() > static_cast<size_t>(m_capacity))
         m_entries.resize(static_cast<size_t>(m_capacity));
-    OnEntriesChanged();
+    RebuildMenu();
 }
 
 void ClsMRU::RemoveRecentFile(LPCSTR path)
@@ -82,7 +82,7 @@ void ClsMRU::RemoveRecentFile(LPCSTR path)
         if (CompareNoCase(it->c_str(), path) == 0)
         {
             m_entries.erase(it);
-            OnEntriesChanged();
+            RebuildMenu();
             return;
         }
     }

@@ -1,7 +1,9 @@
 // ClsMRU: the recent-files list. Up to capacity full paths, newest first, stored in
 // the registry as the values MRU0 (newest) to MRU<capacity-1> of one key; entry n is
-// the command id first + n.
+// the command id first + n. Its popup menu shows entry n as "&n path" with that
+// command id, or one grayed item "<Empty>" (command first + capacity) when empty.
 #pragma once
+#include "cls/ClsXPMenu.h"
 #include <windows.h>
 #include <string>
 #include <vector>
@@ -10,7 +12,9 @@ class ClsMRU
 {
 public:
     ClsMRU() = default;
-    virtual ~ClsMRU() = default;
+    ~ClsMRU() = default;
+    ClsMRU(const ClsMRU&) = delete;
+    ClsMRU& operator=(const ClsMRU&) = delete;
 
     // Reads MRU0..MRU<capacity-1>; a missing or empty value is skipped.
     void LoadRecentFiles(HKEY root, LPCSTR subKey, UINT firstCommand, int capacity);
@@ -34,14 +38,17 @@ public:
     UINT GetFirstCommand() const { return m_firstCommand; }
     int GetCapacity() const { return m_capacity; }
 
-protected:
-    // Called after every change of the entries, for a menu that shows them.
-    virtual void OnEntriesChanged() {}
+    // The popup menu of the entries, kept in step with every change.
+    ClsXPMenu& GetMenu() { return m_menu; }
 
 private:
+    // Rebuilds the popup menu from the entries (created on first use).
+    void RebuildMenu();
+
     HKEY m_root = nullptr;
     std::string m_subKey;
     UINT m_firstCommand = 0;
     int m_capacity = 0;
     std::vector<std::string> m_entries;
+    ClsXPMenu m_menu;
 };

@@ -1,0 +1,26 @@
+// BCStatus: the main window's status bar; with the caret panes on, its two right-hand
+// panes show "Ln %ld" and "Col %ld" of the active document.
+#pragma once
+#include "cls/ClsStatusbar.h"
+
+class BCStatus : public ClsStatusbar
+{
+public:
+    BCStatus();
+    ~BCStatus() override;
+
+    // Creates the status bar (size grip) at the bottom of frame; false on failure.
+    bool Create(HWND frame);
+    // Switches the caret panes on or off; nothing happens when already so.
+    void ShowCaretPanes(bool on);
+    bool CaretPanesShown() const { return m_caretPanes; }
+    // Shows line and column (only while the caret panes are on) and repaints at once.
+    void SetLineColumn(long line, long column);
+    // Sets the panes' right edges for the current width and switch.
+    void LayoutPanes();
+    // The height of the status bar window in pixels.
+    int GetHeight() const;
+
+private:
+    bool m_caretPanes = false;
+};

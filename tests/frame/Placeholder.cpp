@@ -1,0 +1,2 @@
+// Removed once the first frame test lands.
+#include <gtest/gtest.h>
