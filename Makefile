@@ -1,5 +1,5 @@
 # Thin wrapper over the CMake presets. `make` builds both Windows architectures.
-.PHONY: all win64 win32 test run bench clean deps
+.PHONY: all win64 win32 native test run bench fuzz clean deps
 
 all: win64 win32
 
@@ -13,6 +13,11 @@ win64: build/win64/build.ninja
 win32: build/win32/build.ninja
 	cmake --build --preset win32
 
+build/native/build.ninja:
+	cmake --preset native
+native: build/native/build.ninja
+	cmake --build --preset native
+
 deps:
 	bash scripts/deps.sh
 
@@ -24,6 +29,9 @@ run:
 
 bench:
 	bash scripts/bench.sh
+
+fuzz:
+	bash scripts/fuzz.sh
 
 clean:
 	rm -rf build

@@ -20,6 +20,7 @@ public:
     bool Start(const std::string& program, const std::string& arguments);
     bool WaitExit(DWORD timeoutMs);
     DWORD Id() const { return m_info.dwProcessId; }
+    HANDLE Handle() const { return m_info.hProcess; }
     // The first visible top-level window of the process of that class, or null.
     HWND VisibleWindow(const char* className) const;
     void Kill();

@@ -1,6 +1,7 @@
 // Start-up figures under Wine: a trivial program's start and exit (the reference),
-// quillet.exe from process start to its frame shown, and a second start handing a
-// file over to the running instance until it has ended.
+// quillet.exe from process start to its frame shown, and to its frame laid out and
+// painted (the process idle in its message loop for the first time), and a second
+// start handing a file over to the running instance until it has ended.
 #include "bench/BenchSupport.h"
 #include <cstdio>
 
@@ -59,6 +60,7 @@ int main()
     double reference = bench::Median(trivial);
 
     std::vector<double> shown;
+    std::vector<double> painted;
     std::vector<double> handoff;
     for (int i = 0; i < kRuns; ++i)
     {
@@ -71,16 +73,27 @@ int main()
             return 1;
         }
         shown.push_back(toFrame);
+        CloseInstance(instance, frame);
+
+        // Laid out and painted: the new instance has handled everything its creation
+        // and first show queued, and waits for input.
+        bench::Process idle;
+        double start = bench::NowSeconds();
+        idle.Start("quillet.exe", "");
+        ::WaitForInputIdle(idle.Handle(), 30000);
+        painted.push_back(bench::NowSeconds() - start);
+        frame = idle.VisibleWindow("ClsWindowClass");
 
         bench::Process second;
-        double start = bench::NowSeconds();
+        start = bench::NowSeconds();
         second.Start("quillet.exe", "C:\\Logs\\handed-over.log");
         second.WaitExit(30000);
         handoff.push_back(bench::NowSeconds() - start);
-        CloseInstance(instance, frame);
+        CloseInstance(idle, frame);
     }
     bench::Report("startup.wine_process_s", reference, "s");
     bench::Report("startup.frame_shown_s", bench::Median(shown) - reference, "s");
+    bench::Report("startup.frame_painted_s", bench::Median(painted) - reference, "s");
     bench::Report("startup.handoff_s", bench::Median(handoff) - reference, "s");
     bench::DeleteTree(temp);
     return 0;

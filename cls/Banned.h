@@ -10,6 +10,9 @@
 #include <shellapi.h>
 #include <shlobj.h>
 #include <shlwapi.h>
+#include <windowsx.h>
+#include <uxtheme.h>
+#include <mmsystem.h>
 #include <cstdio>
 #include <cstring>
 #include <cstdlib>

@@ -1,5 +1,6 @@
 #include "cls/ClsWindow.h"
 #include "cls/ClsApp.h"
+#include "cls/ClsXPMenu.h"
 #include <commctrl.h>
 
 namespace
@@ -67,17 +68,28 @@ bool ClsWindow::Create(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD
         return false;
     ClsApp* app = ClsApp::Get();
     HINSTANCE instance = app != nullptr ? app->GetInstanceHandle() : ::GetModuleHandleA(nullptr);
-    ClsWindow* outer = t_creating;
-    t_creating = this;
-    HWND hWnd = ::CreateWindowExA(exStyle, className, windowName, style, x, y, width, height, parent, menuOrId,
-                                  instance, this);
-    t_creating = outer;
+    HWND hWnd = CreateBound([&] {
+        return ::CreateWindowExA(exStyle, className, windowName, style, x, y, width, height, parent, menuOrId,
+                                 instance, this);
+    });
     if (hWnd == nullptr)
         return false;
     // Windows of other classes never see our WM_NCCREATE; attach them by subclassing.
     if (m_hWnd == nullptr)
         return Attach(hWnd);
     return true;
+}
+
+ClsWindow* ClsWindow::BeginCreate()
+{
+    ClsWindow* outer = t_creating;
+    t_creating = this;
+    return outer;
+}
+
+void ClsWindow::EndCreate(ClsWindow* outer)
+{
+    t_creating = outer;
 }
 
 bool ClsWindow::Attach(HWND hWnd)
@@ -174,6 +186,15 @@ LRESULT ClsWindow::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
     LRESULT result = -1;
     switch (message)
     {
+    case WM_INITMENUPOPUP:
+    case WM_MEASUREITEM:
+    case WM_DRAWITEM:
+    case WM_MENUCHAR:
+        // The kit's own menus draw their items; other items are the window's.
+        if (ClsXPMenu::HandleMessage(m_hWnd, message, wParam, lParam, &result))
+            return result;
+        result = -1;
+        break;
     case WM_COMMAND:
     {
         HWND control = reinterpret_cast<HWND>(lParam);

@@ -76,6 +76,17 @@ protected:
     // The default processing of this kind of window.
     virtual LRESULT DefaultProc(UINT message, WPARAM wParam, LPARAM lParam);
 
+    // Runs create (which creates this object's window with this object as its
+    // creation parameter, directly or inside an MDICREATESTRUCT) so that the new
+    // window is bound to this object at its WM_NCCREATE.
+    template <typename CreateFn> HWND CreateBound(CreateFn create)
+    {
+        ClsWindow* outer = BeginCreate();
+        HWND hWnd = create();
+        EndCreate(outer);
+        return hWnd;
+    }
+
     // The window is gone; the object is unbound. Owners that delete objects on
     // destruction do it here, never while a message of the window is handled.
     virtual void OnFinalMessage();
@@ -93,6 +104,8 @@ public:
     void Unbind();
 
 private:
+    ClsWindow* BeginCreate();
+    static void EndCreate(ClsWindow* outer);
     static LRESULT CALLBACK SubclassProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam,
                                          UINT_PTR idSubclass, DWORD_PTR refData);
     static LRESULT RouteMessage(ClsWindow* window, HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam);

@@ -1,20 +1,43 @@
 #include "frame/BCFrameWnd.h"
+#include "app/FileAssociation.h"
 #include "app/Messages.h"
 #include "app/Settings.h"
 #include "cls/ClsApp.h"
+#include "cls/ClsMDIChildWindow.h"
+#include "cls/ClsMessageBox.h"
 #include "cls/ClsRegKey.h"
+#include "cls/ClsSplitter.h"
 #include "cls/ClsString.h"
+#include "logfolder/DefaultLogFolder.h"
+#include "monitor/SidebarDlg.h"
 #include "resource.h"
+#include <shellapi.h>
+#include <shlobj.h>
 
 namespace
 {
 const UINT kMDIClientId = 3244;
 const UINT kFirstDocumentId = 2989;
+const UINT kTabStripId = 3245;
+const DWORD kTabStripStyle = 0x46006401; // WS_CHILD | WS_CLIPSIBLINGS | WS_CLIPCHILDREN | tab options
 const DWORD kHandoffBufferSize = 10000;
 const int kHandoffReads = 3;
 const DWORD kHandoffRetryMs = 100;
 const UINT kFirstRecentFileCommand = 57005;
 const int kRecentFileCapacity = 10;
+
+const char kUsage[] =
+    "Quillet.exe [Parameters]\n\nParameters (also in combinations):\n"
+    "-computer <ComputerName>\t\tOpens the active log folder on a remote computer\n"
+    "-folder <LogFolder>\t\tOpens a log folder (UNC or local)\n"
+    "-filter <FilterString>\t\tFilters the log files after a certain name\n"
+    "<LogFilePath or LogFolder>\t\tOpens a log file or a log folder\n";
+
+const char kAboutText[] =
+    "<b>Quillet " QUILLET_VERSION_TEXT "</b>\n"
+    "Freeware viewer for the log files of reved VidEdevedu.\n\n"
+    "Copyright \xA9 2008-2026 Velmora. All rights reserved.\n\n"
+    "News and updates: <a href=\"https://velmora.example/quillet\">https://velmora.example/quillet</a>";
 
 // When QUILLET_COMMANDLINE_LOG names a file, every command line the instance acts on
 // is appended to it, one per line: a diagnostic that lets an administrator (and the
@@ -34,20 +57,66 @@ void TraceCommandLine(const char* commandLine)
     ::WriteFile(file, line.data(), static_cast<DWORD>(line.size()), &written, nullptr);
     ::CloseHandle(file);
 }
+
+HINSTANCE Instance()
+{
+    ClsApp* app = ClsApp::Get();
+    return app != nullptr ? app->GetInstanceHandle() : ::GetModuleHandleA(nullptr);
+}
+
 } // namespace
 
 BCFrameWnd::BCFrameWnd() = default;
 
 BCFrameWnd::~BCFrameWnd()
 {
+    delete m_splitter;
+    m_splitter = nullptr;
+    delete m_sidebar;
+    m_sidebar = nullptr;
+    for (ClsMDIChildWindow* document : m_documents)
+        delete document;
+    m_documents.clear();
+    HMENU menu = m_mainMenu.GetHandle();
+    if (menu != nullptr)
+    {
+        // The recent-files menu belongs to its list, not to the File menu.
+        MENUITEMINFOA info = {};
+        info.cbSize = sizeof(info);
+        info.fMask = MIIM_SUBMENU;
+        info.hSubMenu = nullptr;
+        ::SetMenuItemInfoA(menu, IDM_FILE_RECENT, FALSE, &info);
+    }
     if (m_hWnd != nullptr)
+    {
+        // The main menu belongs to its object, not to the window.
+        ::SetMenu(m_hWnd, nullptr);
         Destroy();
+    }
+    if (m_menuImages != nullptr)
+        ::ImageList_Destroy(m_menuImages);
 }
 
 bool BCFrameWnd::Create()
 {
     return ClsWindow::Create(WS_EX_ACCEPTFILES, ClsApp::kWindowClass, "Quillet", WS_OVERLAPPEDWINDOW, CW_USEDEFAULT,
                              CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, nullptr, nullptr);
+}
+
+bool BCFrameWnd::UseXPMenus() const
+{
+    DEVMODEA mode = {};
+    mode.dmSize = sizeof(mode);
+    if (!::EnumDisplaySettingsA(nullptr, ENUM_CURRENT_SETTINGS, &mode) || mode.dmBitsPerPel <= 8)
+        return false;
+    OSVERSIONINFOA version = {};
+    version.dwOSVersionInfoSize = sizeof(version);
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wdeprecated-declarations"
+    if (!::GetVersionExA(&version))
+        return false;
+#pragma GCC diagnostic pop
+    return version.dwMajorVersion <= 5;
 }
 
 LRESULT BCFrameWnd::OnCreate(LPCREATESTRUCTA)
@@ -58,33 +127,123 @@ LRESULT BCFrameWnd::OnCreate(LPCREATESTRUCTA)
         app->SetMainWindow(m_hWnd);
         app->SetForwardedMessage(WM_COMMANDLINE_HANDOFF);
     }
+    // 1. The MDI client.
     if (!CreateMDIClient(WS_EX_CLIENTEDGE, WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN | WS_VSCROLL | WS_HSCROLL,
                          kMDIClientId, kFirstDocumentId))
         return -1;
+    // 2. The hidden tab strip, with the shell's small icons as its images.
+    if (!m_tabs.Create(m_hWnd, kTabStripStyle, kTabStripId))
+        return -1;
+    SHFILEINFOA info = {};
+    m_tabs.SetImageList(reinterpret_cast<HIMAGELIST>(
+        ::SHGetFileInfoA("C:\\", 0, &info, sizeof(info), SHGFI_SYSICONINDEX | SHGFI_SMALLICON)));
+    // 3. The icons.
     if (app != nullptr)
     {
         SendMessage(WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(app->GetIcon(true)));
         SendMessage(WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(app->GetIcon(false)));
     }
-    HINSTANCE instance = app != nullptr ? app->GetInstanceHandle() : ::GetModuleHandleA(nullptr);
-    m_mainMenu = ::LoadMenuA(instance, MAKEINTRESOURCEA(IDR_MAINMENU));
-    if (m_mainMenu == nullptr)
+    // 4. The menus' images.
+    m_menuImages = ::ImageList_LoadImageA(Instance(), MAKEINTRESOURCEA(IDB_TOOLBAR), 16, 0, RGB(255, 0, 255),
+                                          IMAGE_BITMAP, LR_CREATEDIBSECTION);
+    if (m_menuImages == nullptr)
         return -1;
-    ::SendMessageA(m_mdiClient, WM_MDISETMENU, reinterpret_cast<WPARAM>(m_mainMenu), 0);
-
+    // 5. The main menu and the document context menu.
+    if (!m_mainMenu.Create(Instance(), IDR_MAINMENU, m_menuImages, false) ||
+        !m_contextMenu.Create(Instance(), 0, m_menuImages, true))
+        return -1;
+    ::SendMessageA(m_mdiClient, WM_MDISETMENU, reinterpret_cast<WPARAM>(m_mainMenu.GetHandle()), 0);
+    // 6. The recent files.
     m_recentFiles.LoadRecentFiles(HKEY_CURRENT_USER, kRecentFilesKeyPath, kFirstRecentFileCommand,
                                   kRecentFileCapacity);
+    if (m_recentFiles.GetMenu().GetHandle() == nullptr)
+        return -1;
+    // 7. The menus' look: the XP style where the system draws classic menus.
+    bool xp = UseXPMenus();
+    m_mainMenu.SetPlainStyle(!xp);
+    m_contextMenu.SetPlainStyle(!xp);
+    m_recentFiles.GetMenu().SetPlainStyle(false);
+    // 8. The recent files as the File menu's "Recent Files" submenu.
+    MENUITEMINFOA item = {};
+    item.cbSize = sizeof(item);
+    item.fMask = MIIM_SUBMENU;
+    item.hSubMenu = m_recentFiles.GetMenu().GetHandle();
+    ::SetMenuItemInfoA(m_mainMenu.GetHandle(), IDM_FILE_RECENT, FALSE, &item);
+    ::DrawMenuBar(m_hWnd);
+    // 9. The status bar and the toolbar.
+    if (!m_status.Create(m_hWnd) || !m_toolbar.Create(m_hWnd, &m_recentFiles))
+        return -1;
+    // 10. The settings and the default log folder.
     m_sidebarWidth = static_cast<int>(LoadSettingDword(kSplitterWidthValue, kDefaultSidebarWidth));
-    m_associate = static_cast<int>(LoadSettingDword(kAssociateValue, 0));
-    m_scrollToEnd = static_cast<int>(LoadSettingDword(kScrollToEndValue, 0));
-
+    m_associate = LoadSettingDword(kAssociateValue, 0) != 0 ? 1 : 0;
+    m_scrollToEnd = LoadSettingDword(kScrollToEndValue, 0) != 0 ? 1 : 0;
+    char folder[MAX_PATH];
+    GetDefaultLogFolder(folder, sizeof(folder));
+    SetLogFolder(folder);
+    // 11. The shell registration.
+    RegisterLogExtension();
+    // 12. The options' check marks.
+    ::CheckMenuItem(m_mainMenu.GetHandle(), IDM_OPTIONS_ASSOCIATE, m_associate ? MF_CHECKED : MF_UNCHECKED);
+    ::CheckMenuItem(m_mainMenu.GetHandle(), IDM_OPTIONS_SCROLLTOEND, m_scrollToEnd ? MF_CHECKED : MF_UNCHECKED);
+    // 13. The sidebar.
+    m_sidebar = new CSidebarDlg(this);
+    m_sidebar->Create(m_hWnd);
+    // 14. The splitter between the sidebar and the documents.
+    m_splitter = new ClsSplitter();
+    m_splitter->Create(m_hWnd, *m_sidebar, m_mdiClient, kCollapsedSidebarWidth, kMinimumDocumentAreaWidth);
+    if (m_sidebar->GetSafeHWND() != nullptr)
+        ::ShowWindow(*m_sidebar, SW_SHOW);
+    // 15. The sidebar shown.
+    ShowSidebar();
+    // 16. The command line; 17. the folder to the sidebar, which starts watching it.
     ParseCommandLine(app != nullptr ? app->GetCommandLine() : "");
+    m_sidebar->SetLogFolder(m_logFolder);
     return 0;
 }
 
 void BCFrameWnd::SetLogFolder(const char* path)
 {
     CopyString(m_logFolder, path);
+    if (m_sidebar != nullptr)
+        m_sidebar->SetLogFolder(m_logFolder);
+}
+
+void BCFrameWnd::RegisterLogExtension()
+{
+    ::RegisterLogExtension(m_associate != 0);
+}
+
+void BCFrameWnd::ShowSidebar()
+{
+    ::CheckMenuItem(m_mainMenu.GetHandle(), IDM_VIEW_SIDEBAR, MF_CHECKED);
+    if (m_splitter != nullptr)
+        m_splitter->SetPosition(m_sidebarWidth);
+}
+
+void BCFrameWnd::HideSidebar()
+{
+    ::CheckMenuItem(m_mainMenu.GetHandle(), IDM_VIEW_SIDEBAR, MF_UNCHECKED);
+    if (m_splitter == nullptr)
+        return;
+    if (m_splitter->GetPosition() > kCollapsedSidebarWidth)
+        m_sidebarWidth = m_splitter->GetPosition();
+    m_splitter->SetPosition(kCollapsedSidebarWidth);
+}
+
+void BCFrameWnd::ToggleSidebar()
+{
+    if (m_splitter != nullptr && m_splitter->GetPosition() <= kCollapsedSidebarWidth)
+        ShowSidebar();
+    else
+        HideSidebar();
+}
+
+void BCFrameWnd::ShowTabStrip(bool show)
+{
+    if (m_tabs.IsWindowVisible() == show)
+        return;
+    m_tabs.ShowWindow(show ? SW_SHOW : SW_HIDE);
+    LayoutWindow();
 }
 
 void BCFrameWnd::ParseCommandLine(const char* commandLine)
@@ -119,6 +278,39 @@ LRESULT BCFrameWnd::OnCommandLineHandoff(LPARAM storedLength)
     return 1;
 }
 
+void BCFrameWnd::ToggleOption(UINT command, int& option)
+{
+    option = option ? 0 : 1;
+    if (option)
+    {
+        ::CheckMenuItem(m_mainMenu.GetHandle(), command, MF_CHECKED);
+        RegisterLogExtension();
+    }
+    else
+        ::CheckMenuItem(m_mainMenu.GetHandle(), command, MF_UNCHECKED);
+}
+
+void BCFrameWnd::ShowAbout()
+{
+    ClsMessageBox box;
+    box.SetTitle("Quillet");
+    ClsApp* app = ClsApp::Get();
+    box.SetIcon(app != nullptr ? app->GetIcon(false) : nullptr);
+    box.SetText(kAboutText);
+    box.AddButton("&OK", IDOK);
+    box.DoModal(m_hWnd);
+}
+
+void BCFrameWnd::SelectNextTab(int step)
+{
+    int count = m_tabs.GetItemCount();
+    if (count == 0)
+        return;
+    int selected = m_tabs.GetCurSel();
+    int next = selected < 0 ? 0 : (selected + step + count) % count;
+    m_tabs.SetCurSel(next);
+}
+
 LRESULT BCFrameWnd::OnCommand(UINT, UINT id, HWND)
 {
     switch (id)
@@ -126,9 +318,114 @@ LRESULT BCFrameWnd::OnCommand(UINT, UINT id, HWND)
     case IDM_FILE_EXIT:
         SendMessage(WM_CLOSE);
         return 0;
+    case IDM_HELP_ABOUT:
+        ShowAbout();
+        return 0;
+    case IDM_WINDOW_NEXTTAB:
+        SelectNextTab(1);
+        return 0;
+    case IDM_WINDOW_PREVTAB:
+        SelectNextTab(-1);
+        return 0;
+    case IDM_VIEW_SIDEBAR:
+        ToggleSidebar();
+        return 0;
+    case IDM_OPTIONS_ASSOCIATE:
+        ToggleOption(id, m_associate);
+        return 0;
+    case IDM_OPTIONS_SCROLLTOEND:
+        ToggleOption(id, m_scrollToEnd);
+        return 0;
+    case IDM_HELP_COMMANDLINE:
+        ::MessageBoxA(m_hWnd, kUsage, "Command Line Parameters", MB_OK);
+        return 0;
     default:
         return -1;
     }
+}
+
+LRESULT BCFrameWnd::OnNotify(LPNMHDR header)
+{
+    if (header->hwndFrom != m_tabs.GetSafeHWND())
+        return -1;
+    if (header->code == CTCN_BEGINITEMDRAG)
+        m_tabDragging = true;
+    else if (header->code == CTCN_CANCELITEMDRAG)
+        m_tabDragging = false;
+    else if (header->code == CTCN_ITEMMOVE)
+    {
+        auto* move = reinterpret_cast<NMCTC2ITEMS*>(header);
+        int count = static_cast<int>(m_documents.size());
+        if (move->iItem1 >= 0 && move->iItem1 < count && move->iItem2 >= 0 && move->iItem2 < count)
+        {
+            ClsMDIChildWindow* document = m_documents[static_cast<size_t>(move->iItem1)];
+            m_documents.erase(m_documents.begin() + move->iItem1);
+            m_documents.insert(m_documents.begin() + move->iItem2, document);
+        }
+        m_tabDragging = false;
+    }
+    else if (header->code == CTCN_SELCHANGE)
+    {
+        auto* item = reinterpret_cast<NMCTCITEM*>(header);
+        if (!m_tabDragging && !m_documents.empty() && item->iItem >= 0 &&
+            item->iItem < static_cast<int>(m_documents.size()))
+            ::SendMessageA(m_mdiClient, WM_MDIACTIVATE,
+                           reinterpret_cast<WPARAM>(m_documents[static_cast<size_t>(item->iItem)]->GetSafeHWND()), 0);
+    }
+    else
+        return -1;
+    return 0;
+}
+
+void BCFrameWnd::OnChildDestroyed(ClsWindow* child)
+{
+    for (size_t i = 0; i < m_documents.size(); ++i)
+    {
+        if (m_documents[i] == child)
+        {
+            m_documents.erase(m_documents.begin() + static_cast<ptrdiff_t>(i));
+            m_tabs.DeleteItem(static_cast<int>(i));
+            break;
+        }
+    }
+    if (m_documents.size() <= 1)
+    {
+        m_status.ShowCaretPanes(false);
+        ShowTabStrip(false);
+    }
+}
+
+void BCFrameWnd::LayoutWindow()
+{
+    RECT client;
+    if (!GetClientRect(&client))
+        return;
+    int toolbarHeight = m_toolbar.GetHeight();
+    int top = toolbarHeight + 2;
+    if (m_tabs.IsBound() && m_tabs.IsWindowVisible())
+    {
+        m_tabs.MoveWindow(0, toolbarHeight + 2, client.right, kTabStripHeight);
+        top = toolbarHeight + 2 + kTabStripHeight;
+    }
+    int bottom = client.bottom - m_status.GetHeight();
+    if (bottom < top)
+        bottom = top;
+    RECT area = {0, top, client.right, bottom};
+    if (m_splitter != nullptr)
+        m_splitter->Layout(area);
+    else if (m_mdiClient != nullptr)
+        ::MoveWindow(m_mdiClient, area.left, area.top, area.right - area.left, area.bottom - area.top, TRUE);
+}
+
+LRESULT BCFrameWnd::OnSize(UINT sizeType, int width, int height)
+{
+    LPARAM size = MAKELPARAM(width, height);
+    if (m_status.IsBound())
+        m_status.SendMessage(WM_SIZE, sizeType, size);
+    if (m_toolbar.IsBound())
+        m_toolbar.SendMessage(WM_SIZE, sizeType, size);
+    LayoutWindow();
+    return 0;
 }
 
 void BCFrameWnd::WriteSettings()
@@ -151,10 +448,46 @@ void BCFrameWnd::WriteSettings()
 
 LRESULT BCFrameWnd::OnClose()
 {
+    // 1. The sidebar goes first: its list stops the monitor and stores its sort order.
+    if (m_splitter != nullptr)
+    {
+        if (m_sidebar != nullptr)
+        {
+            m_sidebar->SendMessage(WM_CLOSE);
+            delete m_sidebar;
+            m_sidebar = nullptr;
+        }
+        if (m_splitter->GetPosition() > kCollapsedSidebarWidth)
+            m_sidebarWidth = m_splitter->GetPosition();
+        delete m_splitter;
+        m_splitter = nullptr;
+    }
+    // 2.-4. The settings, the last log folder and the recent files.
     WriteSettings();
+    // 5. Every document, then the end of the message loop.
+    for (;;)
+    {
+        HWND active = reinterpret_cast<HWND>(::SendMessageA(m_mdiClient, WM_MDIGETACTIVE, 0, 0));
+        if (active == nullptr)
+            break;
+        ::SendMessageA(m_mdiClient, WM_MDIDESTROY, reinterpret_cast<WPARAM>(active), 0);
+    }
     ::PostQuitMessage(0);
-    // The window itself goes when the frame object is destroyed after the loop.
+    // 6. The window itself goes when the frame object is destroyed after the loop.
     return 0;
+}
+
+void BCFrameWnd::OnDropFiles(HDROP drop)
+{
+    ::SetForegroundWindow(m_hWnd);
+    UINT count = ::DragQueryFileA(drop, 0xFFFFFFFF, nullptr, 0);
+    for (UINT i = 0; i < count; ++i)
+    {
+        char path[MAX_PATH] = "";
+        if (::DragQueryFileA(drop, i, path, sizeof(path)) > 0)
+            m_droppedFiles.emplace_back(path);
+    }
+    ::DragFinish(drop);
 }
 
 LRESULT BCFrameWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
@@ -163,6 +496,13 @@ LRESULT BCFrameWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
     {
     case WM_COMMANDLINE_HANDOFF:
         return OnCommandLineHandoff(lParam);
+    case WM_DROPFILES:
+        OnDropFiles(reinterpret_cast<HDROP>(wParam));
+        break;
+    case WM_LOGSCAN_BUSY:
+        if (m_sidebar != nullptr)
+            m_sidebar->ShowBusy(lParam != 0);
+        break;
     case WM_NCDESTROY:
     {
         ClsApp* app = ClsApp::Get();

@@ -4,13 +4,16 @@
 set -uo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/deps.sh || exit 1
-make all || exit 1
+make all native || exit 1
+status=0
+# The pure code natively, under the sanitizers, and its fuzzers briefly.
+build/native/native/native_tests || status=1
+FUZZ_SECONDS="${FUZZ_SECONDS:-30}" bash scripts/fuzz.sh || status=1
 source scripts/wine-env.sh
 prepare_prefix
 start_display || exit 1
 cleanup() { wineserver -k >/dev/null 2>&1 || true; stop_display; }
 trap cleanup EXIT
 warm_up_desktop build/win64/unit_tests.exe
-status=0
 ctest --test-dir build/win64 --output-on-failure --timeout 900 || status=1
 exit $status

@@ -1,0 +1,482 @@
+// The main window as a whole: layout, sidebar, settings, options, association,
+// accelerators, dropped files.
+#include "app/FileAssociation.h"
+#include "app/Messages.h"
+#include "app/Settings.h"
+#include "cls/ClsApp.h"
+#include "cls/ClsSplitter.h"
+#include "frame/BCFrameWnd.h"
+#include "monitor/SidebarDlg.h"
+#include "resource.h"
+#include "tests/support/TestSupport.h"
+#include <gtest/gtest.h>
+#include <shlobj.h>
+#include <shlwapi.h>
+
+using namespace testing_support;
+
+namespace
+{
+// The frame with a record of the commands that reach it.
+class RecordingFrame : public BCFrameWnd
+{
+public:
+    std::vector<UINT> commands;
+
+protected:
+    LRESULT OnCommand(UINT code, UINT id, HWND control) override
+    {
+        commands.push_back(id);
+        return BCFrameWnd::OnCommand(code, id, control);
+    }
+};
+
+class FrameTest : public ::testing::Test
+{
+protected:
+    void SetUp() override { m_settings.Create(); }
+
+    std::unique_ptr<RecordingFrame> OpenFrame(int width = 1000, int height = 700)
+    {
+        auto frame = std::make_unique<RecordingFrame>();
+        EXPECT_TRUE(frame->Create());
+        ::SetWindowPos(*frame, nullptr, 0, 0, width, height, SWP_NOZORDER);
+        frame->ShowWindow(SW_SHOWNORMAL);
+        ::UpdateWindow(*frame);
+        PumpPending();
+        return frame;
+    }
+
+    // Closes as the user would (the close box), then destroys as the entry does.
+    void CloseFrame(std::unique_ptr<RecordingFrame>& frame)
+    {
+        frame->SendMessage(WM_CLOSE);
+        frame.reset();
+        PumpPending();
+    }
+
+    static RECT ChildRect(HWND parent, HWND child)
+    {
+        RECT rect;
+        ::GetWindowRect(child, &rect);
+        ::MapWindowPoints(nullptr, parent, reinterpret_cast<POINT*>(&rect), 2);
+        return rect;
+    }
+
+    ScopedSettingsKey m_settings;
+};
+
+TEST_F(FrameTest, WorkAreaStartsBelowTheToolbarAndTheTabStripWhenShown)
+{
+    auto frame = OpenFrame();
+    RECT client;
+    frame->GetClientRect(&client);
+    int toolbar = frame->GetToolbar().GetHeight();
+    int status = frame->GetStatusbar().GetHeight();
+    ASSERT_GT(toolbar, 0);
+    ASSERT_GT(status, 0);
+    HWND sidebar = *frame->GetSidebar();
+    HWND client_ = frame->GetMDIClient();
+
+    EXPECT_FALSE(frame->GetTabStrip().IsWindowVisible()) << "no tab strip at start";
+    RECT side = ChildRect(*frame, sidebar);
+    RECT documents = ChildRect(*frame, client_);
+    EXPECT_EQ(side.top, toolbar + 2);
+    EXPECT_EQ(documents.top, toolbar + 2);
+    EXPECT_EQ(side.bottom, client.bottom - status);
+    EXPECT_EQ(side.left, 0);
+    EXPECT_EQ(side.right, 501) << "the default sidebar width";
+    EXPECT_EQ(documents.left, 501 + ClsSplitter::kBarWidth);
+    EXPECT_EQ(documents.right, client.right);
+
+    frame->ShowTabStrip(true);
+    RECT tabs = ChildRect(*frame, frame->GetTabStrip());
+    EXPECT_EQ(tabs.top, toolbar + 2);
+    EXPECT_EQ(tabs.bottom - tabs.top, 25);
+    EXPECT_EQ(tabs.left, 0);
+    EXPECT_EQ(tabs.right, client.right);
+    EXPECT_EQ(ChildRect(*frame, sidebar).top, toolbar + 27);
+    EXPECT_EQ(ChildRect(*frame, client_).top, toolbar + 27);
+
+    frame->ShowTabStrip(false);
+    EXPECT_EQ(ChildRect(*frame, client_).top, toolbar + 2);
+}
+
+TEST_F(FrameTest, SplitterPositionIsClampedWhenSet)
+{
+    auto frame = OpenFrame(800, 600);
+    ClsSplitter* splitter = frame->GetSplitter();
+    int areaWidth = splitter->GetArea().right - splitter->GetArea().left;
+    const std::pair<int, int> cases[] = {{300, 300}, {5000, areaWidth - 104}, {0, 23}, {-7, 23}, {24, 24}};
+    for (const auto& c : cases)
+    {
+        splitter->SetPosition(c.first);
+        EXPECT_EQ(splitter->GetPosition(), c.second) << c.first;
+    }
+    // A later resize does not clamp again.
+    splitter->SetPosition(600);
+    ::SetWindowPos(*frame, nullptr, 0, 0, 500, 600, SWP_NOZORDER | SWP_NOMOVE);
+    EXPECT_EQ(splitter->GetPosition(), 600);
+}
+
+TEST_F(FrameTest, ARememberedWidthTooLargeForTheWindowIsClampedWhenApplied)
+{
+    HKEY key;
+    ASSERT_EQ(::RegOpenKeyExA(HKEY_CURRENT_USER, ScopedSettingsKey::Path(), 0, KEY_WRITE, &key), ERROR_SUCCESS);
+    const DWORD wide = 5000;
+    ::RegSetValueExA(key, "SplitterWidth", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&wide), sizeof(wide));
+    ::RegCloseKey(key);
+    auto frame = OpenFrame(900, 600);
+    ClsSplitter* splitter = frame->GetSplitter();
+    // Before the first layout the area is the frame's whole client area.
+    RECT client;
+    frame->GetClientRect(&client);
+    EXPECT_EQ(splitter->GetPosition(), client.right - 104);
+}
+
+TEST_F(FrameTest, CollapsingRemembersTheWidthAndShowingRestoresIt)
+{
+    auto frame = OpenFrame();
+    ClsSplitter* splitter = frame->GetSplitter();
+    HMENU menu = frame->GetMainMenu().GetHandle();
+    splitter->SetPosition(350); // as if the user dragged the bar
+    EXPECT_TRUE(GetMenuItemState(menu, IDM_VIEW_SIDEBAR).checked);
+
+    frame->SendMessage(WM_COMMAND, IDM_VIEW_SIDEBAR); // Ctrl+S
+    EXPECT_EQ(splitter->GetPosition(), 23);
+    EXPECT_FALSE(GetMenuItemState(menu, IDM_VIEW_SIDEBAR).checked);
+    frame->HideSidebar(); // collapsing again (the command line) keeps the width
+    EXPECT_EQ(frame->GetRememberedSidebarWidth(), 350);
+
+    frame->SendMessage(WM_COMMAND, IDM_VIEW_SIDEBAR);
+    EXPECT_EQ(splitter->GetPosition(), 350);
+    EXPECT_TRUE(GetMenuItemState(menu, IDM_VIEW_SIDEBAR).checked);
+
+    // The sidebar's own button does the same.
+    HWND button = ::GetDlgItem(*frame->GetSidebar(), IDC_SIDEBAR_COLLAPSE);
+    EXPECT_EQ(WindowText(button), "<<");
+    ::SendMessageA(*frame->GetSidebar(), WM_COMMAND, MAKEWPARAM(IDC_SIDEBAR_COLLAPSE, BN_CLICKED),
+                   reinterpret_cast<LPARAM>(button));
+    EXPECT_EQ(splitter->GetPosition(), 23);
+    EXPECT_EQ(WindowText(button), ">>");
+
+    // Closing while collapsed keeps the earlier width.
+    CloseFrame(frame);
+    EXPECT_EQ(LoadSettingDword(kSplitterWidthValue, 0), 350u);
+    auto next = OpenFrame();
+    EXPECT_EQ(next->GetSplitter()->GetPosition(), 350);
+}
+
+TEST_F(FrameTest, SettingsWrittenAtCloseAreReadAtTheNextCreation)
+{
+    auto frame = OpenFrame();
+    HMENU menu = frame->GetMainMenu().GetHandle();
+    EXPECT_FALSE(GetMenuItemState(menu, IDM_OPTIONS_ASSOCIATE).checked);
+    EXPECT_FALSE(GetMenuItemState(menu, IDM_OPTIONS_SCROLLTOEND).checked);
+    frame->SendMessage(WM_COMMAND, IDM_OPTIONS_SCROLLTOEND);
+    EXPECT_TRUE(GetMenuItemState(menu, IDM_OPTIONS_SCROLLTOEND).checked);
+    frame->GetSplitter()->SetPosition(420);
+    frame->SetLogFolder("C:\\Logs\\Last");
+    frame->GetRecentFiles().AddRecentFile("C:\\Logs\\a.log");
+    CloseFrame(frame);
+
+    EXPECT_EQ(LoadSettingDword(kSplitterWidthValue, 0), 420u);
+    EXPECT_EQ(LoadSettingDword(kFrameMaximizedValue, 7), 0u);
+    EXPECT_EQ(LoadSettingDword(kAssociateValue, 7), 0u);
+    EXPECT_EQ(LoadSettingDword(kScrollToEndValue, 7), 1u);
+    HWND edit = ::CreateWindowExA(0, "EDIT", "", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+    LoadWindowText(edit, kSettingsKeyPath, kLastLogFolderValue);
+    EXPECT_EQ(WindowText(edit), "C:\\Logs\\Last");
+    ::DestroyWindow(edit);
+
+    auto next = OpenFrame();
+    EXPECT_TRUE(next->GetScrollToEndOption());
+    EXPECT_TRUE(GetMenuItemState(next->GetMainMenu().GetHandle(), IDM_OPTIONS_SCROLLTOEND).checked);
+    EXPECT_EQ(next->GetSplitter()->GetPosition(), 420);
+    ASSERT_EQ(next->GetRecentFiles().GetCount(), 1);
+    EXPECT_EQ(next->GetRecentFiles().GetEntry(0), "C:\\Logs\\a.log");
+    EXPECT_STRNE(next->GetLogFolder(), "C:\\Logs\\Last") << "the last folder is never read back";
+
+    // Maximized at close: stored as 1.
+    next->ShowWindow(SW_MAXIMIZE);
+    CloseFrame(next);
+    EXPECT_EQ(LoadSettingDword(kFrameMaximizedValue, 7), 1u);
+}
+
+TEST_F(FrameTest, TheDefaultLogFolderComesFromVidEdevedusSetting)
+{
+    const char key[] = "SOFTWARE\\DidOdavori\\VidEdevedu\\LogFileSettings";
+    char programFiles[MAX_PATH];
+    ::SHGetFolderPathA(nullptr, CSIDL_PROGRAM_FILES, nullptr, 0, programFiles);
+    ::RegDeleteKeyA(HKEY_LOCAL_MACHINE, key);
+    {
+        auto frame = OpenFrame();
+        EXPECT_EQ(std::string(frame->GetLogFolder()), std::string(programFiles) + "\\NetInst\\NiLogs");
+    }
+    HKEY settings;
+    ASSERT_EQ(::RegCreateKeyExA(HKEY_LOCAL_MACHINE, key, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &settings, nullptr),
+              ERROR_SUCCESS);
+    const char value[] = "D:\\VidEdevedu\\Logs\\";
+    ::RegSetValueExA(settings, "ResolvedLogFilePath", 0, REG_SZ, reinterpret_cast<const BYTE*>(value), sizeof(value));
+    {
+        auto frame = OpenFrame();
+        EXPECT_STREQ(frame->GetLogFolder(), value) << "used unchanged";
+        EXPECT_STREQ(frame->GetSidebar()->GetLogFolder(), value);
+    }
+    ::RegSetValueExA(settings, "ResolvedLogFilePath", 0, REG_SZ, reinterpret_cast<const BYTE*>(""), 1);
+    {
+        auto frame = OpenFrame();
+        EXPECT_STREQ(frame->GetLogFolder(), "") << "an empty value replaces the default";
+    }
+    ::RegCloseKey(settings);
+    ::RegDeleteKeyA(HKEY_LOCAL_MACHINE, key);
+}
+
+// The association keys of the program, cleaned before and after a test.
+class AssociationKeys
+{
+public:
+    AssociationKeys()
+    {
+        char program[MAX_PATH];
+        ::GetModuleFileNameA(nullptr, program, sizeof(program));
+        m_program = program;
+        m_name = ::PathFindFileNameA(program);
+        m_hadLog = Read(HKEY_CLASSES_ROOT, ".log", nullptr, &m_logDefault);
+        Clean();
+    }
+    ~AssociationKeys()
+    {
+        Clean();
+        if (m_hadLog)
+        {
+            HKEY key;
+            if (::RegCreateKeyExA(HKEY_CLASSES_ROOT, ".log", 0, nullptr, 0, KEY_WRITE, nullptr, &key, nullptr) == 0)
+            {
+                ::RegSetValueExA(key, nullptr, 0, REG_SZ, reinterpret_cast<const BYTE*>(m_logDefault.c_str()),
+                                 static_cast<DWORD>(m_logDefault.size() + 1));
+                ::RegCloseKey(key);
+            }
+        }
+    }
+    void Clean()
+    {
+        ::RegDeleteTreeA(HKEY_CLASSES_ROOT, ("Applications\\" + m_name).c_str());
+        ::RegDeleteKeyA(HKEY_CLASSES_ROOT, ("Applications\\" + m_name).c_str());
+        ::RegDeleteTreeA(HKEY_CURRENT_USER, ("Software\\Classes\\Applications\\" + m_name).c_str());
+        ::RegDeleteKeyA(HKEY_CURRENT_USER, ("Software\\Classes\\Applications\\" + m_name).c_str());
+        ::RegDeleteTreeA(HKEY_CLASSES_ROOT, "Velmora.LogFile");
+        ::RegDeleteKeyA(HKEY_CLASSES_ROOT, "Velmora.LogFile");
+        ::RegDeleteTreeA(HKEY_CURRENT_USER, "Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\FileExts\\.log");
+        ::RegDeleteKeyA(HKEY_CURRENT_USER, "Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\FileExts\\.log");
+        HKEY key;
+        if (::RegOpenKeyExA(HKEY_CLASSES_ROOT, ".log", 0, KEY_WRITE, &key) == 0)
+        {
+            ::RegDeleteValueA(key, nullptr);
+            ::RegCloseKey(key);
+        }
+    }
+    static bool Read(HKEY root, const char* path, const char* value, std::string* data)
+    {
+        HKEY key;
+        if (::RegOpenKeyExA(root, path, 0, KEY_READ, &key) != 0)
+            return false;
+        char text[1024] = "";
+        DWORD size = sizeof(text);
+        bool ok = ::RegQueryValueExA(key, value, nullptr, nullptr, reinterpret_cast<BYTE*>(text), &size) == 0;
+        ::RegCloseKey(key);
+        if (ok)
+            *data = text;
+        return ok;
+    }
+    std::string Value(HKEY root, const std::string& path, const char* value = nullptr) const
+    {
+        std::string data;
+        return Read(root, path.c_str(), value, &data) ? data : std::string("<missing>");
+    }
+    std::string m_program;
+    std::string m_name;
+
+private:
+    bool m_hadLog;
+    std::string m_logDefault;
+};
+
+TEST_F(FrameTest, TheAssociationIsWrittenAsTheOptionSays)
+{
+    AssociationKeys keys;
+    const std::string command = "\"" + keys.m_program + "\" \"%1\"";
+    const char kChoice[] = "Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\FileExts\\.log";
+
+    EXPECT_FALSE(RegisterLogExtension(false));
+    EXPECT_EQ(keys.Value(HKEY_CLASSES_ROOT, "Applications\\" + keys.m_name + "\\shell\\open\\command"), command);
+    EXPECT_EQ(keys.Value(HKEY_CLASSES_ROOT, "Velmora.LogFile"), "<missing>") << "option off: only the open-with entry";
+    EXPECT_EQ(keys.Value(HKEY_CURRENT_USER, kChoice, "Application"), "<missing>");
+
+    EXPECT_TRUE(RegisterLogExtension(true)) << "the per-user choice changed: the shell is told";
+    EXPECT_EQ(keys.Value(HKEY_CURRENT_USER, "Software\\Classes\\Applications\\" + keys.m_name + "\\shell\\open\\command"),
+              command);
+    EXPECT_EQ(keys.Value(HKEY_CLASSES_ROOT, "Velmora.LogFile\\shell\\open\\command"), command);
+    EXPECT_EQ(keys.Value(HKEY_CLASSES_ROOT, "Velmora.LogFile"), "Log File");
+    EXPECT_EQ(keys.Value(HKEY_CLASSES_ROOT, "Velmora.LogFile\\DefaultIcon"), keys.m_program + ",1");
+    EXPECT_EQ(keys.Value(HKEY_CLASSES_ROOT, ".log"), "Velmora.LogFile");
+    EXPECT_EQ(keys.Value(HKEY_CURRENT_USER, kChoice, "Application"), keys.m_name);
+
+    EXPECT_FALSE(RegisterLogExtension(true)) << "the same values again: the shell is not told";
+
+    // Someone else took the per-user choice meanwhile.
+    HKEY choice;
+    ASSERT_EQ(::RegOpenKeyExA(HKEY_CURRENT_USER, kChoice, 0, KEY_WRITE, &choice), ERROR_SUCCESS);
+    ::RegSetValueExA(choice, "Application", 0, REG_SZ, reinterpret_cast<const BYTE*>("notepad.exe"), 12);
+    ::RegCloseKey(choice);
+    EXPECT_TRUE(RegisterLogExtension(true));
+
+    // Switching the option off through the menu removes nothing.
+    auto frame = OpenFrame();
+    frame->SendMessage(WM_COMMAND, IDM_OPTIONS_ASSOCIATE);
+    EXPECT_TRUE(frame->GetAssociateOption());
+    EXPECT_TRUE(GetMenuItemState(frame->GetMainMenu().GetHandle(), IDM_OPTIONS_ASSOCIATE).checked);
+    frame->SendMessage(WM_COMMAND, IDM_OPTIONS_ASSOCIATE);
+    EXPECT_FALSE(frame->GetAssociateOption());
+    EXPECT_FALSE(GetMenuItemState(frame->GetMainMenu().GetHandle(), IDM_OPTIONS_ASSOCIATE).checked);
+    EXPECT_EQ(keys.Value(HKEY_CLASSES_ROOT, ".log"), "Velmora.LogFile");
+}
+
+TEST_F(FrameTest, NextAndPreviousTabWrapAround)
+{
+    auto frame = OpenFrame();
+    ClsDotNetTabCtrl& tabs = frame->GetTabStrip();
+    tabs.InsertItem(0, "a.log", -1, "C:\\a.log");
+    tabs.InsertItem(1, "b.log", -1, "C:\\b.log");
+    tabs.InsertItem(2, "c.log", -1, "C:\\c.log");
+    tabs.SetCurSel(2);
+    frame->SendMessage(WM_COMMAND, IDM_WINDOW_NEXTTAB);
+    EXPECT_EQ(tabs.GetCurSel(), 0);
+    frame->SendMessage(WM_COMMAND, IDM_WINDOW_PREVTAB);
+    EXPECT_EQ(tabs.GetCurSel(), 2);
+    frame->SendMessage(WM_COMMAND, IDM_WINDOW_PREVTAB);
+    EXPECT_EQ(tabs.GetCurSel(), 1);
+    tabs.DeleteAllItems();
+    frame->SendMessage(WM_COMMAND, IDM_WINDOW_NEXTTAB); // nothing to select: nothing happens
+    EXPECT_EQ(tabs.GetCurSel(), -1);
+}
+
+// Presses a key combination as the message loop would see it.
+void PressKeys(HWND target, UINT key, bool control, bool shift)
+{
+    BYTE keys[256] = {};
+    ::GetKeyboardState(keys);
+    BYTE saved[256];
+    std::memcpy(saved, keys, sizeof(keys));
+    keys[VK_CONTROL] = control ? 0x80 : 0;
+    keys[VK_SHIFT] = shift ? 0x80 : 0;
+    keys[VK_MENU] = 0;
+    ::SetKeyboardState(keys);
+    MSG message = {target, WM_KEYDOWN, key, 1, ::GetTickCount(), {0, 0}};
+    ClsApp::Get()->ProcessMessage(&message);
+    ::SetKeyboardState(saved);
+}
+
+TEST_F(FrameTest, EveryAcceleratorReachesItsCommandUnlessItsItemIsGrayed)
+{
+    auto frame = OpenFrame();
+    HACCEL table = ::LoadAcceleratorsA(::GetModuleHandleA(nullptr), MAKEINTRESOURCEA(IDR_ACCELERATORS));
+    ASSERT_NE(table, nullptr);
+    ClsApp::Get()->AddAccelerator(table, *frame);
+    struct Key
+    {
+        const char* name;
+        UINT key;
+        bool control;
+        bool shift;
+        UINT command; // 0: nothing arrives
+    };
+    const Key keys[] = {
+        {"Ctrl+Shift+O", 'O', true, true, IDM_LOGFOLDER_OPEN},
+        {"Ctrl+F4", VK_F4, true, false, IDM_FILE_CLOSE},
+        {"Ctrl+Insert (Copy grayed)", VK_INSERT, true, false, 0},
+        {"Ctrl+Shift+Delete", VK_DELETE, true, true, IDM_DELETE_ALL},
+        {"Ctrl+Shift+F", 'F', true, true, IDM_EDIT_FINDINFILES},
+        {"Ctrl+F6", VK_F6, true, false, IDM_WINDOW_NEXTTAB},
+        {"Ctrl+Tab", VK_TAB, true, false, IDM_WINDOW_NEXTTAB},
+        {"Ctrl+O", 'O', true, false, IDM_FILE_OPEN},
+        {"Shift+Insert", VK_INSERT, false, true, IDM_EDIT_PASTE},
+        {"Ctrl+Shift+Tab", VK_TAB, true, true, IDM_WINDOW_PREVTAB},
+        {"F5 (Reload grayed)", VK_F5, false, false, 0},
+        {"Ctrl+S", 'S', true, false, IDM_VIEW_SIDEBAR},
+        {"Ctrl+E (Send grayed)", 'E', true, false, 0},
+    };
+    for (const Key& k : keys)
+    {
+        frame->commands.clear();
+        PressKeys(*frame, k.key, k.control, k.shift);
+        PumpPending();
+        if (k.command == 0)
+            EXPECT_TRUE(frame->commands.empty()) << k.name;
+        else
+        {
+            ASSERT_FALSE(frame->commands.empty()) << k.name;
+            EXPECT_EQ(frame->commands.front(), k.command) << k.name;
+        }
+    }
+    // Enabling Reload lets F5 through.
+    ::EnableMenuItem(frame->GetMainMenu().GetHandle(), IDM_VIEW_RELOAD, MF_BYCOMMAND | MF_ENABLED);
+    frame->commands.clear();
+    PressKeys(*frame, VK_F5, false, false);
+    ASSERT_FALSE(frame->commands.empty());
+    EXPECT_EQ(frame->commands.front(), static_cast<UINT>(IDM_VIEW_RELOAD));
+    ClsApp::Get()->RemoveAccelerators(*frame);
+    ::DestroyAcceleratorTable(table);
+}
+
+TEST_F(FrameTest, CommandLineParametersShowTheUsageText)
+{
+    auto frame = OpenFrame();
+    DialogAnswerer box("Command Line Parameters", IDOK);
+    frame->SendMessage(WM_COMMAND, IDM_HELP_COMMANDLINE);
+    ASSERT_TRUE(box.Wait());
+    EXPECT_EQ(box.Text().substr(0, 24), "Quillet.exe [Parameters]");
+    EXPECT_NE(box.Text().find("-computer <ComputerName>\t\tOpens the active log folder on a remote computer"),
+              std::string::npos);
+    EXPECT_FALSE(box.HadIcon());
+    EXPECT_EQ(box.Buttons(), std::vector<std::string>{"OK"});
+}
+
+HGLOBAL MakeDrop(const std::vector<std::string>& files)
+{
+    size_t size = sizeof(DROPFILES) + 1;
+    for (const std::string& file : files)
+        size += file.size() + 1;
+    HGLOBAL memory = ::GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, size);
+    auto* drop = static_cast<DROPFILES*>(::GlobalLock(memory));
+    drop->pFiles = sizeof(DROPFILES);
+    drop->fWide = FALSE;
+    char* names = reinterpret_cast<char*>(drop) + sizeof(DROPFILES);
+    for (const std::string& file : files)
+    {
+        std::memcpy(names, file.c_str(), file.size() + 1);
+        names += file.size() + 1;
+    }
+    ::GlobalUnlock(memory);
+    return memory;
+}
+
+TEST_F(FrameTest, DroppedFilesArriveInTheOrderGiven)
+{
+    auto frame = OpenFrame();
+    std::vector<std::string> files = {"C:\\Logs\\b.log", "C:\\Logs\\a.log", "C:\\Logs"};
+    frame->SendMessage(WM_DROPFILES, reinterpret_cast<WPARAM>(MakeDrop(files)));
+    EXPECT_EQ(frame->GetDroppedFiles(), files);
+}
+
+TEST_F(FrameTest, ScanBusyReachesTheSidebarsAnimation)
+{
+    auto frame = OpenFrame();
+    HWND animation = ::GetDlgItem(*frame->GetSidebar(), IDC_SIDEBAR_BUSY);
+    ASSERT_NE(animation, nullptr);
+    frame->SendMessage(WM_LOGSCAN_BUSY, 0, 1);
+    EXPECT_TRUE(::IsWindowVisible(animation));
+    frame->SendMessage(WM_LOGSCAN_BUSY, 0, 0);
+    EXPECT_FALSE(::IsWindowVisible(animation));
+}
+} // namespace
