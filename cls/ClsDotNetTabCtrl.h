@@ -85,8 +85,75 @@ private:
         std::string text;
         std::string tooltip;
         int image;
+        int width = 0;  // measured extent; 0 = to be measured at the next layout
+        RECT rect = {}; // client coordinates; empty while scrolled out of view
     };
+
+    // A press on a tab that may become a drag, and the drag once it has begun.
+    struct DragState
+    {
+        int item = -1;   // the pressed (then dragged) tab, at its current index
+        POINT start = {};
+        bool active = false;
+        int origin = -1; // where the dragged tab was when the drag began
+        HWND focusBefore = nullptr;
+    };
+
+    bool HasOption(DWORD option) const;
+    bool HasImage(const Tab& tab) const;
+    void EnsureFonts();
+    void SetFonts(HFONT font);
+    void ReleaseFonts();
+    void MeasureTabs();
+    int TabAreaRight(int clientWidth) const;
+    bool Overflows(int clientWidth) const;
+    bool FitsBetween(int first, int last, int areaRight) const;
+    void Layout();
+    void EnsureVisible(int index);
+    void Scroll(int delta);
+
+    void CreateTooltip();
+    void SyncTooltipTools();
+    void PopTooltip();
+    void RelayToTooltip(UINT message, WPARAM wParam, LPARAM lParam);
+    LRESULT OnTooltipNotify(LPNMHDR header);
+
+    void Draw(HDC dc, const RECT& client);
+    void DrawTab(HDC dc, int index, int bottom);
+    void DrawScrollButton(HDC dc, const RECT& button, bool left, bool enabled);
+
+    void Notify(UINT code, int item);
+    void NotifyMove(int from, int to);
+    void Select(int index, bool notify);
+    void MoveTab(int from, int to);
+
+    void OnButtonDown(POINT point);
+    void OnMouseMove(POINT point, WPARAM keys);
+    void OnButtonUp();
+    void BeginDrag();
+    void DragTo(POINT point);
+    int DropIndexAt(int x) const;
+    void EndDrag(bool cancel);
+    void AbandonDrag();
+
     std::vector<Tab> m_tabs;
     int m_selected = -1;
     HIMAGELIST m_images = nullptr;
+
+    HFONT m_font = nullptr;     // owned when m_ownsFont
+    HFONT m_boldFont = nullptr; // always owned
+    bool m_ownsFont = false;
+
+    int m_firstVisible = 0;
+    int m_lastVisible = -1;
+    int m_scrollTarget = -1; // a tab to bring into view as soon as the strip has room
+    bool m_scrollButtons = false;
+    RECT m_scrollLeft = {};
+    RECT m_scrollRight = {};
+
+    HWND m_tooltip = nullptr;
+    int m_toolCount = 0;
+    std::wstring m_tipWide; // the text handed to a Unicode TTN_GETDISPINFO
+
+    DragState m_drag;
 };

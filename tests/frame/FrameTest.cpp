@@ -126,12 +126,13 @@ TEST_F(FrameTest, ARememberedWidthTooLargeForTheWindowIsClampedWhenApplied)
     const DWORD wide = 5000;
     ::RegSetValueExA(key, "SplitterWidth", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&wide), sizeof(wide));
     ::RegCloseKey(key);
-    auto frame = OpenFrame(900, 600);
-    ClsSplitter* splitter = frame->GetSplitter();
-    // Before the first layout the area is the frame's whole client area.
+    // Created at the system's default size and not resized: before the first layout
+    // the clamping area is the frame's whole client area at creation.
+    RecordingFrame frame;
+    ASSERT_TRUE(frame.Create());
     RECT client;
-    frame->GetClientRect(&client);
-    EXPECT_EQ(splitter->GetPosition(), client.right - 104);
+    frame.GetClientRect(&client);
+    EXPECT_EQ(frame.GetSplitter()->GetPosition(), client.right - 104);
 }
 
 TEST_F(FrameTest, CollapsingRemembersTheWidthAndShowingRestoresIt)

@@ -63,7 +63,8 @@ BOOL CALLBACK CollectButtons(HWND child, LPARAM data)
 BOOL CALLBACK FindIcon(HWND child, LPARAM data)
 {
     if (lstrcmpiA(ClassName(child).c_str(), "Static") == 0 &&
-        (::GetWindowLongPtrA(child, GWL_STYLE) & SS_TYPEMASK) == SS_ICON)
+        (::GetWindowLongPtrA(child, GWL_STYLE) & SS_TYPEMASK) == SS_ICON && ::IsWindowVisible(child) &&
+        ::SendMessageA(child, STM_GETICON, 0, 0) != 0)
     {
         *reinterpret_cast<bool*>(data) = true;
         return FALSE;

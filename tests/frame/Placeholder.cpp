@@ -1,2 +1,0 @@
-// Removed once the first frame test lands.
-#include <gtest/gtest.h>
