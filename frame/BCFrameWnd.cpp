@@ -213,6 +213,23 @@ void BCFrameWnd::RegisterLogExtension()
     ::RegisterLogExtension(m_associate != 0);
 }
 
+void BCFrameWnd::OpenSelectedLogFile()
+{
+    if (m_sidebar == nullptr)
+        return;
+    char path[MAX_PATH];
+    if (m_sidebar->GetList().GetSelectedLogPath(path, sizeof(path)))
+        OpenDocument(path);
+}
+
+bool BCFrameWnd::OpenDocument(const char* path)
+{
+    if (path == nullptr || path[0] == '\0')
+        return false;
+    m_openRequests.emplace_back(path);
+    return false;
+}
+
 void BCFrameWnd::ShowSidebar()
 {
     ::CheckMenuItem(m_mainMenu.GetHandle(), IDM_VIEW_SIDEBAR, MF_CHECKED);

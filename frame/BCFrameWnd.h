@@ -40,6 +40,12 @@ public:
     void SetLogFolder(const char* path);
     const char* GetLogFolder() const { return m_logFolder; }
 
+    // Opens the file of the sidebar list's selected row.
+    void OpenSelectedLogFile();
+    // Opens a file as a document; for now it records the request.
+    bool OpenDocument(const char* path);
+    const std::vector<std::string>& GetOpenRequests() const { return m_openRequests; }
+
     void ShowSidebar();
     void HideSidebar();
     void ToggleSidebar();
@@ -108,4 +114,5 @@ private:
     bool m_tabDragging = false;
     std::vector<std::string> m_receivedCommandLines;
     std::vector<std::string> m_droppedFiles;
+    std::vector<std::string> m_openRequests;
 };

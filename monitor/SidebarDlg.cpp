@@ -5,6 +5,7 @@
 
 CSidebarDlg::CSidebarDlg(BCFrameWnd* frame) : m_frame(frame)
 {
+    m_list.SetOwnerFrame(frame);
 }
 
 CSidebarDlg::~CSidebarDlg()
@@ -21,11 +22,20 @@ bool CSidebarDlg::Create(HWND frame)
 bool CSidebarDlg::OnInitDialog()
 {
     ::SetDlgItemTextA(m_hWnd, IDC_SIDEBAR_FOLDERLINK, m_folder);
+    m_list.StartMonitor(GetDlgItem(IDC_SIDEBAR_LIST));
     return false;
+}
+
+LRESULT CSidebarDlg::OnClose()
+{
+    // The list stops the monitor thread; the frame destroys the panel afterwards.
+    m_list.SendMessage(WM_CLOSE);
+    return 0;
 }
 
 void CSidebarDlg::SetLogFolder(const char* path)
 {
+    m_list.SetLogFolder(path);
     CopyString(m_folder, path);
     if (m_hWnd != nullptr)
         ::SetDlgItemTextA(m_hWnd, IDC_SIDEBAR_FOLDERLINK, m_folder);
@@ -35,6 +45,7 @@ void CSidebarDlg::SetFilter(const char* filter)
 {
     if (m_hWnd != nullptr)
         ::SetDlgItemTextA(m_hWnd, IDC_SIDEBAR_FILTER, filter);
+    m_list.SetFilter(filter);
 }
 
 void CSidebarDlg::ShowBusy(bool busy)

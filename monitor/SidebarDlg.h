@@ -3,6 +3,7 @@
 // and the list of log files. A button in its corner collapses it into a narrow strip.
 #pragma once
 #include "cls/ClsDialog.h"
+#include "monitor/LogFileListCtrl.h"
 
 class BCFrameWnd;
 
@@ -23,6 +24,7 @@ public:
     void ShowBusy(bool busy);
 
     const char* GetLogFolder() const { return m_folder; }
+    CLogFileListCtrl& GetList() { return m_list; }
 
 protected:
     bool OnInitDialog() override;
@@ -30,10 +32,12 @@ protected:
     LRESULT OnSize(UINT sizeType, int width, int height) override;
     LRESULT OnOK() override;
     LRESULT OnCancel() override;
+    LRESULT OnClose() override;
 
 private:
     void Layout(int width, int height);
 
+    CLogFileListCtrl m_list;
     BCFrameWnd* m_frame;
     char m_folder[MAX_PATH] = "";
 };

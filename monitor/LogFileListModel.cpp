@@ -1,0 +1,516 @@
+#include "monitor/LogFileListModel.h"
+#include "app/Messages.h"
+#include "cls/ClsString.h"
+#include <cctype>
+#include <cstdlib>
+#include <ctime>
+
+namespace
+{
+const char* const kEventNames[kMonitorEventCount] = {"StopThread", "LogFolderChange", "FilterChange", "TriggerSort",
+                                                     "ReadAllLogHeaders"};
+// Requests gathered before they are handed over in one message.
+const size_t kBatchSize = 512;
+// The first bytes read of a log for its summary; more only for a longer first line.
+const DWORD kSummaryReadSize = 1024;
+
+std::string FormatModified(const FILETIME& lastWrite)
+{
+    ULARGE_INTEGER ticks;
+    ticks.LowPart = lastWrite.dwLowDateTime;
+    ticks.HighPart = lastWrite.dwHighDateTime;
+    const unsigned long long kEpochDifference = 116444736000000000ULL; // 1601 to 1970 in 100 ns
+    if (ticks.QuadPart < kEpochDifference)
+        return std::string();
+    __time64_t seconds = static_cast<__time64_t>((ticks.QuadPart - kEpochDifference) / 10000000ULL);
+    struct tm local;
+    if (_localtime64_s(&local, &seconds) != 0)
+        return std::string();
+    char text[64];
+    if (std::strftime(text, sizeof(text), "%Y-%m-%d %H:%M:%S ", &local) == 0)
+        return std::string();
+    return text;
+}
+
+// The size cell: kilobytes, the remainder dropped, plus one. The whole 64-bit size is
+// used, so logs of 4 GB and more show their real size.
+std::string FormatSize(unsigned long long size)
+{
+    char text[32];
+    FormatString(text, sizeof(text), "%llu KB", size / 1024 + 1);
+    return text;
+}
+
+// A numeric cell by its leading digits ("12 KB" is 12, an empty cell 0).
+long long LeadingNumber(const std::string& text)
+{
+    return std::strtoll(text.c_str(), nullptr, 10);
+}
+
+// Seconds of a clock that is not set back by the user (the debounce must not stall).
+unsigned long long NowSeconds()
+{
+    return ::GetTickCount64() / 1000;
+}
+} // namespace
+
+CLogFileListModel::CLogFileListModel()
+{
+    ::InitializeCriticalSection(&m_lock);
+    for (int i = 0; i < kMonitorEventCount; ++i)
+        m_events[i] = ::CreateEventA(nullptr, FALSE, FALSE, kEventNames[i]);
+    m_batch.model = this;
+}
+
+CLogFileListModel::~CLogFileListModel()
+{
+    for (HANDLE event : m_events)
+        if (event != nullptr)
+            ::CloseHandle(event);
+    ::DeleteCriticalSection(&m_lock);
+}
+
+UINT CLogFileListModel::RequestMessage()
+{
+    static const UINT message = ::RegisterWindowMessageA("Velmora.Quillet.LogListRequest");
+    return message;
+}
+
+void CLogFileListModel::SetFolder(const char* folder)
+{
+    ::EnterCriticalSection(&m_lock);
+    CopyString(m_folder, folder);
+    ::LeaveCriticalSection(&m_lock);
+}
+
+void CLogFileListModel::SetFilter(const char* filter)
+{
+    ::EnterCriticalSection(&m_lock);
+    CopyString(m_filter, filter);
+    ::LeaveCriticalSection(&m_lock);
+}
+
+void CLogFileListModel::GetFolderAndFilter(char* folder, char* filter) const
+{
+    ::EnterCriticalSection(&m_lock);
+    CopyString(folder, MAX_PATH, m_folder);
+    CopyString(filter, MAX_PATH, m_filter);
+    ::LeaveCriticalSection(&m_lock);
+}
+
+void CLogFileListModel::Signal(MonitorEvent which) const
+{
+    if (m_events[which] != nullptr)
+        ::SetEvent(m_events[which]);
+}
+
+std::string CLogFileListModel::KeyOf(const char* name)
+{
+    std::string key = name;
+    for (char& c : key)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return key;
+}
+
+void CLogFileListModel::Request(ListRequest request)
+{
+    m_batch.requests.push_back(std::move(request));
+    if (m_batch.requests.size() >= kBatchSize)
+        Flush();
+}
+
+void CLogFileListModel::Flush()
+{
+    if (m_batch.requests.empty())
+        return;
+    HWND list = listWindow.load();
+    if (list != nullptr && !abandoned.load())
+        ::SendMessageA(list, RequestMessage(), 0, reinterpret_cast<LPARAM>(&m_batch));
+    m_batch.requests.clear();
+}
+
+void CLogFileListModel::SendBusy(bool busy)
+{
+    Flush();
+    HWND frame = frameWindow.load();
+    if (frame != nullptr && !abandoned.load() && !stop.load())
+        ::SendMessageA(frame, WM_LOGSCAN_BUSY, 0, busy ? 1 : 0);
+}
+
+void CLogFileListModel::SetCell(Row& row, int column, const std::string& text)
+{
+    row.cells[column] = text;
+    ListRequest request{ListRequest::kSetCell};
+    request.row = row.number;
+    request.column = column;
+    request.text = text;
+    Request(std::move(request));
+}
+
+void CLogFileListModel::ScanFolder(bool full)
+{
+    char folder[MAX_PATH];
+    char filter[MAX_PATH];
+    GetFolderAndFilter(folder, filter);
+    char pattern[MAX_PATH * 2 + 16];
+    FormatString(pattern, sizeof(pattern), "%s\\*%s*.log*", folder, filter);
+    (full ? fullScans : quickScans)++;
+
+    if (full)
+    {
+        SendBusy(true);
+        ListRequest redrawOff{ListRequest::kRedraw};
+        redrawOff.flag = false;
+        Request(redrawOff);
+    }
+    std::unordered_set<std::string> listed;
+    WIN32_FIND_DATAA found;
+    HANDLE search = ::FindFirstFileA(pattern, &found);
+    DWORD error = search == INVALID_HANDLE_VALUE ? ::GetLastError() : ERROR_SUCCESS;
+    if (search != INVALID_HANDLE_VALUE)
+    {
+        do
+        {
+            if (stop.load())
+                break;
+            unsigned long long size =
+                (static_cast<unsigned long long>(found.nFileSizeHigh) << 32) | found.nFileSizeLow;
+            UpdateRow(found.cFileName, size, found.ftLastWriteTime, full);
+            listed.insert(KeyOf(found.cFileName));
+        } while (::FindNextFileA(search, &found));
+        ::FindClose(search);
+
+        ShowMessageRow(nullptr);
+        RemoveVanishedRows(listed);
+        Signal(kTriggerSort);
+        if (full)
+        {
+            ListRequest redrawOn{ListRequest::kRedraw};
+            redrawOn.flag = true;
+            Request(redrawOn);
+            Signal(kReadAllLogHeaders);
+        }
+        Flush();
+        return;
+    }
+
+    if (full)
+    {
+        ListRequest redrawOn{ListRequest::kRedraw};
+        redrawOn.flag = true;
+        Request(redrawOn);
+    }
+    const char* message = "Wrong log folder or filter";
+    if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND || error == ERROR_NO_MORE_FILES)
+        message = "No log files found";
+    else if (error == ERROR_NOT_ENOUGH_MEMORY)
+        message = "Not enough space";
+    ShowMessageRow(message);
+    SendBusy(false);
+}
+
+void CLogFileListModel::UpdateRow(const char* name, unsigned long long size, const FILETIME& lastWrite, bool full)
+{
+    std::string key = KeyOf(name);
+    auto found = m_rows.find(key);
+    bool changed = false;
+    if (found == m_rows.end())
+    {
+        Row row;
+        row.number = m_nextRow++;
+        row.cells[kColumnFile] = name;
+        found = m_rows.emplace(key, std::move(row)).first;
+        m_byNumber[found->second.number] = &found->second;
+        ListRequest add{ListRequest::kAddRow};
+        add.row = found->second.number;
+        add.text = name;
+        Request(std::move(add));
+        changed = true;
+        needsSort = true;
+    }
+    Row& row = found->second;
+    std::string modified = FormatModified(lastWrite);
+    if (modified != row.cells[kColumnModified])
+    {
+        SetCell(row, kColumnModified, modified);
+        changed = true;
+        if (sortColumn.load() == kColumnModified)
+            needsSort = true;
+    }
+    std::string sizeText = FormatSize(size);
+    if (sizeText != row.cells[kColumnSize])
+    {
+        SetCell(row, kColumnSize, sizeText);
+        changed = true;
+        if (sortColumn.load() == kColumnSize)
+            needsSort = true;
+    }
+    if (!full && changed)
+        UpdateSummaryColumns(row, ReadLogSummary(row.cells[kColumnFile].c_str()));
+}
+
+void CLogFileListModel::UpdateSummaryColumns(Row& row, const LogSummary& summary)
+{
+    const int32_t values[3] = {summary.significance, summary.errors, summary.warnings};
+    for (int i = 0; i < 3; ++i)
+    {
+        int column = kColumnSignificance + i;
+        char text[16];
+        FormatSummaryCount(values[i], text, sizeof(text));
+        if (row.cells[column] != text)
+        {
+            SetCell(row, column, text);
+            if (sortColumn.load() == column)
+                needsSort = true;
+        }
+    }
+}
+
+void CLogFileListModel::RemoveVanishedRows(const std::unordered_set<std::string>& listedKeys)
+{
+    if (m_messageRow)
+    {
+        Request(ListRequest{ListRequest::kDeleteMessageRow});
+        m_messageRow = false;
+    }
+    for (auto it = m_rows.begin(); it != m_rows.end();)
+    {
+        if (stop.load())
+            break;
+        if (listedKeys.count(it->first) != 0)
+        {
+            ++it;
+            continue;
+        }
+        ListRequest remove{ListRequest::kDeleteRow};
+        remove.row = it->second.number;
+        Request(std::move(remove));
+        m_byNumber.erase(it->second.number);
+        it = m_rows.erase(it);
+    }
+}
+
+void CLogFileListModel::RereadAllSummaries()
+{
+    for (auto& entry : m_rows)
+    {
+        if (stop.load())
+            break;
+        Row& row = entry.second;
+        UpdateSummaryColumns(row, ReadLogSummary(row.cells[kColumnFile].c_str()));
+    }
+    Flush();
+    Signal(kTriggerSort);
+    SendBusy(false);
+}
+
+void CLogFileListModel::ShowMessageRow(const char* text)
+{
+    if (text == nullptr)
+    {
+        Request(ListRequest{ListRequest::kEnable});
+        return;
+    }
+    ListRequest message{ListRequest::kShowMessage};
+    message.text = text;
+    Request(std::move(message));
+    m_rows.clear();
+    m_byNumber.clear();
+    m_messageRow = true;
+}
+
+void CLogFileListModel::SortIfNeeded()
+{
+    if (!needsSort.exchange(false))
+        return;
+    ++sorts;
+    Request(ListRequest{ListRequest::kSort});
+    Flush();
+}
+
+int CLogFileListModel::CompareRows(LPARAM first, LPARAM second) const
+{
+    auto a = m_byNumber.find(static_cast<int>(first));
+    auto b = m_byNumber.find(static_cast<int>(second));
+    if (a == m_byNumber.end() || b == m_byNumber.end())
+        return (a == m_byNumber.end()) - (b == m_byNumber.end());
+    int column = sortColumn.load();
+    if (column < 0 || column >= kColumnCount)
+        column = kColumnFile;
+    const std::string& x = a->second->cells[column];
+    const std::string& y = b->second->cells[column];
+    int order;
+    if (column == kColumnFile || column == kColumnModified)
+        order = _stricoll(x.c_str(), y.c_str());
+    else
+    {
+        long long nx = LeadingNumber(x);
+        long long ny = LeadingNumber(y);
+        order = nx < ny ? -1 : (nx > ny ? 1 : 0);
+    }
+    // Equal rows keep a fixed order: by name, then by the order they were added.
+    if (order == 0 && column != kColumnFile)
+        order = _stricoll(a->second->cells[kColumnFile].c_str(), b->second->cells[kColumnFile].c_str());
+    if (order == 0)
+        order = a->second->number < b->second->number ? -1 : (a->second->number > b->second->number ? 1 : 0);
+    return sortUp.load() != 0 ? order : -order;
+}
+
+LogSummary CLogFileListModel::ReadLogSummary(const char* name) const
+{
+    LogSummary summary;
+    char folder[MAX_PATH];
+    char filter[MAX_PATH];
+    GetFolderAndFilter(folder, filter);
+    char path[MAX_PATH * 2];
+    if (!FormatString(path, sizeof(path), "%s\\%s", folder, name))
+        return summary;
+    // The writer keeps the log open: read it without denying it anything.
+    HANDLE file = ::CreateFileA(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE)
+        return summary;
+    std::vector<char> bytes;
+    for (;;)
+    {
+        size_t used = bytes.size();
+        bytes.resize(used + kSummaryReadSize);
+        DWORD got = 0;
+        if (!::ReadFile(file, bytes.data() + used, kSummaryReadSize, &got, nullptr))
+            got = 0;
+        bytes.resize(used + got);
+        bool endOfFile = got < kSummaryReadSize;
+        const char* line = nullptr;
+        size_t length = 0;
+        bool complete = false;
+        bool found = FindSummaryLine(bytes.data(), bytes.size(), endOfFile, &line, &length, &complete);
+        if (complete || endOfFile || stop.load())
+        {
+            if (found)
+                summary = ParseSummaryLine(line, length);
+            break;
+        }
+    }
+    ::CloseHandle(file);
+    return summary;
+}
+
+std::vector<std::string> CLogFileListModel::RowCells(const std::string& name) const
+{
+    auto found = m_rows.find(KeyOf(name.c_str()));
+    if (found == m_rows.end())
+        return {};
+    return std::vector<std::string>(found->second.cells, found->second.cells + kColumnCount);
+}
+
+namespace
+{
+// Opens a change notification on the list's current folder; the copy of the folder is
+// the watched one.
+HANDLE WatchFolder(const CLogFileListModel& model)
+{
+    char folder[MAX_PATH];
+    char filter[MAX_PATH];
+    model.GetFolderAndFilter(folder, filter);
+    return ::FindFirstChangeNotificationA(folder, FALSE, FILE_NOTIFY_CHANGE_FILE_NAME | FILE_NOTIFY_CHANGE_LAST_WRITE);
+}
+} // namespace
+
+unsigned __stdcall MonitorThreadProc(void* param)
+{
+    std::unique_ptr<std::shared_ptr<CLogFileListModel>> owner(static_cast<std::shared_ptr<CLogFileListModel>*>(param));
+    CLogFileListModel& model = **owner;
+    const DWORD kPollMs = 5000;
+    try
+    {
+        model.ScanFolder(true);
+        unsigned long long lastScan = NowSeconds();
+        DWORD timeout = INFINITE;
+        HANDLE notification = WatchFolder(model);
+        if (notification == INVALID_HANDLE_VALUE)
+            notification = nullptr;
+
+        for (;;)
+        {
+            HANDLE waits[kMonitorEventCount + 1];
+            for (int i = 0; i < kMonitorEventCount; ++i)
+                waits[i] = model.Event(static_cast<MonitorEvent>(i));
+            DWORD count = kMonitorEventCount;
+            if (notification != nullptr)
+                waits[count++] = notification;
+            DWORD wait = notification != nullptr ? timeout : (timeout < kPollMs ? timeout : kPollMs);
+            DWORD which = ::WaitForMultipleObjects(count, waits, FALSE, wait);
+            if (model.stop.load() || which == WAIT_OBJECT_0 + kStopThread)
+                break;
+            if (which == WAIT_OBJECT_0 + kLogFolderChange)
+            {
+                model.ScanFolder(true);
+                lastScan = NowSeconds();
+                timeout = INFINITE;
+                if (notification != nullptr)
+                    ::FindCloseChangeNotification(notification);
+                notification = WatchFolder(model);
+                if (notification == INVALID_HANDLE_VALUE)
+                    notification = nullptr;
+            }
+            else if (which == WAIT_OBJECT_0 + kFilterChange)
+            {
+                model.ScanFolder(true);
+                lastScan = NowSeconds();
+                timeout = INFINITE;
+            }
+            else if (which == WAIT_OBJECT_0 + kTriggerSort)
+                model.SortIfNeeded();
+            else if (which == WAIT_OBJECT_0 + kReadAllLogHeaders)
+                model.RereadAllSummaries();
+            else if (which == WAIT_OBJECT_0 + kMonitorEventCount)
+            {
+                // A change in the folder: bursts are gathered into one scan 3 s after the last.
+                unsigned long long now = NowSeconds();
+                if (now > lastScan + 2)
+                {
+                    model.ScanFolder(false);
+                    lastScan = NowSeconds();
+                    timeout = INFINITE;
+                }
+                else
+                    timeout = static_cast<DWORD>((lastScan + 3 - now) * 1000);
+                if (!::FindNextChangeNotification(notification))
+                {
+                    ::FindCloseChangeNotification(notification);
+                    notification = nullptr;
+                }
+            }
+            else if (which == WAIT_TIMEOUT)
+            {
+                if (notification == nullptr)
+                {
+                    // Polling: try to watch the folder again; a full scan once it works.
+                    notification = WatchFolder(model);
+                    if (notification == INVALID_HANDLE_VALUE)
+                        notification = nullptr;
+                    else
+                        model.ScanFolder(true);
+                }
+                else
+                {
+                    model.ScanFolder(false);
+                    lastScan = NowSeconds();
+                    timeout = INFINITE;
+                }
+            }
+            else
+            {
+                // A failed wait (a handle gone bad): do not spin.
+                ::Sleep(100);
+            }
+        }
+        if (notification != nullptr)
+            ::FindCloseChangeNotification(notification);
+    }
+    catch (...)
+    {
+        ::OutputDebugStringA("Quillet: the log folder monitor stopped on an unexpected failure\n");
+    }
+    return 0;
+}

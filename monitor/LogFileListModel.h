@@ -1,0 +1,156 @@
+// CLogFileListModel: what the monitor thread knows about the rows of the log list —
+// every row's number, name and cell texts, keyed by name — and the scans, the summary
+// pass and the sort decisions that it runs on them. It never touches the list control:
+// each change of the control is handed to the list's window, in batches, as one sent
+// (synchronous) request that the user-interface thread performs.
+//
+// The model is shared between the list (CLogFileListCtrl, user-interface thread) and
+// the monitor thread, so that a thread that could not be stopped in time can be left
+// to run out on its own: it only ever touches this object, never the list or the frame.
+#pragma once
+#include "monitor/LogSummary.h"
+#include <windows.h>
+#include <atomic>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+// Columns of the log list.
+enum LogListColumn
+{
+    kColumnFile = 0,
+    kColumnModified = 1,
+    kColumnSize = 2,
+    kColumnSignificance = 3,
+    kColumnErrors = 4,
+    kColumnWarnings = 5,
+    kColumnCount = 6
+};
+
+// The requests that wake the monitor thread, in the order it serves them.
+enum MonitorEvent
+{
+    kStopThread = 0,
+    kLogFolderChange = 1,
+    kFilterChange = 2,
+    kTriggerSort = 3,
+    kReadAllLogHeaders = 4,
+    kMonitorEventCount = 5
+};
+
+// One change of the list control, performed by the user-interface thread.
+struct ListRequest
+{
+    enum Kind
+    {
+        kAddRow,          // row: a new row at the end; text: its "File" cell
+        kSetCell,         // row, column, text
+        kDeleteRow,       // row
+        kShowMessage,     // text: delete all rows, disable the list, one message row
+        kEnable,          // enable the list window
+        kDeleteMessageRow, // remove a message row still shown
+        kRedraw,           // flag: drawing on or off
+        kSort              // sort all rows by the model's comparison
+    };
+    explicit ListRequest(Kind what) : kind(what) {}
+    Kind kind;
+    int row = -1;
+    int column = 0;
+    bool flag = false;
+    std::string text;
+};
+
+class CLogFileListModel;
+
+// A batch of requests, sent to the list window as one message.
+struct ListRequestBatch
+{
+    CLogFileListModel* model;
+    std::vector<ListRequest> requests;
+};
+
+class CLogFileListModel
+{
+public:
+    // Item data of a message row: no file's row number.
+    static const LPARAM kMessageRowData = -1;
+
+    CLogFileListModel();
+    ~CLogFileListModel();
+    CLogFileListModel(const CLogFileListModel&) = delete;
+    CLogFileListModel& operator=(const CLogFileListModel&) = delete;
+
+    // The registered message that carries a ListRequestBatch* to the list window.
+    static UINT RequestMessage();
+
+    // Shared with the user-interface thread.
+    void SetFolder(const char* folder);
+    void SetFilter(const char* filter);
+    // One consistent copy of folder and filter (buffers of MAX_PATH bytes).
+    void GetFolderAndFilter(char* folder, char* filter) const;
+    HANDLE Event(MonitorEvent which) const { return m_events[which]; }
+    void Signal(MonitorEvent which) const;
+
+    std::atomic<int> sortColumn{0};
+    std::atomic<int> sortUp{1};
+    std::atomic<bool> needsSort{false};
+    std::atomic<bool> stop{false};
+    // Set when the list gave up waiting for the thread: it must not send anything more.
+    std::atomic<bool> abandoned{false};
+    std::atomic<HWND> listWindow{nullptr};
+    std::atomic<HWND> frameWindow{nullptr};
+
+    // Monitor thread: the operations of a scan.
+    void ScanFolder(bool full);
+    void UpdateRow(const char* name, unsigned long long size, const FILETIME& lastWrite, bool full);
+    void RemoveVanishedRows(const std::unordered_set<std::string>& listedKeys);
+    void RereadAllSummaries();
+    void ShowMessageRow(const char* text);
+    void SortIfNeeded();
+    LogSummary ReadLogSummary(const char* name) const;
+    // Sends the requests gathered so far to the list window and waits until done.
+    void Flush();
+
+    // User-interface thread, inside a sort request: orders two rows by their numbers.
+    int CompareRows(LPARAM first, LPARAM second) const;
+
+    // For tests and diagnostics: how many listings and sorts ran.
+    std::atomic<int> quickScans{0};
+    std::atomic<int> fullScans{0};
+    std::atomic<int> sorts{0};
+
+    // The cell texts of the row key (file name, without regard to case); empty when
+    // there is no such row. Monitor thread, or while it waits.
+    std::vector<std::string> RowCells(const std::string& name) const;
+    size_t RowCount() const { return m_rows.size(); }
+
+private:
+    struct Row
+    {
+        int number;
+        std::string cells[kColumnCount];
+    };
+
+    void Request(ListRequest request);
+    void UpdateSummaryColumns(Row& row, const LogSummary& summary);
+    void SetCell(Row& row, int column, const std::string& text);
+    void SendBusy(bool busy);
+    static std::string KeyOf(const char* name);
+
+    HANDLE m_events[kMonitorEventCount];
+    mutable CRITICAL_SECTION m_lock;
+    char m_folder[MAX_PATH] = "";
+    char m_filter[MAX_PATH] = "";
+
+    int m_nextRow = 0;
+    std::unordered_map<std::string, Row> m_rows;    // by lower-case name
+    std::unordered_map<int, const Row*> m_byNumber; // for comparisons during a sort
+    bool m_messageRow = false;
+    ListRequestBatch m_batch;
+};
+
+// The monitor thread; param is a heap-allocated std::shared_ptr<CLogFileListModel>
+// that the thread deletes. Exit code 0.
+unsigned __stdcall MonitorThreadProc(void* param);
