@@ -26,6 +26,11 @@ public:
     int DoModal(HWND owner);
 
 private:
+    // The box's state: its settings, and while it shows its fonts and layout
+    // (ClsMessageBox.cpp). The box is a dialog made from a template in memory, so
+    // it is found and answered like any dialog (class "#32770"); its text area is
+    // a static control whose window text is the plain text, and each link is a
+    // ClsHyperLink window inside it whose window text is the link's text.
     struct Impl;
     Impl* m_impl;
 };

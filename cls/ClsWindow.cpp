@@ -3,10 +3,26 @@
 #include "cls/ClsXPMenu.h"
 #include <commctrl.h>
 
+#include <unordered_map>
+
 namespace
 {
-const char kObjectProperty[] = "ClsWindowObject";
-const UINT_PTR kSubclassId = 0x436C73; // one subclass per attached window
+// The objects of the windows, by handle. Looked up for every message of every kit
+// window, so it stays in the process: a window property costs a round trip to the
+// window server under Wine.
+SRWLOCK g_objectsLock = SRWLOCK_INIT;
+std::unordered_map<HWND, ClsWindow*>& Objects()
+{
+    static std::unordered_map<HWND, ClsWindow*> objects;
+    return objects;
+}
+
+// Procedures of windows detached while another procedure was chained after ours.
+std::unordered_map<HWND, WNDPROC>& Orphans()
+{
+    static std::unordered_map<HWND, WNDPROC> orphans;
+    return orphans;
+}
 
 // The object whose window is being created on this thread. Binding compares the
 // creation parameter with it, so foreign creation data is never dereferenced.
@@ -58,7 +74,11 @@ ClsWindow* ClsWindow::FromHandle(HWND hWnd)
 {
     if (hWnd == nullptr)
         return nullptr;
-    return static_cast<ClsWindow*>(::GetPropA(hWnd, kObjectProperty));
+    ::AcquireSRWLockShared(&g_objectsLock);
+    auto found = Objects().find(hWnd);
+    ClsWindow* window = found != Objects().end() ? found->second : nullptr;
+    ::ReleaseSRWLockShared(&g_objectsLock);
+    return window;
 }
 
 bool ClsWindow::Create(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD style, int x, int y, int width,
@@ -80,6 +100,24 @@ bool ClsWindow::Create(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD
     return true;
 }
 
+void ClsWindow::RememberOrphan(HWND hWnd, WNDPROC previous)
+{
+    ::AcquireSRWLockExclusive(&g_objectsLock);
+    Orphans()[hWnd] = previous;
+    ::ReleaseSRWLockExclusive(&g_objectsLock);
+}
+
+WNDPROC ClsWindow::OrphanProc(HWND hWnd, bool forget)
+{
+    ::AcquireSRWLockExclusive(&g_objectsLock);
+    auto found = Orphans().find(hWnd);
+    WNDPROC previous = found != Orphans().end() ? found->second : nullptr;
+    if (forget && found != Orphans().end())
+        Orphans().erase(found);
+    ::ReleaseSRWLockExclusive(&g_objectsLock);
+    return previous;
+}
+
 ClsWindow* ClsWindow::BeginCreate()
 {
     ClsWindow* outer = t_creating;
@@ -96,10 +134,19 @@ bool ClsWindow::Attach(HWND hWnd)
 {
     if (hWnd == nullptr || m_hWnd != nullptr || FromHandle(hWnd) != nullptr)
         return false;
-    if (!::SetWindowSubclass(hWnd, SubclassProc, kSubclassId, reinterpret_cast<DWORD_PTR>(this)))
-        return false;
-    m_subclassed = true;
+    // The window procedure is replaced by hand rather than with SetWindowSubclass:
+    // that keeps its chain in a window property, which Wine fetches from the window
+    // server for every message, and a list of thousands of rows took seconds to fill.
     Bind(hWnd);
+    ::SetLastError(0);
+    LONG_PTR previous = ::SetWindowLongPtrA(hWnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(AttachedProc));
+    if (previous == 0 && ::GetLastError() != 0)
+    {
+        Unbind();
+        return false;
+    }
+    m_previousProc = reinterpret_cast<WNDPROC>(previous);
+    m_subclassed = true;
     return true;
 }
 
@@ -108,7 +155,7 @@ void ClsWindow::Detach()
     if (m_hWnd == nullptr)
         return;
     if (m_subclassed)
-        ::RemoveWindowSubclass(m_hWnd, SubclassProc, kSubclassId);
+        RestoreProc(m_hWnd);
     m_subclassed = false;
     Unbind();
 }
@@ -123,13 +170,21 @@ bool ClsWindow::Destroy()
 void ClsWindow::Bind(HWND hWnd)
 {
     m_hWnd = hWnd;
-    ::SetPropA(hWnd, kObjectProperty, this);
+    ::AcquireSRWLockExclusive(&g_objectsLock);
+    Objects()[hWnd] = this;
+    ::ReleaseSRWLockExclusive(&g_objectsLock);
 }
 
 void ClsWindow::Unbind()
 {
-    if (m_hWnd != nullptr && ::GetPropA(m_hWnd, kObjectProperty) == this)
-        ::RemovePropA(m_hWnd, kObjectProperty);
+    if (m_hWnd != nullptr)
+    {
+        ::AcquireSRWLockExclusive(&g_objectsLock);
+        auto found = Objects().find(m_hWnd);
+        if (found != Objects().end() && found->second == this)
+            Objects().erase(found);
+        ::ReleaseSRWLockExclusive(&g_objectsLock);
+    }
     m_hWnd = nullptr;
 }
 
@@ -177,7 +232,7 @@ void ClsWindow::OnFinalMessage()
 LRESULT ClsWindow::DefaultProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
     if (m_subclassed)
-        return ::DefSubclassProc(m_hWnd, message, wParam, lParam);
+        return ::CallWindowProcA(m_previousProc, m_hWnd, message, wParam, lParam);
     return ::DefWindowProcA(m_hWnd, message, wParam, lParam);
 }
 
@@ -264,7 +319,7 @@ LRESULT ClsWindow::RouteMessage(ClsWindow* window, HWND hWnd, UINT message, WPAR
     if (message == WM_NCDESTROY && window->m_hWnd == hWnd)
     {
         if (window->m_subclassed)
-            ::RemoveWindowSubclass(hWnd, SubclassProc, kSubclassId);
+            window->RestoreProc(hWnd);
         window->m_subclassed = false;
         window->Unbind();
         window->OnFinalMessage();
@@ -318,11 +373,24 @@ LRESULT CALLBACK ClsWindow::StaticMDIChildProc(HWND hWnd, UINT message, WPARAM w
     return RouteMessage(window, hWnd, message, wParam, lParam);
 }
 
-LRESULT CALLBACK ClsWindow::SubclassProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR,
-                                         DWORD_PTR refData)
+void ClsWindow::RestoreProc(HWND hWnd)
 {
-    auto* window = reinterpret_cast<ClsWindow*>(refData);
-    if (window == nullptr || window->m_hWnd != hWnd)
-        return ::DefSubclassProc(hWnd, message, wParam, lParam);
+    // Only when nobody replaced the procedure after us; otherwise the chain stays, and
+    // AttachedProc keeps passing the window's messages on to the procedure it replaced.
+    if (reinterpret_cast<WNDPROC>(::GetWindowLongPtrA(hWnd, GWLP_WNDPROC)) == AttachedProc)
+        ::SetWindowLongPtrA(hWnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(m_previousProc));
+    else
+        RememberOrphan(hWnd, m_previousProc);
+}
+
+LRESULT CALLBACK ClsWindow::AttachedProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    ClsWindow* window = FromHandle(hWnd);
+    if (window == nullptr || !window->m_subclassed)
+    {
+        WNDPROC previous = OrphanProc(hWnd, message == WM_NCDESTROY);
+        return previous != nullptr ? ::CallWindowProcA(previous, hWnd, message, wParam, lParam)
+                                   : ::DefWindowProcA(hWnd, message, wParam, lParam);
+    }
     return RouteMessage(window, hWnd, message, wParam, lParam);
 }

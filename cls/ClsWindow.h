@@ -26,7 +26,7 @@ public:
     bool Create(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD style, int x, int y, int width,
                 int height, HWND parent, HMENU menuOrId);
 
-    // Binds this object to an existing window by subclassing it.
+    // Binds this object to an existing window by replacing its window procedure.
     bool Attach(HWND hWnd);
     // Undoes Attach; the window keeps existing.
     void Detach();
@@ -106,11 +106,14 @@ public:
 private:
     ClsWindow* BeginCreate();
     static void EndCreate(ClsWindow* outer);
-    static LRESULT CALLBACK SubclassProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam,
-                                         UINT_PTR idSubclass, DWORD_PTR refData);
+    static LRESULT CALLBACK AttachedProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam);
+    void RestoreProc(HWND hWnd);
+    static void RememberOrphan(HWND hWnd, WNDPROC previous);
+    static WNDPROC OrphanProc(HWND hWnd, bool forget);
     static LRESULT RouteMessage(ClsWindow* window, HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam);
     static LRESULT UnboundProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam, bool mdiChild);
 
     bool m_subclassed = false;
+    WNDPROC m_previousProc = nullptr;
 };
 

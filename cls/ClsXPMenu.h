@@ -4,6 +4,7 @@
 #pragma once
 #include <windows.h>
 #include <commctrl.h>
+#include <memory>
 #include <vector>
 
 // One image of a menu: the command id and its index in the image list.
@@ -45,7 +46,32 @@ public:
     static bool HandleMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result);
 
 private:
+    // How the items are kept (see ClsXPMenu.cpp): every item of the popups carries
+    // a record of this menu as its item data; the text stays in the item itself.
     struct Item;
+    struct Impl;
+
+    // Brings every popup item of the menu tree in line with the style: records for
+    // new items, texts refreshed, owner-draw flag or plain-style image callback set.
+    void Sync();
+    void SyncPopup(HMENU popup, bool convertItems, int depth);
+    // Undoes Sync: items native again, without image callbacks and background.
+    void Restore(HMENU popup, int depth);
+    // Lets go of the menu: destroys it unless it is a submenu of another kit menu.
+    void Release();
+
+    bool Owns(HMENU popup) const;
+    bool IsItem(ULONG_PTR data) const;
+    int ImageOf(UINT command) const;
+    bool HasImage(UINT command) const;
+    void MeasureItem(MEASUREITEMSTRUCT* measure);
+    void DrawItem(const DRAWITEMSTRUCT* draw);
+    bool FindMnemonic(HMENU popup, char key, LRESULT* result) const;
+
+    static ClsXPMenu* OwnerOf(HMENU popup);
+    static ClsXPMenu* OwnerOfItem(ULONG_PTR data);
+    static bool Dispatch(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result);
+
     HMENU m_menu = nullptr;
     HIMAGELIST m_images = nullptr;
     std::vector<ClsXPMenuImage> m_imageMap;
@@ -53,5 +79,5 @@ private:
     bool m_hasDropButton = false;
     RECT m_dropButton = {};
     friend struct ClsXPMenuAccess;
-    void* m_impl = nullptr; // drawing state, owned (implementation detail)
+    std::unique_ptr<Impl> m_impl;
 };

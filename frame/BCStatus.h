@@ -21,6 +21,12 @@ public:
     // The height of the status bar window in pixels.
     int GetHeight() const;
 
+protected:
+    LRESULT OnSize(UINT sizeType, int width, int height) override;
+    // Runs only for a window bound during its creation; the common control is bound
+    // after it, so Create lays the panes out itself.
+    LRESULT OnCreate(LPCREATESTRUCTA createStruct) override;
+
 private:
     bool m_caretPanes = false;
 };

@@ -20,4 +20,23 @@ public:
     bool IsButtonEnabled(UINT command) const;
     // The height of the toolbar window in pixels.
     int GetHeight() const;
+
+protected:
+    LRESULT OnPaint() override;
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+    LRESULT OnCustomDraw(LPNMCUSTOMDRAW customDraw) override;
+    LRESULT OnDropDown(LPNMTOOLBARA toolbar) override;
+    LRESULT OnGetInfoTip(LPNMTBGETINFOTIPA tip) override;
+
+private:
+    // Draws one button in the XP style (CDDS_ITEMPREPAINT).
+    LRESULT DrawButton(const NMCUSTOMDRAW& item);
+    // Paints the separators over the control's own ones (WM_PAINTSEPARATORS).
+    void PaintSeparators();
+
+    HBITMAP m_bitmap = nullptr;      // resource 101, magenta mapped to the button face
+    ClsMRU* m_recentFiles = nullptr; // not owned; its menu drops down from Open
+    // The command whose drop-down menu is open, 0 for none. Kept here rather than
+    // in the button's state so that the button keeps its tooltip.
+    UINT m_menuOpenCommand = 0;
 };

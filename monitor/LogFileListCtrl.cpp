@@ -231,6 +231,10 @@ int CALLBACK CLogFileListCtrl::CompareRows(LPARAM first, LPARAM second, LPARAM m
 
 void CLogFileListCtrl::ExecuteBatch(const ListRequestBatch& batch)
 {
+    // The control repaints after every change while it draws, which makes a batch of
+    // hundreds of rows take seconds; it draws once, when the batch is done.
+    if (m_redraw)
+        SetRedraw(false);
     for (const ListRequest& request : batch.requests)
     {
         switch (request.kind)
@@ -285,15 +289,18 @@ void CLogFileListCtrl::ExecuteBatch(const ListRequestBatch& batch)
             }
             break;
         case ListRequest::kRedraw:
-            SetRedraw(request.flag);
-            if (request.flag)
-                ::InvalidateRect(m_hWnd, nullptr, TRUE);
+            m_redraw = request.flag;
             break;
         case ListRequest::kSort:
             SortItems(CompareRows, reinterpret_cast<LPARAM>(batch.model));
             m_rowIndexValid = false;
             break;
         }
+    }
+    if (m_redraw)
+    {
+        SetRedraw(true);
+        ::InvalidateRect(m_hWnd, nullptr, TRUE);
     }
 }
 

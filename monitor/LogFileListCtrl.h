@@ -72,4 +72,6 @@ private:
     // The control's index of each row number; rebuilt after rows moved.
     std::unordered_map<int, int> m_rowIndex;
     bool m_rowIndexValid = true;
+    // Drawing as the requests last asked for it (a full scan switches it off).
+    bool m_redraw = true;
 };

@@ -3,6 +3,7 @@
 #include "cls/ClsString.h"
 #include <cctype>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 
 namespace
@@ -11,8 +12,23 @@ const char* const kEventNames[kMonitorEventCount] = {"StopThread", "LogFolderCha
                                                      "ReadAllLogHeaders"};
 // Requests gathered before they are handed over in one message.
 const size_t kBatchSize = 512;
-// The first bytes read of a log for its summary; more only for a longer first line.
-const DWORD kSummaryReadSize = 1024;
+// The first bytes read of a log for its summary; more only for a longer first line,
+// up to a limit: a file whose first line runs on for megabytes (a binary file, a
+// damaged log) has no summary, rather than being read whole at every summary pass.
+const DWORD kSummaryReadSize = 4096;
+const size_t kFirstLineLimit = 1024 * 1024;
+
+// Characters the system refuses in a file name; a pattern with one of them is no
+// folder or filter to list (Windows says so itself, other file systems may not).
+bool HasInvalidNameCharacter(const char* text)
+{
+    for (const char* c = text; *c != '\0'; ++c)
+    {
+        if (static_cast<unsigned char>(*c) < 32 || std::strchr("<>|\"", *c) != nullptr)
+            return true;
+    }
+    return false;
+}
 
 std::string FormatModified(const FILETIME& lastWrite)
 {
@@ -165,8 +181,13 @@ void CLogFileListModel::ScanFolder(bool full)
     }
     std::unordered_set<std::string> listed;
     WIN32_FIND_DATAA found;
-    HANDLE search = ::FindFirstFileA(pattern, &found);
-    DWORD error = search == INVALID_HANDLE_VALUE ? ::GetLastError() : ERROR_SUCCESS;
+    HANDLE search = INVALID_HANDLE_VALUE;
+    DWORD error = ERROR_INVALID_NAME;
+    if (!HasInvalidNameCharacter(pattern))
+    {
+        search = ::FindFirstFileA(pattern, &found);
+        error = search == INVALID_HANDLE_VALUE ? ::GetLastError() : ERROR_SUCCESS;
+    }
     if (search != INVALID_HANDLE_VALUE)
     {
         do
@@ -191,6 +212,7 @@ void CLogFileListModel::ScanFolder(bool full)
             Signal(kReadAllLogHeaders);
         }
         Flush();
+        ++scansCompleted;
         return;
     }
 
@@ -207,6 +229,7 @@ void CLogFileListModel::ScanFolder(bool full)
         message = "Not enough space";
     ShowMessageRow(message);
     SendBusy(false);
+    ++scansCompleted;
 }
 
 void CLogFileListModel::UpdateRow(const char* name, unsigned long long size, const FILETIME& lastWrite, bool full)
@@ -300,6 +323,7 @@ void CLogFileListModel::RereadAllSummaries()
         UpdateSummaryColumns(row, ReadLogSummary(row.cells[kColumnFile].c_str()));
     }
     Flush();
+    ++summaryPasses;
     Signal(kTriggerSort);
     SendBusy(false);
 }
@@ -323,9 +347,9 @@ void CLogFileListModel::SortIfNeeded()
 {
     if (!needsSort.exchange(false))
         return;
-    ++sorts;
     Request(ListRequest{ListRequest::kSort});
     Flush();
+    ++sorts;
 }
 
 int CLogFileListModel::CompareRows(LPARAM first, LPARAM second) const
@@ -384,7 +408,7 @@ LogSummary CLogFileListModel::ReadLogSummary(const char* name) const
         size_t length = 0;
         bool complete = false;
         bool found = FindSummaryLine(bytes.data(), bytes.size(), endOfFile, &line, &length, &complete);
-        if (complete || endOfFile || stop.load())
+        if (complete || endOfFile || stop.load() || bytes.size() >= kFirstLineLimit)
         {
             if (found)
                 summary = ParseSummaryLine(line, length);
@@ -465,7 +489,11 @@ unsigned __stdcall MonitorThreadProc(void* param)
                 model.RereadAllSummaries();
             else if (which == WAIT_OBJECT_0 + kMonitorEventCount)
             {
-                // A change in the folder: bursts are gathered into one scan 3 s after the last.
+                // A change in the folder. The notification is armed again before the
+                // folder is listed, so that changes made during the listing wake the
+                // thread once more instead of going unnoticed.
+                bool armed = ::FindNextChangeNotification(notification) != FALSE;
+                // Bursts are gathered into one scan 3 s after the last.
                 unsigned long long now = NowSeconds();
                 if (now > lastScan + 2)
                 {
@@ -475,7 +503,7 @@ unsigned __stdcall MonitorThreadProc(void* param)
                 }
                 else
                     timeout = static_cast<DWORD>((lastScan + 3 - now) * 1000);
-                if (!::FindNextChangeNotification(notification))
+                if (!armed)
                 {
                     ::FindCloseChangeNotification(notification);
                     notification = nullptr;

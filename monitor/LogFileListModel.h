@@ -120,6 +120,8 @@ public:
     std::atomic<int> quickScans{0};
     std::atomic<int> fullScans{0};
     std::atomic<int> sorts{0};
+    std::atomic<int> summaryPasses{0};
+    std::atomic<int> scansCompleted{0};
 
     // The cell texts of the row key (file name, without regard to case); empty when
     // there is no such row. Monitor thread, or while it waits.

@@ -1,0 +1,138 @@
+// The log list on a folder of 10,000 VidEdevedu-style logs: time until every name is
+// listed and every summary filled, a quick scan after one file changed, a sort by
+// Errors, and the growth of the process's private memory.
+#include "bench/BenchSupport.h"
+#include "cls/ClsApp.h"
+#include "cls/ClsWindow.h"
+#include "monitor/LogFileListCtrl.h"
+#include <commctrl.h>
+#include <psapi.h>
+#include <cstdio>
+
+namespace
+{
+const int kFiles = 10000;
+
+void Pump(DWORD milliseconds)
+{
+    double end = bench::NowSeconds() + milliseconds / 1000.0;
+    while (bench::NowSeconds() < end)
+    {
+        MSG message;
+        while (::PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE))
+        {
+            ::TranslateMessage(&message);
+            ::DispatchMessageA(&message);
+        }
+        ::MsgWaitForMultipleObjectsEx(0, nullptr, 5, QS_ALLINPUT, MWMO_INPUTAVAILABLE);
+    }
+}
+
+// Pumps until done() holds; gives the seconds it took, or -1 after timeoutS.
+template <typename Done> double PumpUntil(Done done, double timeoutS)
+{
+    double start = bench::NowSeconds();
+    while (!done())
+    {
+        if (bench::NowSeconds() - start > timeoutS)
+            return -1;
+        MSG message;
+        while (::PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE))
+        {
+            ::TranslateMessage(&message);
+            ::DispatchMessageA(&message);
+        }
+        ::MsgWaitForMultipleObjectsEx(0, nullptr, 2, QS_ALLINPUT, MWMO_INPUTAVAILABLE);
+    }
+    return bench::NowSeconds() - start;
+}
+
+double PrivateMegabytes()
+{
+    PROCESS_MEMORY_COUNTERS_EX counters = {};
+    counters.cb = sizeof(counters);
+    ::GetProcessMemoryInfo(::GetCurrentProcess(), reinterpret_cast<PROCESS_MEMORY_COUNTERS*>(&counters),
+                           sizeof(counters));
+    // The commit charge: what the process allocated for itself.
+    return static_cast<double>(counters.PagefileUsage) / (1024.0 * 1024.0);
+}
+
+void WriteLog(const std::string& path, int i)
+{
+    char text[2048];
+    int length = std::snprintf(text, sizeof(text),
+                               "reved VidEdevedu 4.2.%d log started 2008-11-03 10:00:00\r\n"
+                               "NetInst : Setup [Significance: %d] --- [Errors: %d] --- [Warnings: %d]\r\n",
+                               i, i % 4, (i * 7) % 13, (i * 3) % 17);
+    for (int line = 0; line < 20 && length < 1900; ++line)
+        length += std::snprintf(text + length, sizeof(text) - static_cast<size_t>(length),
+                                "2008-11-03 10:00:%02d,000 [1] INFO  Reved.NetInst.Setup - step %d\r\n", line, line);
+    HANDLE file = ::CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+    DWORD written = 0;
+    ::WriteFile(file, text, static_cast<DWORD>(length), &written, nullptr);
+    ::CloseHandle(file);
+}
+
+class Host : public ClsWindow
+{
+};
+} // namespace
+
+int main()
+{
+    INITCOMMONCONTROLSEX icc = {sizeof(icc), ICC_LISTVIEW_CLASSES};
+    ::InitCommonControlsEx(&icc);
+    ClsApp app;
+    app.Setup(::GetModuleHandleA(nullptr), "", SW_SHOWNORMAL, 0, "Quillet");
+
+    std::string folder = bench::MakeTempFolder("qfolder");
+    for (int i = 0; i < kFiles; ++i)
+        WriteLog(folder + "\\NetInst_Setup_" + std::to_string(100000 + i) + ".log", i);
+
+    Host host;
+    host.Create(0, ClsApp::kWindowClass, "bench", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 800, 600, nullptr, nullptr);
+    HWND window = ::CreateWindowExA(0, WC_LISTVIEWA, "", WS_CHILD | WS_VISIBLE | LVS_REPORT | LVS_SINGLESEL, 0, 0, 780,
+                                    560, host, reinterpret_cast<HMENU>(1003), nullptr, nullptr);
+    Pump(200);
+    double memoryBefore = PrivateMegabytes();
+    double namesS = -1;
+    double summariesS = -1;
+    {
+        CLogFileListCtrl list;
+        list.StartMonitor(window);
+        Pump(300); // the first scan of the empty folder
+        CLogFileListModel& model = list.Model();
+        int passes = model.summaryPasses.load();
+        double start = bench::NowSeconds();
+        list.SetLogFolder(folder.c_str());
+        namesS = PumpUntil([&] { return list.GetItemCount() == kFiles; }, 120);
+        double summaries = PumpUntil([&] { return model.summaryPasses.load() > passes; }, 120);
+        summariesS = summaries < 0 ? -1 : bench::NowSeconds() - start;
+
+        // A quick scan after one file changed.
+        Pump(3500);
+        int completed = model.scansCompleted.load();
+        WriteLog(folder + "\\NetInst_Setup_100005.log", 999999);
+        double changeStart = bench::NowSeconds();
+        double quickS = PumpUntil([&] { return model.scansCompleted.load() > completed; }, 30);
+        (void)changeStart;
+
+        // Sorting by Errors (what the sort request costs the user-interface thread).
+        Pump(500);
+        int sorts = model.sorts.load();
+        double sortStart = bench::NowSeconds();
+        list.OnColumnClick(kColumnErrors);
+        PumpUntil([&] { return model.sorts.load() > sorts; }, 30);
+        double sortS = bench::NowSeconds() - sortStart;
+        double memoryAfter = PrivateMegabytes();
+
+        bench::Report("folder.names_s", namesS, "s");
+        bench::Report("folder.summaries_s", summariesS, "s");
+        bench::Report("folder.quick_scan_s", quickS, "s");
+        bench::Report("folder.sort_s", sortS, "s");
+        bench::Report("folder.memory_mb", memoryAfter - memoryBefore, "MB");
+        list.StopMonitor();
+    }
+    bench::DeleteTree(folder);
+    return 0;
+}

@@ -1,0 +1,595 @@
+// The formatted message box as the About box uses it: what it shows, how it is
+// answered (buttons, keys, the close box), its links, bold runs and wrapping. The
+// box is modal, so a helper thread acts as the user while the test's thread is
+// inside the box's loop.
+//
+// The http link is really handed to ShellExecute. Under Wine that starts
+// winebrowser, which may open a browser of the host; so winebrowser.exe is
+// disabled in the test prefix's DllOverrides for that test (and restored after):
+// ShellExecute is then called and fails to start it, which the link records.
+#include "cls/ClsApp.h"
+#include "cls/ClsHyperLink.h"
+#include "cls/ClsMessageBox.h"
+#include "cls/ClsWindow.h"
+#include "resource.h"
+#include "tests/support/TestSupport.h"
+#include <gtest/gtest.h>
+#include <shlwapi.h>
+#include <cstdint>
+#include <functional>
+
+using namespace testing_support;
+
+namespace
+{
+const char kTitle[] = "About Quillet";
+const char kAboutText[] = "<b>Quillet</b> 1.0.0\n"
+                          "A viewer for log files.\n"
+                          "&lt;c&gt; 2026 Velmora &amp; friends\n"
+                          "See <a href=\"http://quillet.invalid/\">the home page</a> or "
+                          "<a href=\"file:///C:/windows/win.ini\">a local file</a>.";
+const char kAboutPlain[] = "Quillet 1.0.0\n"
+                           "A viewer for log files.\n"
+                           "<c> 2026 Velmora & friends\n"
+                           "See the home page or a local file.";
+
+// Runs the user's part on a helper thread while the test's thread runs the box.
+class UserThread
+{
+public:
+    explicit UserThread(std::function<void()> act) : m_act(std::move(act))
+    {
+        m_thread = ::CreateThread(nullptr, 0, Run, this, 0, nullptr);
+    }
+    ~UserThread() { Join(); }
+    UserThread(const UserThread&) = delete;
+    UserThread& operator=(const UserThread&) = delete;
+    void Join()
+    {
+        if (m_thread == nullptr)
+            return;
+        ::WaitForSingleObject(m_thread, INFINITE);
+        ::CloseHandle(m_thread);
+        m_thread = nullptr;
+    }
+
+private:
+    static DWORD WINAPI Run(void* self)
+    {
+        static_cast<UserThread*>(self)->m_act();
+        return 0;
+    }
+    std::function<void()> m_act;
+    HANDLE m_thread = nullptr;
+};
+
+// On the helper thread: polls for a condition against a deadline.
+bool WaitFor(const std::function<bool()>& condition, DWORD timeoutMs = 10000)
+{
+    double deadline = NowMs() + timeoutMs;
+    while (!condition())
+    {
+        if (NowMs() > deadline)
+            return false;
+        ::Sleep(5);
+    }
+    return true;
+}
+
+HWND WaitForBox(const char* title)
+{
+    HWND box = nullptr;
+    WaitFor([&] { return (box = FindDialog(title)) != nullptr; });
+    if (box != nullptr)
+        ::SendMessageA(box, WM_NULL, 0, 0); // its initialisation is over
+    return box;
+}
+
+std::vector<HWND> ChildrenOfClass(HWND parent, const char* className)
+{
+    struct Search
+    {
+        const char* className;
+        std::vector<HWND> found;
+    } search = {className, {}};
+    ::EnumChildWindows(
+        parent,
+        [](HWND child, LPARAM data) -> BOOL
+        {
+            auto* s = reinterpret_cast<Search*>(data);
+            if (ClassName(child) == s->className)
+                s->found.push_back(child);
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&search));
+    return search.found;
+}
+
+// The text area: the static control that is not the icon.
+HWND TextArea(HWND box)
+{
+    for (HWND child : ChildrenOfClass(box, "Static"))
+        if ((::GetWindowLongPtrA(child, GWL_STYLE) & SS_TYPEMASK) != SS_ICON)
+            return child;
+    return nullptr;
+}
+
+void Click(HWND window)
+{
+    ::PostMessageA(window, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(2, 2));
+    ::PostMessageA(window, WM_LBUTTONUP, 0, MAKELPARAM(2, 2));
+}
+
+void PressButton(HWND box, int id)
+{
+    HWND button = ::GetDlgItem(box, id);
+    ::PostMessageA(box, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(button));
+}
+
+// The window with the keyboard focus on the thread that runs the box.
+HWND FocusOf(DWORD threadId)
+{
+    GUITHREADINFO info = {};
+    info.cbSize = sizeof(info);
+    return ::GetGUIThreadInfo(threadId, &info) ? info.hwndFocus : nullptr;
+}
+
+int Luminance(COLORREF c)
+{
+    return (GetRValue(c) * 299 + GetGValue(c) * 587 + GetBValue(c) * 114) / 1000;
+}
+
+// A memory DC on a 32-bit DIB whose pixels can be read.
+class Canvas
+{
+public:
+    Canvas(int width, int height) : m_width(width), m_height(height)
+    {
+        BITMAPINFO info = {};
+        info.bmiHeader.biSize = sizeof(info.bmiHeader);
+        info.bmiHeader.biWidth = width;
+        info.bmiHeader.biHeight = -height;
+        info.bmiHeader.biPlanes = 1;
+        info.bmiHeader.biBitCount = 32;
+        info.bmiHeader.biCompression = BI_RGB;
+        m_dc = ::CreateCompatibleDC(nullptr);
+        m_bitmap =
+            ::CreateDIBSection(m_dc, &info, DIB_RGB_COLORS, reinterpret_cast<void**>(&m_bits), nullptr, 0);
+        m_old = ::SelectObject(m_dc, m_bitmap);
+    }
+    ~Canvas()
+    {
+        ::SelectObject(m_dc, m_old);
+        ::DeleteObject(m_bitmap);
+        ::DeleteDC(m_dc);
+    }
+    Canvas(const Canvas&) = delete;
+    Canvas& operator=(const Canvas&) = delete;
+    HDC Dc() const { return m_dc; }
+    int Width() const { return m_width; }
+    int Height() const { return m_height; }
+    COLORREF Pixel(int x, int y) const
+    {
+        ::GdiFlush();
+        uint32_t p = m_bits[static_cast<size_t>(y) * static_cast<size_t>(m_width) + static_cast<size_t>(x)];
+        return RGB((p >> 16) & 0xFF, (p >> 8) & 0xFF, p & 0xFF);
+    }
+
+private:
+    int m_width;
+    int m_height;
+    HDC m_dc = nullptr;
+    HBITMAP m_bitmap = nullptr;
+    HGDIOBJ m_old = nullptr;
+    uint32_t* m_bits = nullptr;
+};
+
+// When QUILLET_SCREENSHOTS names a folder, the window's part of the screen is saved
+// there as name.bmp: a picture for a developer to look at, not a check.
+void SaveScreenshot(HWND window, const char* name)
+{
+    char folder[MAX_PATH];
+    DWORD length = ::GetEnvironmentVariableA("QUILLET_SCREENSHOTS", folder, sizeof(folder));
+    if (length == 0 || length >= sizeof(folder))
+        return;
+    RECT rect;
+    ::GetWindowRect(window, &rect);
+    int width = rect.right - rect.left;
+    int height = rect.bottom - rect.top;
+    Canvas shot(width, height);
+    HDC screen = ::GetDC(nullptr);
+    ::BitBlt(shot.Dc(), 0, 0, width, height, screen, rect.left, rect.top, SRCCOPY);
+    ::ReleaseDC(nullptr, screen);
+    int stride = (width * 3 + 3) & ~3;
+    std::vector<uint8_t> rows(static_cast<size_t>(stride) * static_cast<size_t>(height));
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+        {
+            COLORREF c = shot.Pixel(x, y);
+            uint8_t* p = &rows[static_cast<size_t>(height - 1 - y) * static_cast<size_t>(stride) +
+                               static_cast<size_t>(x) * 3];
+            p[0] = GetBValue(c);
+            p[1] = GetGValue(c);
+            p[2] = GetRValue(c);
+        }
+    BITMAPFILEHEADER file = {};
+    BITMAPINFOHEADER header = {};
+    header.biSize = sizeof(header);
+    header.biWidth = width;
+    header.biHeight = height;
+    header.biPlanes = 1;
+    header.biBitCount = 24;
+    file.bfType = 0x4D42;
+    file.bfOffBits = sizeof(file) + sizeof(header);
+    file.bfSize = static_cast<DWORD>(file.bfOffBits + rows.size());
+    std::string path = std::string(folder) + "\\" + name + ".bmp";
+    FILE* out = std::fopen(path.c_str(), "wb");
+    if (out == nullptr)
+        return;
+    std::fwrite(&file, sizeof(file), 1, out);
+    std::fwrite(&header, sizeof(header), 1, out);
+    std::fwrite(rows.data(), 1, rows.size(), out);
+    std::fclose(out);
+}
+
+// Sets one string value below HKEY_CURRENT_USER for a scope and puts back what was
+// there (removing the keys it had to create).
+class ScopedUserValue
+{
+public:
+    ScopedUserValue(const std::string& keyPath, const char* name, const char* value)
+        : m_keyPath(keyPath), m_name(name)
+    {
+        for (size_t end = 0; end != std::string::npos && m_createdKey.empty();)
+        {
+            end = keyPath.find('\\', end + 1);
+            std::string prefix = keyPath.substr(0, end);
+            HKEY probe = nullptr;
+            if (::RegOpenKeyExA(HKEY_CURRENT_USER, prefix.c_str(), 0, KEY_READ, &probe) == ERROR_SUCCESS)
+                ::RegCloseKey(probe);
+            else
+                m_createdKey = prefix;
+        }
+        HKEY key = nullptr;
+        if (::RegCreateKeyExA(HKEY_CURRENT_USER, keyPath.c_str(), 0, nullptr, 0, KEY_READ | KEY_WRITE,
+                              nullptr, &key, nullptr) != ERROR_SUCCESS)
+            return;
+        char old[1024] = "";
+        DWORD size = sizeof(old) - 1;
+        DWORD type = 0;
+        m_hadValue = ::RegQueryValueExA(key, name, nullptr, &type, reinterpret_cast<BYTE*>(old), &size) ==
+                         ERROR_SUCCESS &&
+                     type == REG_SZ;
+        if (m_hadValue)
+            m_oldValue = old;
+        m_set = ::RegSetValueExA(key, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(value),
+                                 static_cast<DWORD>(std::strlen(value) + 1)) == ERROR_SUCCESS;
+        ::RegCloseKey(key);
+    }
+    ~ScopedUserValue()
+    {
+        if (!m_createdKey.empty())
+        {
+            ::SHDeleteKeyA(HKEY_CURRENT_USER, m_createdKey.c_str());
+            return;
+        }
+        HKEY key = nullptr;
+        if (::RegOpenKeyExA(HKEY_CURRENT_USER, m_keyPath.c_str(), 0, KEY_WRITE, &key) != ERROR_SUCCESS)
+            return;
+        if (m_hadValue)
+            ::RegSetValueExA(key, m_name.c_str(), 0, REG_SZ,
+                             reinterpret_cast<const BYTE*>(m_oldValue.c_str()),
+                             static_cast<DWORD>(m_oldValue.size() + 1));
+        else
+            ::RegDeleteValueA(key, m_name.c_str());
+        ::RegCloseKey(key);
+    }
+    ScopedUserValue(const ScopedUserValue&) = delete;
+    ScopedUserValue& operator=(const ScopedUserValue&) = delete;
+    bool IsSet() const { return m_set; }
+
+private:
+    std::string m_keyPath;
+    std::string m_name;
+    std::string m_createdKey;
+    bool m_hadValue = false;
+    std::string m_oldValue;
+    bool m_set = false;
+};
+
+class MessageBoxTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_owner.Create(0, ClsApp::kWindowClass, "Box owner", WS_OVERLAPPEDWINDOW | WS_VISIBLE,
+                                   100, 100, 700, 500, nullptr, nullptr));
+        PumpPending();
+    }
+
+    void MakeAboutBox(ClsMessageBox& box, const char* text = kAboutText)
+    {
+        box.SetTitle(kTitle);
+        box.SetText(text);
+        box.SetIcon(::LoadIconA(::GetModuleHandleA(nullptr), MAKEINTRESOURCEA(IDI_QUILLET)));
+        box.AddButton("&OK", IDOK);
+    }
+
+    ClsWindow m_owner;
+};
+} // namespace
+
+TEST_F(MessageBoxTest, AboutBoxShowsTitleIconAndPlainTextAndOkEndsItWithIdok)
+{
+    ClsMessageBox box;
+    MakeAboutBox(box);
+    DialogAnswerer user(kTitle, IDOK);
+    int result = box.DoModal(m_owner);
+    ASSERT_TRUE(user.Wait());
+    EXPECT_EQ(result, IDOK);
+    EXPECT_EQ(user.Caption(), kTitle);
+    EXPECT_EQ(user.Text(), kAboutPlain);
+    EXPECT_TRUE(user.HadIcon());
+    EXPECT_EQ(user.Buttons(), std::vector<std::string>{"OK"});
+}
+
+TEST_F(MessageBoxTest, IsModalOverItsOwnerAndSizedToItsText)
+{
+    ClsMessageBox box;
+    MakeAboutBox(box);
+    bool ownerDisabled = false;
+    HWND boxOwner = nullptr;
+    RECT boxRect = {};
+    RECT textRect = {};
+    RECT buttonRect = {};
+    std::vector<std::string> links;
+    UserThread user(
+        [&]
+        {
+            HWND found = WaitForBox(kTitle);
+            if (found == nullptr)
+                return;
+            ownerDisabled = !::IsWindowEnabled(m_owner);
+            boxOwner = ::GetWindow(found, GW_OWNER);
+            ::GetWindowRect(found, &boxRect);
+            ::GetWindowRect(TextArea(found), &textRect);
+            ::GetWindowRect(::GetDlgItem(found, IDOK), &buttonRect);
+            for (HWND link : ChildrenOfClass(found, ClsHyperLink::kClassName))
+                links.push_back(WindowText(link));
+            ::RedrawWindow(found, nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
+            SaveScreenshot(found, "about-box");
+            PressButton(found, IDOK);
+        });
+    EXPECT_EQ(box.DoModal(m_owner), IDOK);
+    user.Join();
+    EXPECT_TRUE(ownerDisabled);
+    EXPECT_TRUE(::IsWindowEnabled(m_owner)) << "enabled again";
+    EXPECT_EQ(boxOwner, static_cast<HWND>(m_owner));
+    EXPECT_EQ(links, (std::vector<std::string>{"the home page", "a local file"}));
+    // The text sits inside the box; the OK button below it at the right.
+    EXPECT_GT(textRect.right - textRect.left, 100);
+    EXPECT_GE(textRect.left, boxRect.left);
+    EXPECT_LE(textRect.right, boxRect.right);
+    EXPECT_GE(buttonRect.top, textRect.bottom);
+    EXPECT_GT(buttonRect.left, (boxRect.left + boxRect.right) / 2);
+    EXPECT_LT(boxRect.bottom - buttonRect.bottom, 40);
+}
+
+TEST_F(MessageBoxTest, KeysAndTheCloseBoxPressTheDefaultOrTheLastButton)
+{
+    const DWORD testThread = ::GetCurrentThreadId();
+    const struct
+    {
+        const char* name;
+        std::function<void(HWND box)> act;
+        int result;
+    } cases[] = {
+        {"Enter presses the default (first) button",
+         [&](HWND) { ::PostMessageA(FocusOf(testThread), WM_KEYDOWN, VK_RETURN, 0); }, IDYES},
+        {"Escape gives the last button's result",
+         [&](HWND) { ::PostMessageA(FocusOf(testThread), WM_KEYDOWN, VK_ESCAPE, 0); }, IDNO},
+        {"Space presses the focused button",
+         [&](HWND)
+         {
+             HWND focus = FocusOf(testThread);
+             ::PostMessageA(focus, WM_KEYDOWN, VK_SPACE, 0);
+             ::PostMessageA(focus, WM_KEYUP, VK_SPACE, 0xC0000000);
+         },
+         IDYES},
+        {"Alt+N presses No", [&](HWND) { ::PostMessageA(FocusOf(testThread), WM_SYSCHAR, 'n', 1 << 29); },
+         IDNO},
+        {"the close box gives the last button's result",
+         [](HWND box) { ::PostMessageA(box, WM_CLOSE, 0, 0); }, IDNO},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        ClsMessageBox box;
+        box.SetTitle("Question");
+        box.SetText("Keep the <b>bookmarks</b>?");
+        box.AddButton("&Yes", IDYES);
+        box.AddButton("&No", IDNO);
+        std::string focusText;
+        UserThread user(
+            [&]
+            {
+                HWND found = WaitForBox("Question");
+                if (found == nullptr || !WaitFor([&] { return FocusOf(testThread) != nullptr; }))
+                    return;
+                focusText = WindowText(FocusOf(testThread));
+                c.act(found);
+            });
+        int result = box.DoModal(m_owner);
+        user.Join();
+        EXPECT_EQ(focusText, "&Yes");
+        EXPECT_EQ(result, c.result);
+    }
+}
+
+TEST_F(MessageBoxTest, LinksOpenOnlyWebAndMailAddresses)
+{
+    const struct
+    {
+        const char* url;
+        bool opened;
+    } urls[] = {
+        {"http://quillet.invalid/", true},
+        {"https://quillet.invalid/a?b=c", true},
+        {"HTTP://QUILLET.INVALID/", true},
+        {"mailto:someone@quillet.invalid", true},
+        {"file:///C:/windows/win.ini", false},
+        {"C:\\windows\\notepad.exe", false},
+        {"notepad.exe", false},
+        {"javascript:alert(1)", false},
+        {"ftp://quillet.invalid/", false},
+        {"http://", false},
+        {"http://a\" & calc", false},
+        {"http://a\r\nb", false},
+        {"", false},
+        {"shell:startup", false},
+    };
+    for (const auto& u : urls)
+        EXPECT_EQ(ClsHyperLink::IsOpenableUrl(u.url), u.opened) << u.url;
+}
+
+TEST_F(MessageBoxTest, ClickingALinkHandsAWebAddressToTheShellAndRefusesAFile)
+{
+    ScopedUserValue noBrowser("Software\\Wine\\DllOverrides", "winebrowser.exe", "");
+    ASSERT_TRUE(noBrowser.IsSet());
+    ClsMessageBox box;
+    MakeAboutBox(box);
+    LRESULT before = -1;
+    LRESULT fileClick = -1;
+    LRESULT webClick = -1;
+    bool handCursor = false;
+    bool insideText = false;
+    UserThread user(
+        [&]
+        {
+            HWND found = WaitForBox(kTitle);
+            if (found == nullptr)
+                return;
+            std::vector<HWND> links = ChildrenOfClass(found, ClsHyperLink::kClassName);
+            if (links.size() != 2)
+            {
+                PressButton(found, IDOK);
+                return;
+            }
+            HWND web = WindowText(links[0]) == "the home page" ? links[0] : links[1];
+            HWND file = web == links[0] ? links[1] : links[0];
+            handCursor = reinterpret_cast<HCURSOR>(::GetClassLongPtrA(web, GCLP_HCURSOR)) ==
+                         ::LoadCursorA(nullptr, IDC_HAND);
+            RECT link;
+            RECT text;
+            ::GetWindowRect(web, &link);
+            ::GetWindowRect(TextArea(found), &text);
+            RECT both;
+            insideText = ::IntersectRect(&both, &link, &text) && ::EqualRect(&both, &link);
+            auto state = [](HWND window) { return ::SendMessageA(window, ClsHyperLink::kGetLastOpen, 0, 0); };
+            before = state(web);
+            Click(file);
+            WaitFor([&] { return LOWORD(state(file)) != ClsHyperLink::kNotClicked; });
+            fileClick = state(file);
+            Click(web);
+            WaitFor([&] { return LOWORD(state(web)) != ClsHyperLink::kNotClicked; }, 30000);
+            webClick = state(web);
+            PressButton(found, IDOK);
+        });
+    EXPECT_EQ(box.DoModal(m_owner), IDOK);
+    user.Join();
+    EXPECT_TRUE(handCursor);
+    EXPECT_TRUE(insideText);
+    EXPECT_EQ(LOWORD(before), ClsHyperLink::kNotClicked);
+    EXPECT_EQ(LOWORD(fileClick), ClsHyperLink::kRefused) << "a file: link is not opened";
+    EXPECT_EQ(HIWORD(fileClick), 0);
+    EXPECT_EQ(LOWORD(webClick), ClsHyperLink::kShellCalled);
+    // Without winebrowser the shell cannot start a browser: an error code (<= 32).
+    EXPECT_LE(HIWORD(webClick), 32);
+}
+
+TEST_F(MessageBoxTest, BoldRunsAreDrawnBold)
+{
+    // The same words twice, the second time bold: the bold line is the wider one
+    // (a difference of weight that holds whatever the font and its smoothing).
+    ClsMessageBox box;
+    box.SetTitle("Bold");
+    box.SetText("Quillet viewer Quillet\n<b>Quillet viewer Quillet</b>");
+    std::string plain;
+    int inkWidth[2] = {0, 0};
+    UserThread user(
+        [&]
+        {
+            HWND found = WaitForBox("Bold");
+            if (found == nullptr)
+                return;
+            HWND text = TextArea(found);
+            plain = WindowText(text);
+            RECT client;
+            ::GetClientRect(text, &client);
+            Canvas canvas(client.right, client.bottom);
+            ::SendMessageA(text, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(canvas.Dc()), PRF_CLIENT);
+            const int background = Luminance(canvas.Pixel(canvas.Width() - 1, 0));
+            for (int y = 0; y < canvas.Height(); ++y)
+                for (int x = 0; x < canvas.Width(); ++x)
+                    if (Luminance(canvas.Pixel(x, y)) < background - 64)
+                    {
+                        int& right = inkWidth[y < canvas.Height() / 2 ? 0 : 1];
+                        right = std::max(right, x + 1);
+                    }
+            PressButton(found, IDOK);
+        });
+    EXPECT_EQ(box.DoModal(m_owner), IDOK) << "the box added its own OK button";
+    user.Join();
+    EXPECT_EQ(plain, "Quillet viewer Quillet\nQuillet viewer Quillet");
+    EXPECT_GT(inkWidth[0], 50);
+    EXPECT_GT(inkWidth[1], inkWidth[0] * 105 / 100) << inkWidth[0] << " / " << inkWidth[1];
+}
+
+TEST_F(MessageBoxTest, LongTextWrapsAtAReadableWidth)
+{
+    std::string words;
+    for (int i = 0; i < 60; ++i)
+        words += "logfile ";
+    words += "end";
+    ClsMessageBox box;
+    box.SetTitle("Long");
+    box.SetText(words.c_str());
+    box.AddButton("&Close", IDCLOSE);
+    std::string plain;
+    RECT text = {};
+    RECT boxRect = {};
+    int lineHeight = 0;
+    UserThread user(
+        [&]
+        {
+            HWND found = WaitForBox("Long");
+            if (found == nullptr)
+                return;
+            HWND area = TextArea(found);
+            plain = WindowText(area);
+            ::GetWindowRect(area, &text);
+            ::GetWindowRect(found, &boxRect);
+            HDC dc = ::GetDC(area);
+            HGDIOBJ old = ::SelectObject(dc, reinterpret_cast<HFONT>(::SendMessageA(area, WM_GETFONT, 0, 0)));
+            TEXTMETRICA metrics = {};
+            ::GetTextMetricsA(dc, &metrics);
+            lineHeight = metrics.tmHeight;
+            ::SelectObject(dc, old);
+            ::ReleaseDC(area, dc);
+            PressButton(found, IDCLOSE);
+        });
+    EXPECT_EQ(box.DoModal(m_owner), IDCLOSE);
+    user.Join();
+    EXPECT_EQ(plain, words) << "wrapping adds no line breaks to the text";
+    HDC screen = ::GetDC(nullptr);
+    int dpi = ::GetDeviceCaps(screen, LOGPIXELSX);
+    ::ReleaseDC(nullptr, screen);
+    EXPECT_LE(text.right - text.left, ::MulDiv(460, dpi, 96));
+    EXPECT_GE(text.right - text.left, ::MulDiv(300, dpi, 96));
+    ASSERT_GT(lineHeight, 0);
+    EXPECT_GE((text.bottom - text.top) / lineHeight, 4) << "several lines";
+    RECT work;
+    ::SystemParametersInfoA(SPI_GETWORKAREA, 0, &work, 0);
+    EXPECT_GE(boxRect.left, work.left);
+    EXPECT_LE(boxRect.right, work.right);
+}

@@ -1,0 +1,192 @@
+// The monitor thread: the list follows the folder through change notifications,
+// gathers bursts, polls a folder it cannot watch, and stops when asked.
+#include "tests/monitor/MonitorFixture.h"
+#include <thread>
+
+using namespace testing_support;
+
+namespace
+{
+TEST_F(LogListTest, FollowsFilesCreatedChangedRenamedAndDeleted)
+{
+    WriteTextFile(Folder("first.log"), LogText(1, 0, 0));
+    StartList(m_dir.Path());
+    ASSERT_TRUE(WaitForFolder());
+
+    struct Step
+    {
+        const char* what;
+        std::function<void()> act;
+    };
+    const Step steps[] = {
+        {"created", [&] { WriteTextFile(Folder("second.log"), LogText(2, 1, 1)); }},
+        {"appended with a new summary",
+         [&] { WriteTextFile(Folder("first.log"), LogText(3, 7, 9, 4000)); }},
+        {"truncated", [&] { WriteTextFile(Folder("first.log"), ""); }},
+        {"renamed", [&] { ::MoveFileA(Folder("second.log").c_str(), Folder("renamed.log").c_str()); }},
+        {"deleted", [&] { ::DeleteFileA(Folder("renamed.log").c_str()); }},
+        {"renamed to a name that is not a log", [&] { ::MoveFileA(Folder("first.log").c_str(), Folder("x.txt").c_str()); }},
+    };
+    for (const Step& step : steps)
+    {
+        step.act();
+        EXPECT_TRUE(WaitForFolder()) << step.what << ": " << Describe(ListRows(*m_list)) << "\nexpected "
+                                     << Describe(ExpectedRows(m_folder));
+    }
+}
+
+TEST_F(LogListTest, ANameChangedOnlyInCaseKeepsItsRowAndFirstName)
+{
+    WriteTextFile(Folder("mixed.log"), LogText(1, 0, 0));
+    StartList(m_dir.Path());
+    ASSERT_TRUE(WaitForFolder());
+    ASSERT_TRUE(::MoveFileA(Folder("mixed.log").c_str(), Folder("MIXED.log").c_str()));
+    WriteTextFile(Folder("MIXED.log"), LogText(2, 2, 2, 40)); // a change the list notices: a new size
+    EXPECT_TRUE(PumpUntil([&] {
+        Rows rows = ListRows(*m_list);
+        return rows.size() == 1 && rows[0][4] == "2";
+    }));
+    EXPECT_EQ(ListRows(*m_list)[0][0], "mixed.log");
+}
+
+TEST_F(LogListTest, TwoThousandFilesCreatedAtOnce)
+{
+    StartList(m_dir.Path());
+    ASSERT_TRUE(PumpUntil([&] { return ListRows(*m_list).size() == 1; })); // "No log files found"
+    for (int i = 0; i < 2000; ++i)
+        WriteTextFile(Folder("burst" + std::to_string(i) + ".log"), LogText(1, i % 3, i % 5, 1));
+    EXPECT_TRUE(WaitForFolder(30000)) << Describe(ListRows(*m_list), 3) << "\nfull scans "
+                                      << m_list->Model().fullScans << ", quick scans " << m_list->Model().quickScans
+                                      << ", model rows " << m_list->Model().RowCount() << ", running "
+                                      << m_list->IsMonitorRunning();
+}
+
+TEST_F(LogListTest, AFolderMissingAtStartIsShownOnceItAppears)
+{
+    std::string later = m_dir.Path() + "\\later";
+    StartList(later);
+    ASSERT_TRUE(PumpUntil([&] {
+        Rows rows = ListRows(*m_list);
+        return rows.size() == 1 && rows[0][0] == "No log files found";
+    }));
+    ASSERT_TRUE(::CreateDirectoryA(later.c_str(), nullptr));
+    WriteTextFile(later + "\\appeared.log", LogText(4, 4, 4));
+    double start = NowMs();
+    EXPECT_TRUE(WaitForFolder(9000));
+    EXPECT_LT(NowMs() - start, 7000.0) << "the thread retries every 5 s";
+}
+
+TEST_F(LogListTest, AWatchedFolderDeletedAndCreatedAgain)
+{
+    std::string watched = m_dir.Path() + "\\watched";
+    ::CreateDirectoryA(watched.c_str(), nullptr);
+    WriteTextFile(watched + "\\a.log", LogText(1, 1, 1));
+    StartList(watched);
+    ASSERT_TRUE(WaitForFolder());
+    DeleteTree(watched);
+    EXPECT_TRUE(PumpUntil([&] {
+        Rows rows = ListRows(*m_list);
+        return rows.size() == 1 && rows[0][0] == "No log files found";
+    }, 10000)) << Describe(ListRows(*m_list));
+    ::CreateDirectoryA(watched.c_str(), nullptr);
+    WriteTextFile(watched + "\\b.log", LogText(2, 2, 2));
+    EXPECT_TRUE(WaitForFolder(12000)) << Describe(ListRows(*m_list));
+    WriteTextFile(watched + "\\c.log", LogText(3, 3, 3)); // watched again after the re-creation
+    EXPECT_TRUE(WaitForFolder(8000)) << Describe(ListRows(*m_list));
+}
+
+TEST_F(LogListTest, SwitchingFolderAndFilterQuicklyEndsOnTheLastChoice)
+{
+    std::vector<std::string> folders;
+    for (int f = 0; f < 3; ++f)
+    {
+        std::string folder = m_dir.Path() + "\\f" + std::to_string(f);
+        ::CreateDirectoryA(folder.c_str(), nullptr);
+        for (int i = 0; i < 40; ++i)
+            WriteTextFile(folder + "\\log" + std::to_string(f) + "_" + std::to_string(i) + (i % 2 ? "a" : "b") + ".log",
+                          LogText(f, i, 0, 1));
+        folders.push_back(folder);
+    }
+    StartList(folders[0]);
+    for (int round = 0; round < 60; ++round)
+    {
+        m_list->SetLogFolder(folders[static_cast<size_t>(round % 3)].c_str());
+        m_list->SetFilter(round % 2 ? "a" : "");
+        if (round % 7 == 0)
+            PumpPending();
+    }
+    m_folder = folders[59 % 3];
+    m_filter = "a";
+    EXPECT_TRUE(WaitForFolder(20000)) << Describe(ListRows(*m_list));
+}
+
+TEST_F(LogListTest, BurstsOfChangesGiveAboutOneScanEveryThreeSeconds)
+{
+    WriteTextFile(Folder("growing.log"), LogText(1, 0, 0));
+    StartList(m_dir.Path());
+    ASSERT_TRUE(WaitForFolder());
+    int before = m_list->Model().quickScans.load();
+    // A writer appending every 100 ms for 20 s, as VidEdevedu writes a log.
+    std::thread writer([&] {
+        HANDLE file = ::CreateFileA(Folder("growing.log").c_str(), FILE_APPEND_DATA,
+                                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING, 0,
+                                    nullptr);
+        for (int i = 0; i < 200 && file != INVALID_HANDLE_VALUE; ++i)
+        {
+            const char line[] = "2008-11-03 10:00:00,000 [1] INFO  Reved.NetInst - appended line of text\r\n";
+            DWORD written = 0;
+            ::WriteFile(file, line, sizeof(line) - 1, &written, nullptr);
+            ::FlushFileBuffers(file);
+            ::Sleep(100);
+        }
+        if (file != INVALID_HANDLE_VALUE)
+            ::CloseHandle(file);
+    });
+    double start = NowMs();
+    PumpUntil([] { return false; }, 20000);
+    writer.join();
+    double seconds = (NowMs() - start) / 1000.0;
+    EXPECT_TRUE(WaitForFolder());
+    int scans = m_list->Model().quickScans.load() - before;
+    EXPECT_GE(scans, static_cast<int>(seconds / 3.0) - 2) << "the list kept up";
+    EXPECT_LE(scans, static_cast<int>(seconds / 3.0) + 2) << "not one scan per write";
+}
+
+TEST_F(LogListTest, ASingleChangeLongAfterTheLastScanIsListedAtOnce)
+{
+    StartList(m_dir.Path());
+    ASSERT_TRUE(PumpUntil([&] { return ListRows(*m_list).size() == 1; }));
+    PumpUntil([] { return false; }, 3500); // past the quiet period after the last scan
+    WriteTextFile(Folder("late.log"), LogText(1, 1, 1));
+    double start = NowMs();
+    ASSERT_TRUE(WaitForFolder(5000));
+    EXPECT_LT(NowMs() - start, 1500.0);
+}
+
+TEST_F(LogListTest, StoppingEndsASleepingThreadAtOnceAndABusyOneQuickly)
+{
+    StartList(m_dir.Path());
+    ASSERT_TRUE(PumpUntil([&] { return ListRows(*m_list).size() == 1; }));
+    double start = NowMs();
+    m_list->StopMonitor();
+    EXPECT_LT(NowMs() - start, 300.0) << "a sleeping thread ends at once";
+    EXPECT_FALSE(m_list->IsMonitorRunning());
+
+    // A long scan: many files; stop while the names are still being listed.
+    std::string big = m_dir.Path() + "\\big";
+    ::CreateDirectoryA(big.c_str(), nullptr);
+    for (int i = 0; i < 6000; ++i)
+        WriteTextFile(big + "\\scan" + std::to_string(i) + ".log", LogText(1, 0, 0, 0));
+    m_list->SetLogFolder(big.c_str());
+    m_list->StartMonitor(*m_list);
+    ASSERT_TRUE(PumpUntil([&] { return m_list->GetItemCount() > 0 || m_list->Model().fullScans.load() > 0; }));
+    start = NowMs();
+    m_list->StopMonitor();
+    EXPECT_LT(NowMs() - start, static_cast<double>(CLogFileListCtrl::kStopWaitMs)) << "within the bound";
+    EXPECT_FALSE(m_list->Model().abandoned.load());
+    // Nothing reaches the list afterwards.
+    int rows = m_list->GetItemCount();
+    PumpUntil([] { return false; }, 500);
+    EXPECT_EQ(m_list->GetItemCount(), rows);
+}
+} // namespace
