@@ -169,7 +169,9 @@ TEST_F(LogListTest, SortsByTheClickedColumnWithArrows)
         for (int other = 0; other < kColumnCount; ++other)
         {
             if (other != click.column)
+            {
                 EXPECT_EQ(arrow(other), 0) << other;
+            }
         }
     }
     m_list.reset(); // destruction writes the sort settings
