@@ -8,6 +8,7 @@
 #include <commctrl.h>
 #include <psapi.h>
 #include <cstdio>
+#include <vector>
 
 namespace
 {
@@ -94,45 +95,55 @@ int main()
     HWND window = ::CreateWindowExA(0, WC_LISTVIEWA, "", WS_CHILD | WS_VISIBLE | LVS_REPORT | LVS_SINGLESEL, 0, 0, 780,
                                     560, host, reinterpret_cast<HMENU>(1003), nullptr, nullptr);
     Pump(200);
+    std::string empty = bench::MakeTempFolder("qempty");
+    const int kRuns = 3;
+    std::vector<double> names;
+    std::vector<double> summaries;
+    std::vector<double> quick;
+    std::vector<double> sort;
     double memoryBefore = PrivateMegabytes();
-    double namesS = -1;
-    double summariesS = -1;
+    double memoryAfter = memoryBefore;
     {
         CLogFileListCtrl list;
         list.StartMonitor(window);
-        Pump(300); // the first scan of the empty folder
         CLogFileListModel& model = list.Model();
-        int passes = model.summaryPasses.load();
-        double start = bench::NowSeconds();
-        list.SetLogFolder(folder.c_str());
-        namesS = PumpUntil([&] { return list.GetItemCount() == kFiles; }, 120);
-        double summaries = PumpUntil([&] { return model.summaryPasses.load() > passes; }, 120);
-        summariesS = summaries < 0 ? -1 : bench::NowSeconds() - start;
+        for (int run = 0; run < kRuns; ++run)
+        {
+            // From an empty folder to the big one: names, then summaries.
+            list.SetLogFolder(empty.c_str());
+            PumpUntil([&] { return list.GetItemCount() == 1; }, 60);
+            Pump(300);
+            int passes = model.summaryPasses.load();
+            double start = bench::NowSeconds();
+            list.SetLogFolder(folder.c_str());
+            names.push_back(PumpUntil([&] { return list.GetItemCount() == kFiles; }, 120));
+            PumpUntil([&] { return model.summaryPasses.load() > passes; }, 120);
+            summaries.push_back(bench::NowSeconds() - start);
+            if (run == 0)
+                memoryAfter = PrivateMegabytes();
 
-        // A quick scan after one file changed.
-        Pump(3500);
-        int completed = model.scansCompleted.load();
-        WriteLog(folder + "\\NetInst_Setup_100005.log", 999999);
-        double changeStart = bench::NowSeconds();
-        double quickS = PumpUntil([&] { return model.scansCompleted.load() > completed; }, 30);
-        (void)changeStart;
+            // A quick scan after one file changed (past the quiet period after the last scan).
+            Pump(3500);
+            int completed = model.scansCompleted.load();
+            WriteLog(folder + "\\NetInst_Setup_100005.log", 999990 + run);
+            quick.push_back(PumpUntil([&] { return model.scansCompleted.load() > completed; }, 30));
 
-        // Sorting by Errors (what the sort request costs the user-interface thread).
-        Pump(500);
-        int sorts = model.sorts.load();
-        double sortStart = bench::NowSeconds();
-        list.OnColumnClick(kColumnErrors);
-        PumpUntil([&] { return model.sorts.load() > sorts; }, 30);
-        double sortS = bench::NowSeconds() - sortStart;
-        double memoryAfter = PrivateMegabytes();
-
-        bench::Report("folder.names_s", namesS, "s");
-        bench::Report("folder.summaries_s", summariesS, "s");
-        bench::Report("folder.quick_scan_s", quickS, "s");
-        bench::Report("folder.sort_s", sortS, "s");
-        bench::Report("folder.memory_mb", memoryAfter - memoryBefore, "MB");
+            // A sort by Errors, from the click to the rows in order.
+            Pump(500);
+            int sorts = model.sorts.load();
+            double sortStart = bench::NowSeconds();
+            list.OnColumnClick(kColumnErrors);
+            PumpUntil([&] { return model.sorts.load() > sorts; }, 30);
+            sort.push_back(bench::NowSeconds() - sortStart);
+        }
         list.StopMonitor();
     }
+    bench::Report("folder.names_s", bench::Median(names), "s");
+    bench::Report("folder.summaries_s", bench::Median(summaries), "s");
+    bench::Report("folder.quick_scan_s", bench::Median(quick), "s");
+    bench::Report("folder.sort_s", bench::Median(sort), "s");
+    bench::Report("folder.memory_mb", memoryAfter - memoryBefore, "MB");
+    bench::DeleteTree(empty);
     bench::DeleteTree(folder);
     return 0;
 }

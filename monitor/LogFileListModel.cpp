@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <thread>
 
 namespace
 {
@@ -156,6 +157,7 @@ void CLogFileListModel::SendBusy(bool busy)
 void CLogFileListModel::SetCell(Row& row, int column, const std::string& text)
 {
     row.cells[column] = text;
+    row.numbers[column] = LeadingNumber(text);
     ListRequest request{ListRequest::kSetCell};
     request.row = row.number;
     request.column = column;
@@ -179,7 +181,7 @@ void CLogFileListModel::ScanFolder(bool full)
         redrawOff.flag = false;
         Request(redrawOff);
     }
-    std::unordered_set<std::string> listed;
+    unsigned scan = ++m_scan;
     WIN32_FIND_DATAA found;
     HANDLE search = INVALID_HANDLE_VALUE;
     DWORD error = ERROR_INVALID_NAME;
@@ -197,12 +199,11 @@ void CLogFileListModel::ScanFolder(bool full)
             unsigned long long size =
                 (static_cast<unsigned long long>(found.nFileSizeHigh) << 32) | found.nFileSizeLow;
             UpdateRow(found.cFileName, size, found.ftLastWriteTime, full);
-            listed.insert(KeyOf(found.cFileName));
         } while (::FindNextFileA(search, &found));
         ::FindClose(search);
 
         ShowMessageRow(nullptr);
-        RemoveVanishedRows(listed);
+        RemoveVanishedRows(scan);
         Signal(kTriggerSort);
         if (full)
         {
@@ -252,7 +253,13 @@ void CLogFileListModel::UpdateRow(const char* name, unsigned long long size, con
         needsSort = true;
     }
     Row& row = found->second;
-    std::string modified = FormatModified(lastWrite);
+    row.lastListed = m_scan;
+    bool sameTime = row.known && CompareFileTime(&row.lastWrite, &lastWrite) == 0;
+    bool sameSize = row.known && row.size == size;
+    row.known = true;
+    row.lastWrite = lastWrite;
+    row.size = size;
+    std::string modified = sameTime ? row.cells[kColumnModified] : FormatModified(lastWrite);
     if (modified != row.cells[kColumnModified])
     {
         SetCell(row, kColumnModified, modified);
@@ -260,7 +267,7 @@ void CLogFileListModel::UpdateRow(const char* name, unsigned long long size, con
         if (sortColumn.load() == kColumnModified)
             needsSort = true;
     }
-    std::string sizeText = FormatSize(size);
+    std::string sizeText = sameSize ? row.cells[kColumnSize] : FormatSize(size);
     if (sizeText != row.cells[kColumnSize])
     {
         SetCell(row, kColumnSize, sizeText);
@@ -289,7 +296,7 @@ void CLogFileListModel::UpdateSummaryColumns(Row& row, const LogSummary& summary
     }
 }
 
-void CLogFileListModel::RemoveVanishedRows(const std::unordered_set<std::string>& listedKeys)
+void CLogFileListModel::RemoveVanishedRows(unsigned scan)
 {
     if (m_messageRow)
     {
@@ -300,7 +307,7 @@ void CLogFileListModel::RemoveVanishedRows(const std::unordered_set<std::string>
     {
         if (stop.load())
             break;
-        if (listedKeys.count(it->first) != 0)
+        if (it->second.lastListed == scan)
         {
             ++it;
             continue;
@@ -315,13 +322,37 @@ void CLogFileListModel::RemoveVanishedRows(const std::unordered_set<std::string>
 
 void CLogFileListModel::RereadAllSummaries()
 {
+    // Opening a file is what a summary costs (most of it in the system); two readers
+    // open the next files while this thread hands the finished rows to the list, in
+    // order. They meet through atomic flags only: an event per file costs a round trip
+    // to the system for every file, which is as slow as the reading itself.
+    std::vector<Row*> rows;
+    rows.reserve(m_rows.size());
     for (auto& entry : m_rows)
+        rows.push_back(&entry.second);
+    std::vector<LogSummary> summaries(rows.size());
+    std::unique_ptr<std::atomic<bool>[]> ready(new std::atomic<bool>[rows.size()]);
+    for (size_t i = 0; i < rows.size(); ++i)
+        ready[i] = false;
+    std::atomic<size_t> next{0};
+    auto reader = [&] {
+        for (size_t i; (i = next++) < rows.size() && !stop.load();)
+        {
+            summaries[i] = ReadLogSummary(rows[i]->cells[kColumnFile].c_str());
+            ready[i].store(true, std::memory_order_release);
+        }
+    };
+    std::thread first(reader);
+    std::thread second(reader);
+    for (size_t i = 0; i < rows.size() && !stop.load(); ++i)
     {
-        if (stop.load())
-            break;
-        Row& row = entry.second;
-        UpdateSummaryColumns(row, ReadLogSummary(row.cells[kColumnFile].c_str()));
+        for (int spins = 0; !ready[i].load(std::memory_order_acquire) && !stop.load(); ++spins)
+            ::Sleep(spins < 100 ? 0 : 1);
+        if (ready[i].load(std::memory_order_acquire))
+            UpdateSummaryColumns(*rows[i], summaries[i]);
     }
+    first.join();
+    second.join();
     Flush();
     ++summaryPasses;
     Signal(kTriggerSort);
@@ -364,12 +395,14 @@ int CLogFileListModel::CompareRows(LPARAM first, LPARAM second) const
     const std::string& x = a->second->cells[column];
     const std::string& y = b->second->cells[column];
     int order;
-    if (column == kColumnFile || column == kColumnModified)
+    if (column == kColumnFile)
         order = _stricoll(x.c_str(), y.c_str());
+    else if (column == kColumnModified)
+        order = std::strcmp(x.c_str(), y.c_str()); // fixed-width digits: no case, no locale matters
     else
     {
-        long long nx = LeadingNumber(x);
-        long long ny = LeadingNumber(y);
+        long long nx = a->second->numbers[column];
+        long long ny = b->second->numbers[column];
         order = nx < ny ? -1 : (nx > ny ? 1 : 0);
     }
     // Equal rows keep a fixed order: by name, then by the order they were added.

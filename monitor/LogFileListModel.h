@@ -14,7 +14,6 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
-#include <unordered_set>
 #include <vector>
 
 // Columns of the log list.
@@ -105,7 +104,8 @@ public:
     // Monitor thread: the operations of a scan.
     void ScanFolder(bool full);
     void UpdateRow(const char* name, unsigned long long size, const FILETIME& lastWrite, bool full);
-    void RemoveVanishedRows(const std::unordered_set<std::string>& listedKeys);
+    // Deletes the rows whose file the scan numbered scan did not list.
+    void RemoveVanishedRows(unsigned scan);
     void RereadAllSummaries();
     void ShowMessageRow(const char* text);
     void SortIfNeeded();
@@ -133,6 +133,11 @@ private:
     {
         int number;
         std::string cells[kColumnCount];
+        unsigned lastListed = 0;     // the scan that listed the file last
+        FILETIME lastWrite = {0, 0}; // what the cells were made from, so an unchanged
+        unsigned long long size = 0; // file costs no formatting
+        bool known = false;
+        long long numbers[kColumnCount] = {}; // the numeric columns' sort keys
     };
 
     void Request(ListRequest request);
@@ -147,6 +152,7 @@ private:
     char m_filter[MAX_PATH] = "";
 
     int m_nextRow = 0;
+    unsigned m_scan = 0;
     std::unordered_map<std::string, Row> m_rows;    // by lower-case name
     std::unordered_map<int, const Row*> m_byNumber; // for comparisons during a sort
     bool m_messageRow = false;
