@@ -481,3 +481,19 @@ TEST_F(FrameTest, ScanBusyReachesTheSidebarsAnimation)
     EXPECT_FALSE(::IsWindowVisible(animation));
 }
 } // namespace
+
+namespace
+{
+TEST_F(FrameTest, AboutShowsTheProgramItsMakerAndTheSite)
+{
+    auto frame = OpenFrame();
+    DialogAnswerer box("Quillet", "OK");
+    frame->SendMessage(WM_COMMAND, IDM_HELP_ABOUT);
+    ASSERT_TRUE(box.Wait());
+    EXPECT_NE(box.Text().find("Quillet " QUILLET_VERSION_TEXT), std::string::npos) << box.Text();
+    EXPECT_NE(box.Text().find("VidEdevedu"), std::string::npos);
+    EXPECT_NE(box.Text().find("Velmora"), std::string::npos);
+    EXPECT_NE(box.Text().find("https://velmora.example/quillet"), std::string::npos);
+    EXPECT_EQ(box.Buttons(), std::vector<std::string>{"OK"});
+}
+} // namespace
