@@ -85,23 +85,24 @@ HWND WaitForBox(const char* title)
     return box;
 }
 
+struct ChildSearch
+{
+    const char* className;
+    std::vector<HWND> found;
+};
+
+BOOL CALLBACK CollectChildOfClass(HWND child, LPARAM data)
+{
+    auto* search = reinterpret_cast<ChildSearch*>(data);
+    if (ClassName(child) == search->className)
+        search->found.push_back(child);
+    return TRUE;
+}
+
 std::vector<HWND> ChildrenOfClass(HWND parent, const char* className)
 {
-    struct Search
-    {
-        const char* className;
-        std::vector<HWND> found;
-    } search = {className, {}};
-    ::EnumChildWindows(
-        parent,
-        [](HWND child, LPARAM data) -> BOOL
-        {
-            auto* s = reinterpret_cast<Search*>(data);
-            if (ClassName(child) == s->className)
-                s->found.push_back(child);
-            return TRUE;
-        },
-        reinterpret_cast<LPARAM>(&search));
+    ChildSearch search = {className, {}};
+    ::EnumChildWindows(parent, CollectChildOfClass, reinterpret_cast<LPARAM>(&search));
     return search.found;
 }
 

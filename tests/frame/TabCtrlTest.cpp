@@ -189,19 +189,18 @@ int Luminance(COLORREF color)
     return color == CLR_INVALID ? 255 : (GetRValue(color) + GetGValue(color) + GetBValue(color)) / 3;
 }
 
+BOOL CALLBACK CollectVisibleTooltip(HWND window, LPARAM found)
+{
+    if (::IsWindowVisible(window) && ClassName(window) == "tooltips_class32")
+        reinterpret_cast<std::vector<std::string>*>(found)->push_back(WindowText(window));
+    return TRUE;
+}
+
 // The visible tooltip windows of this thread and their texts.
 std::vector<std::string> VisibleTooltipTexts()
 {
     std::vector<std::string> texts;
-    ::EnumThreadWindows(
-        ::GetCurrentThreadId(),
-        [](HWND window, LPARAM found) -> BOOL
-        {
-            if (::IsWindowVisible(window) && ClassName(window) == "tooltips_class32")
-                reinterpret_cast<std::vector<std::string>*>(found)->push_back(WindowText(window));
-            return TRUE;
-        },
-        reinterpret_cast<LPARAM>(&texts));
+    ::EnumThreadWindows(::GetCurrentThreadId(), CollectVisibleTooltip, reinterpret_cast<LPARAM>(&texts));
     return texts;
 }
 
