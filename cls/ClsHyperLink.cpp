@@ -1,66 +1,14 @@
 #include "cls/ClsHyperLink.h"
-#include "cls/ClsApp.h"
+#include <shellapi.h>
+#include <algorithm>
 #include <cstring>
-#include <string>
 
-namespace
-{
-// Links are blue, as the user knows them; the system's hot-tracking colour is not
-// blue in every colour scheme.
-const COLORREF kLinkColor = RGB(0, 0, 255);
+ClsHyperLink::ClsHyperLink() : m_opener(&::ShellExecuteA) {}
 
-// The state of one link window, kept in the window's extra bytes from WM_NCCREATE
-// to WM_NCDESTROY.
-struct LinkState
+ClsHyperLink::~ClsHyperLink()
 {
-    std::string url;
-    HFONT font = nullptr;
-    bool pressed = false;
-    WORD openState = ClsHyperLink::kNotClicked;
-    WORD shellResult = 0;
-};
-
-HINSTANCE Instance()
-{
-    ClsApp* app = ClsApp::Get();
-    return app != nullptr ? app->GetInstanceHandle() : ::GetModuleHandleA(nullptr);
+    DeleteLinkFont();
 }
-
-LinkState* StateOf(HWND window)
-{
-    return reinterpret_cast<LinkState*>(::GetWindowLongPtrA(window, 0));
-}
-
-void Open(HWND window, LinkState* state)
-{
-    if (!ClsHyperLink::IsOpenableUrl(state->url.c_str()))
-    {
-        state->openState = ClsHyperLink::kRefused;
-        return;
-    }
-    state->openState = ClsHyperLink::kShellCalled;
-    HINSTANCE result = ::ShellExecuteA(::GetAncestor(window, GA_ROOT), "open", state->url.c_str(), nullptr,
-                                       nullptr, SW_SHOWNORMAL);
-    state->shellResult = static_cast<WORD>(reinterpret_cast<INT_PTR>(result) & 0xFFFF);
-}
-
-void Paint(HWND window, HDC dc, const LinkState* state)
-{
-    RECT client;
-    ::GetClientRect(window, &client);
-    ::FillRect(dc, &client, ::GetSysColorBrush(COLOR_3DFACE));
-    char text[512] = "";
-    int length = ::GetWindowTextA(window, text, sizeof(text));
-    HGDIOBJ oldFont = state->font != nullptr ? ::SelectObject(dc, state->font) : nullptr;
-    int oldMode = ::SetBkMode(dc, TRANSPARENT);
-    COLORREF oldColor = ::SetTextColor(dc, kLinkColor);
-    ::TextOutA(dc, 0, 0, text, length);
-    ::SetTextColor(dc, oldColor);
-    ::SetBkMode(dc, oldMode);
-    if (oldFont != nullptr)
-        ::SelectObject(dc, oldFont);
-}
-} // namespace
 
 bool ClsHyperLink::IsOpenableUrl(const char* url)
 {
@@ -84,108 +32,183 @@ bool ClsHyperLink::IsOpenableUrl(const char* url)
     return false;
 }
 
-bool ClsHyperLink::Register()
+bool ClsHyperLink::IsOpenableFolder(const char* path)
 {
-    WNDCLASSEXA existing = {};
-    existing.cbSize = sizeof(existing);
-    if (::GetClassInfoExA(Instance(), kClassName, &existing))
-        return true;
-    WNDCLASSEXA windowClass = {};
-    windowClass.cbSize = sizeof(windowClass);
-    windowClass.lpfnWndProc = WindowProc;
-    windowClass.cbWndExtra = sizeof(LinkState*);
-    windowClass.hInstance = Instance();
-    windowClass.hCursor = ::LoadCursorA(nullptr, IDC_HAND);
-    windowClass.lpszClassName = kClassName;
-    return ::RegisterClassExA(&windowClass) != 0;
-}
-
-HWND ClsHyperLink::Create(HWND parent, const RECT& rect, const char* text, const char* url, HFONT font,
-                          int id)
-{
-    if (!Register())
-        return nullptr;
-    HWND window = ::CreateWindowExA(0, kClassName, text, WS_CHILD | WS_VISIBLE, rect.left, rect.top,
-                                    rect.right - rect.left, rect.bottom - rect.top, parent,
-                                    reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), Instance(),
-                                    const_cast<char*>(url != nullptr ? url : ""));
-    if (window != nullptr)
-        ::SendMessageA(window, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
-    return window;
-}
-
-LRESULT CALLBACK ClsHyperLink::WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
-{
-    // Nothing may throw through the system's call of a window procedure.
-    try
+    if (path == nullptr || *path == '\0' || std::strlen(path) >= MAX_PATH)
+        return false;
+    for (const char* p = path; *p != '\0'; ++p)
     {
-        if (message == WM_NCCREATE)
-        {
-            auto* create = reinterpret_cast<LPCREATESTRUCTA>(lParam);
-            auto* state = new LinkState;
-            state->url = static_cast<const char*>(create->lpCreateParams);
-            ::SetWindowLongPtrA(window, 0, reinterpret_cast<LONG_PTR>(state));
-            return ::DefWindowProcA(window, message, wParam, lParam);
-        }
-        LinkState* state = StateOf(window);
-        if (state == nullptr)
-            return ::DefWindowProcA(window, message, wParam, lParam);
-        switch (message)
-        {
-        case WM_NCDESTROY:
-            ::SetWindowLongPtrA(window, 0, 0);
-            delete state;
-            return ::DefWindowProcA(window, message, wParam, lParam);
-        case WM_SETFONT:
-            state->font = reinterpret_cast<HFONT>(wParam);
-            if (LOWORD(lParam) != 0)
-                ::InvalidateRect(window, nullptr, TRUE);
-            return 0;
-        case WM_GETFONT:
-            return reinterpret_cast<LRESULT>(state->font);
-        case WM_ERASEBKGND:
-            return 1;
-        case WM_PAINT:
-        {
-            PAINTSTRUCT paint;
-            HDC dc = ::BeginPaint(window, &paint);
-            Paint(window, dc, state);
-            ::EndPaint(window, &paint);
-            return 0;
-        }
-        case WM_PRINTCLIENT:
-            Paint(window, reinterpret_cast<HDC>(wParam), state);
-            return 0;
-        case WM_LBUTTONDOWN:
-            state->pressed = true;
-            ::SetCapture(window);
-            return 0;
-        case WM_LBUTTONUP:
-        {
-            bool wasPressed = state->pressed;
-            state->pressed = false;
-            if (::GetCapture() == window)
-                ::ReleaseCapture();
-            RECT client;
-            ::GetClientRect(window, &client);
-            POINT point = {static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
-            // A press that was dragged off the link is no click.
-            if (wasPressed && ::PtInRect(&client, point))
-                Open(window, state);
-            return 0;
-        }
-        case WM_CAPTURECHANGED:
-            state->pressed = false;
-            return 0;
-        case kGetLastOpen:
-            return MAKELRESULT(state->openState, state->shellResult);
-        default:
-            return ::DefWindowProcA(window, message, wParam, lParam);
-        }
+        if (static_cast<unsigned char>(*p) < 0x20 || *p == '"')
+            return false;
     }
-    catch (...)
+    DWORD attributes = ::GetFileAttributesA(path);
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+}
+
+void ClsHyperLink::SetTarget(const char* target)
+{
+    m_target = target != nullptr ? target : "";
+}
+
+void ClsHyperLink::SetLinkColor(COLORREF color)
+{
+    m_linkColor = color;
+    if (m_hWnd != nullptr)
+        ::InvalidateRect(m_hWnd, nullptr, FALSE);
+}
+
+void ClsHyperLink::SetVisitedColor(COLORREF color)
+{
+    m_visitedColor = color;
+    if (m_hWnd != nullptr)
+        ::InvalidateRect(m_hWnd, nullptr, FALSE);
+}
+
+void ClsHyperLink::Open()
+{
+    const char* target = m_target.c_str();
+    if (!IsOpenableUrl(target) && !IsOpenableFolder(target))
     {
-        ::OutputDebugStringA("Quillet: exception stopped at the link window procedure\n");
-        return 0;
+        m_openState = kRefused;
+        m_shellResult = 0;
+        return;
+    }
+    m_openState = kShellCalled;
+    HWND owner = m_hWnd != nullptr ? ::GetAncestor(m_hWnd, GA_ROOT) : nullptr;
+    HINSTANCE result = m_opener(owner, "open", target, nullptr, nullptr, SW_SHOWNORMAL);
+    m_shellResult = reinterpret_cast<INT_PTR>(result);
+    m_visited = true;
+    if (m_hWnd != nullptr)
+        ::InvalidateRect(m_hWnd, nullptr, FALSE);
+}
+
+LRESULT ClsHyperLink::OnReflectedCommand(UINT notifyCode)
+{
+    if (notifyCode != BN_CLICKED)
+        return -1;
+    Open();
+    return 0;
+}
+
+LRESULT ClsHyperLink::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    switch (message)
+    {
+    case WM_SETCURSOR:
+        if (LOWORD(lParam) == HTCLIENT)
+        {
+            ::SetCursor(::LoadCursorA(nullptr, IDC_HAND));
+            return TRUE;
+        }
+        break;
+    case kGetLastOpen:
+        return MAKELRESULT(m_openState, static_cast<WORD>(m_shellResult & 0xFFFF));
+    default:
+        break;
+    }
+    return ClsButton::WindowProc(message, wParam, lParam);
+}
+
+LRESULT ClsHyperLink::OnCustomDraw(LPNMCUSTOMDRAW customDraw)
+{
+    if (customDraw->dwDrawStage != CDDS_PREPAINT)
+        return CDRF_DODEFAULT;
+    Draw(customDraw->hdc, customDraw->rc, customDraw->uItemState);
+    return CDRF_SKIPDEFAULT;
+}
+
+HFONT ClsHyperLink::LinkFont()
+{
+    HFONT font = reinterpret_cast<HFONT>(SendMessage(WM_GETFONT));
+    if (font == nullptr)
+        font = static_cast<HFONT>(::GetStockObject(DEFAULT_GUI_FONT));
+    if (m_linkFont != nullptr && m_linkFontFrom == font)
+        return m_linkFont;
+    DeleteLinkFont();
+    LOGFONTA description = {};
+    if (::GetObjectA(font, sizeof(description), &description) == 0)
+        return font;
+    description.lfUnderline = TRUE;
+    m_linkFont = ::CreateFontIndirectA(&description);
+    m_linkFontFrom = font;
+    return m_linkFont != nullptr ? m_linkFont : font;
+}
+
+void ClsHyperLink::DeleteLinkFont()
+{
+    if (m_linkFont != nullptr)
+        ::DeleteObject(m_linkFont);
+    m_linkFont = nullptr;
+    m_linkFontFrom = nullptr;
+}
+
+void ClsHyperLink::Draw(HDC dc, const RECT& rect, UINT itemState)
+{
+    ::FillRect(dc, &rect, ::GetSysColorBrush(COLOR_BTNFACE));
+    char text[MAX_PATH] = "";
+    int length = GetText(text, sizeof(text));
+
+    // The button's alignment styles place the text; a push button centres it.
+    LONG_PTR style = ::GetWindowLongPtrA(m_hWnd, GWL_STYLE);
+    UINT format = DT_SINGLELINE | DT_NOPREFIX | DT_PATH_ELLIPSIS;
+    switch (style & (BS_LEFT | BS_RIGHT | BS_CENTER))
+    {
+    case BS_LEFT:
+        format |= DT_LEFT;
+        break;
+    case BS_RIGHT:
+        format |= DT_RIGHT;
+        break;
+    default:
+        format |= DT_CENTER;
+        break;
+    }
+    switch (style & (BS_TOP | BS_BOTTOM | BS_VCENTER))
+    {
+    case BS_TOP:
+        format |= DT_TOP;
+        break;
+    case BS_BOTTOM:
+        format |= DT_BOTTOM;
+        break;
+    default:
+        format |= DT_VCENTER;
+        break;
+    }
+    // The same margins as a button's text, so that a label beside the link lines up.
+    RECT textRect = rect;
+    ::InflateRect(&textRect, -2, -3);
+
+    HGDIOBJ oldFont = ::SelectObject(dc, LinkFont());
+    int oldMode = ::SetBkMode(dc, TRANSPARENT);
+    bool enabled = ::IsWindowEnabled(m_hWnd) != FALSE;
+    COLORREF color = !enabled ? ::GetSysColor(COLOR_GRAYTEXT) : m_visited ? m_visitedColor : m_linkColor;
+    COLORREF oldColor = ::SetTextColor(dc, color);
+    // Measures first: the focus rectangle goes around the text, not the whole button.
+    RECT measured = textRect;
+    ::DrawTextA(dc, text, length, &measured, format | DT_CALCRECT);
+    ::DrawTextA(dc, text, length, &textRect, format);
+    ::SetTextColor(dc, oldColor);
+    ::SetBkMode(dc, oldMode);
+    ::SelectObject(dc, oldFont);
+
+    if ((itemState & CDIS_FOCUS) != 0 && length > 0 && (SendMessage(WM_QUERYUISTATE) & UISF_HIDEFOCUS) == 0)
+    {
+        // Around the text, placed as the text is.
+        int width = std::min(measured.right - measured.left, textRect.right - textRect.left);
+        int height = std::min(measured.bottom - measured.top, textRect.bottom - textRect.top);
+        RECT focus = textRect;
+        if ((format & DT_RIGHT) != 0)
+            focus.left = textRect.right - width;
+        else if ((format & DT_CENTER) != 0)
+            focus.left = textRect.left + (textRect.right - textRect.left - width) / 2;
+        if ((format & DT_BOTTOM) != 0)
+            focus.top = textRect.bottom - height;
+        else if ((format & DT_VCENTER) != 0)
+            focus.top = textRect.top + (textRect.bottom - textRect.top - height) / 2;
+        focus.right = focus.left + width;
+        focus.bottom = focus.top + height;
+        ::InflateRect(&focus, 1, 0);
+        ::DrawFocusRect(dc, &focus);
     }
 }

@@ -1,7 +1,7 @@
 #include "cls/ClsMessageBox.h"
 #include "cls/ClsApp.h"
 #include "cls/ClsFormattedText.h"
-#include "cls/ClsHyperLink.h"
+#include "cls/ClsLinkWindow.h"
 #include <commctrl.h>
 #include <algorithm>
 #include <string>
@@ -172,8 +172,8 @@ void ClsMessageBox::Impl::OnInitDialog(HWND dialog)
     for (const ClsFormattedText::Piece& piece : text.Pieces())
     {
         if (!piece.url.empty())
-            ClsHyperLink::Create(textArea, piece.rect, piece.text.c_str(), piece.url.c_str(), fonts.link,
-                                 linkId++);
+            ClsLinkWindow::Create(textArea, piece.rect, piece.text.c_str(), piece.url.c_str(), fonts.link,
+                                  linkId++);
     }
 
     int x = clientWidth - margin - buttonsWidth;

@@ -30,7 +30,7 @@ private:
     // (ClsMessageBox.cpp). The box is a dialog made from a template in memory, so
     // it is found and answered like any dialog (class "#32770"); its text area is
     // a static control whose window text is the plain text, and each link is a
-    // ClsHyperLink window inside it whose window text is the link's text.
+    // link window (ClsLinkWindow) inside it whose window text is the link's text.
     struct Impl;
     Impl* m_impl;
 };

@@ -146,6 +146,12 @@ bool ClsWindow::Attach(HWND hWnd)
         return false;
     }
     m_previousProc = reinterpret_cast<WNDPROC>(previous);
+    // A window of the kit's own classes created by others (a dialog template) has the
+    // kit's procedure, which would hand the default processing straight back here.
+    if (m_previousProc == StaticWindowProc)
+        m_previousProc = ::DefWindowProcA;
+    else if (m_previousProc == StaticMDIChildProc)
+        m_previousProc = ::DefMDIChildProcA;
     m_subclassed = true;
     return true;
 }
