@@ -231,9 +231,18 @@ int CALLBACK CLogFileListCtrl::CompareRows(LPARAM first, LPARAM second, LPARAM m
 
 void CLogFileListCtrl::ExecuteBatch(const ListRequestBatch& batch)
 {
-    // The control repaints after every change while it draws, which makes a batch of
-    // hundreds of rows take seconds; it draws once, when the batch is done.
-    if (m_redraw)
+    // The control repaints after every row added or removed while it draws, which
+    // makes a batch of hundreds of rows take seconds; such a batch is drawn once, when
+    // it is done. (Switching drawing back on costs a pass over all rows, so a batch
+    // of a few cell changes keeps drawing.)
+    int structural = 0;
+    for (const ListRequest& request : batch.requests)
+    {
+        if (request.kind == ListRequest::kAddRow || request.kind == ListRequest::kDeleteRow)
+            ++structural;
+    }
+    bool pauseDrawing = m_redraw && structural >= kRowsForPausedDrawing;
+    if (pauseDrawing)
         SetRedraw(false);
     for (const ListRequest& request : batch.requests)
     {
@@ -289,6 +298,12 @@ void CLogFileListCtrl::ExecuteBatch(const ListRequestBatch& batch)
             }
             break;
         case ListRequest::kRedraw:
+            if (request.flag != m_redraw)
+            {
+                SetRedraw(request.flag);
+                if (request.flag)
+                    ::InvalidateRect(m_hWnd, nullptr, TRUE);
+            }
             m_redraw = request.flag;
             break;
         case ListRequest::kSort:
@@ -297,7 +312,7 @@ void CLogFileListCtrl::ExecuteBatch(const ListRequestBatch& batch)
             break;
         }
     }
-    if (m_redraw)
+    if (pauseDrawing && m_redraw)
     {
         SetRedraw(true);
         ::InvalidateRect(m_hWnd, nullptr, TRUE);

@@ -242,6 +242,7 @@ void CLogFileListModel::UpdateRow(const char* name, unsigned long long size, con
     {
         Row row;
         row.number = m_nextRow++;
+        row.key = key;
         row.cells[kColumnFile] = name;
         found = m_rows.emplace(key, std::move(row)).first;
         m_byNumber[found->second.number] = &found->second;
@@ -407,7 +408,7 @@ int CLogFileListModel::CompareRows(LPARAM first, LPARAM second) const
     }
     // Equal rows keep a fixed order: by name, then by the order they were added.
     if (order == 0 && column != kColumnFile)
-        order = _stricoll(a->second->cells[kColumnFile].c_str(), b->second->cells[kColumnFile].c_str());
+        order = a->second->key.compare(b->second->key);
     if (order == 0)
         order = a->second->number < b->second->number ? -1 : (a->second->number > b->second->number ? 1 : 0);
     return sortUp.load() != 0 ? order : -order;

@@ -132,6 +132,7 @@ private:
     struct Row
     {
         int number;
+        std::string key; // the name in lower case
         std::string cells[kColumnCount];
         unsigned lastListed = 0;     // the scan that listed the file last
         FILETIME lastWrite = {0, 0}; // what the cells were made from, so an unchanged
