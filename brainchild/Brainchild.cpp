@@ -20,7 +20,7 @@ LRESULT CALLBACK EditorWindowProc(HWND window, UINT message, WPARAM wParam, LPAR
     {
         if (message == WM_NCCREATE)
         {
-            EditorControl* control = new (std::nothrow) EditorControl(window);
+            EditorControl* control = new (std::nothrow) EditorControl(window, g_module);
             if (control == nullptr)
                 return FALSE; // creation fails cleanly
             ::SetWindowLongPtrA(window, 0, reinterpret_cast<LONG_PTR>(control));

@@ -1,19 +1,23 @@
 #include "brainchild/EditorControl.h"
 #include "brainchild/BrainchildMessages.h"
+#include "brainchild/EditorCommands.h"
+#include "brainchild/EditorPrivate.h"
+#include "brainchild/ScrollMapping.h"
 #include <shellapi.h>
+#include <windowsx.h>
 #include <algorithm>
+#include <climits>
 
 namespace
 {
-size_t Clamp(size_t value, size_t maximum)
-{
-    return value > maximum ? maximum : value;
-}
+const UINT_PTR kIndexTimer = 1;  // while the index grows: scroll bars follow
+const UINT_PTR kDragTimer = 2;   // while a drag leaves the window: the view follows
+const UINT kIndexTimerMs = 100;
+const UINT kDragTimerMs = 50;
 
-// Positions as scroll bars take them; a file of 64 MiB has fewer lines than INT_MAX.
-int ScrollPosition(size_t value)
+int ClampToInt(uint64_t value)
 {
-    return static_cast<int>(std::min<size_t>(value, INT_MAX));
+    return value > static_cast<uint64_t>(INT_MAX) ? INT_MAX : static_cast<int>(value);
 }
 
 SCROLLINFO MakeScrollInfo(UINT mask)
@@ -23,14 +27,73 @@ SCROLLINFO MakeScrollInfo(UINT mask)
     info.fMask = mask;
     return info;
 }
+
+COLORREF ToColorRef(const Rgb& rgb)
+{
+    return RGB(rgb.red, rgb.green, rgb.blue);
+}
+
+COLORREF Resolve(const DefinedColour& colour, COLORREF standard)
+{
+    return colour.isDefault ? standard : ToColorRef(colour.rgb);
+}
+
+void Order(TextPosition a, TextPosition b, TextPosition* start, TextPosition* end)
+{
+    *start = b < a ? b : a;
+    *end = b < a ? a : b;
+}
 } // namespace
 
-EditorControl::EditorControl(HWND window) : m_window(window) {}
+EditorControl::EditorControl(HWND window, HMODULE module)
+    : m_window(window), m_module(module), m_document(new TextDocument()), m_definition(PlainTextDefinition())
+{
+    Rebind();
+    RegisterCommands();
+}
 
 EditorControl::~EditorControl()
 {
+    // The document's destructor stops its indexer before the document goes.
+    m_document.reset();
     if (m_icon != nullptr)
         ::DestroyIcon(m_icon);
+}
+
+void EditorControl::Rebind()
+{
+    m_colourer.reset(new LineColourer(m_definition));
+    m_colouring.reset(new RangeColouring(*m_document, *m_colourer));
+    bool delimiters[256];
+    for (int i = 0; i < 256; ++i)
+        delimiters[i] = m_colourer->IsDelimiter(static_cast<unsigned char>(i));
+    m_navigator.reset(new TextNavigator(*m_document, delimiters, static_cast<unsigned>(m_definition.screen.tabSize)));
+    const ScreenSettings& screen = m_definition.screen;
+    m_painter.SetFont(screen.fontName, screen.fontHeight, screen.fontWeight);
+    m_painter.SetMargin(screen.selectionMargin);
+    ResolvePalette();
+}
+
+void EditorControl::ResolvePalette()
+{
+    const DefinitionColours& colours = m_definition.colours;
+    m_palette.text = Resolve(colours.text, ::GetSysColor(COLOR_WINDOWTEXT));
+    m_palette.background = Resolve(colours.background, ::GetSysColor(COLOR_WINDOW));
+    if (m_readOnly && !colours.backgroundReadOnly.isDefault)
+        m_palette.background = ToColorRef(colours.backgroundReadOnly.rgb);
+    m_palette.selectionBackground = Resolve(colours.selection, ::GetSysColor(COLOR_HIGHLIGHT));
+    m_palette.selectionText = colours.selection.isDefault ? ::GetSysColor(COLOR_HIGHLIGHTTEXT) : m_palette.text;
+    // A plain margin is part of the text's background; a solid one stands apart.
+    m_palette.margin = m_definition.screen.solidMargin ? Resolve(colours.margin, ::GetSysColor(COLOR_3DFACE))
+                                                       : m_palette.background;
+    m_palette.styleText.clear();
+    m_palette.styleBackground.clear();
+    for (size_t i = 0; i < m_colourer->StyleCount(); ++i)
+    {
+        const ColourStyle& style = m_colourer->Style(static_cast<uint16_t>(i));
+        m_palette.styleText.push_back(Resolve(style.text, m_palette.text));
+        m_palette.styleBackground.push_back(Resolve(style.background, m_palette.background));
+    }
 }
 
 LRESULT EditorControl::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam)
@@ -40,18 +103,26 @@ LRESULT EditorControl::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam)
     case EDM_LOADFILE:
         return OnLoadFile(wParam != 0, reinterpret_cast<const char*>(lParam));
     case EDM_GOTOLINE:
-        return OnGotoLine(static_cast<size_t>(wParam));
+        return OnGotoLine(wParam);
     case EDM_EXECUTE:
-        return 0; // commands arrive with the full control
+        return OnExecute(static_cast<int>(wParam));
     case EDM_GETFILEINFO:
         return OnGetFileInfo(reinterpret_cast<void*>(lParam));
     case EDM_SETREADONLY:
         m_readOnly = wParam != 0;
+        ResolvePalette();
+        ::InvalidateRect(m_window, nullptr, FALSE);
         return TRUE;
     case EDM_ISMODIFIED:
         return 0; // the text is only shown, never changed
     case EDM_GETLINECOUNT:
-        return static_cast<LRESULT>(m_text.LineCount());
+        return OnGetLineCount();
+    case EDM_PRIVATE_LASTKEYCOMMAND:
+        return m_lastKeyCommand;
+    case EDM_PRIVATE_INDEXBYTES:
+        return static_cast<LRESULT>(m_document->IndexMemoryBytes());
+    case EDM_PRIVATE_INDEXING:
+        return m_document->Indexing() ? 1 : 0;
 
     case WM_CREATE:
         UpdateScrollBars();
@@ -60,12 +131,8 @@ LRESULT EditorControl::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam)
         OnPaint();
         return 0;
     case WM_PRINTCLIENT:
-    {
-        RECT client;
-        ::GetClientRect(m_window, &client);
-        m_painter.Paint(reinterpret_cast<HDC>(wParam), client, m_text, m_topLine, m_firstColumn);
+        OnPrintClient(reinterpret_cast<HDC>(wParam));
         return 0;
-    }
     case WM_ERASEBKGND:
         return 1; // every pixel is painted by WM_PAINT
     case WM_SIZE:
@@ -78,22 +145,61 @@ LRESULT EditorControl::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam)
         OnHScroll(LOWORD(wParam));
         return 0;
     case WM_MOUSEWHEEL:
-        OnMouseWheel(GET_WHEEL_DELTA_WPARAM(wParam));
+        OnMouseWheel(GET_WHEEL_DELTA_WPARAM(wParam), false);
+        return 0;
+    case WM_MOUSEHWHEEL:
+        OnMouseWheel(GET_WHEEL_DELTA_WPARAM(wParam), true);
         return 0;
     case WM_KEYDOWN:
-        if (OnKeyDown(wParam))
+    case WM_SYSKEYDOWN:
+        m_swallowSysChar = OnKeyDown(wParam);
+        if (m_swallowSysChar)
+            return 0;
+        break;
+    case WM_CHAR:
+        return 0; // typing changes nothing in a shown file
+    case WM_SYSCHAR:
+        // The character of an Alt key that the key map ran must not reach the menu.
+        if (m_swallowSysChar)
             return 0;
         break;
     case WM_GETDLGCODE:
         return DLGC_WANTALLKEYS | DLGC_WANTARROWS | DLGC_WANTCHARS;
     case WM_LBUTTONDOWN:
-        ::SetFocus(m_window);
+        OnButtonDown(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam), (wParam & MK_SHIFT) != 0);
         return 0;
+    case WM_LBUTTONDBLCLK:
+        OnDoubleClick(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam));
+        return 0;
+    case WM_MOUSEMOVE:
+        OnMouseMove(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam));
+        return 0;
+    case WM_LBUTTONUP:
+        OnButtonUp();
+        return 0;
+    case WM_CAPTURECHANGED:
+        if (m_drag != Drag::None && reinterpret_cast<HWND>(lParam) != m_window)
+        {
+            m_drag = Drag::None;
+            ::KillTimer(m_window, kDragTimer);
+        }
+        return 0;
+    case WM_TIMER:
+        OnTimer(wParam);
+        return 0;
+    case WM_SETCURSOR:
+        if (reinterpret_cast<HWND>(wParam) == m_window && LOWORD(lParam) == HTCLIENT && OnSetCursor())
+            return TRUE;
+        break;
     case WM_SETFOCUS:
         OnSetFocus();
         return 0;
     case WM_KILLFOCUS:
         OnKillFocus();
+        return 0;
+    case WM_SYSCOLORCHANGE:
+        ResolvePalette();
+        ::InvalidateRect(m_window, nullptr, FALSE);
         return 0;
     default:
         break;
@@ -103,9 +209,21 @@ LRESULT EditorControl::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam)
 
 LRESULT EditorControl::OnLoadFile(bool reload, const char* path)
 {
-    if (path == nullptr || *path == '\0' || !m_text.LoadFile(path))
+    if (path == nullptr || *path == '\0')
         return 0;
+    // Read the definitions anew: the program writes them at its start.
+    m_library.Load(DefinitionLibrary::DefaultsFolder(m_module));
+    SyntaxDefinition definition = m_library.For(path);
+    std::unique_ptr<TextDocument> document(new TextDocument());
+    if (!document->Open(path, static_cast<unsigned>(definition.screen.tabSize)))
+        return 0; // the control keeps what it showed and says nothing
+
+    ::KillTimer(m_window, kIndexTimer);
+    m_document = std::move(document); // the old document's indexer stops here
+    m_definition = std::move(definition);
     m_path = path;
+    m_knownGeneration = m_document->Generation();
+    Rebind();
 
     SHFILEINFOA shell = {};
     // By extension only (the file is not touched again); COM is the host's to set up.
@@ -115,35 +233,59 @@ LRESULT EditorControl::OnLoadFile(bool reload, const char* path)
         ::DestroyIcon(m_icon);
     m_icon = shell.hIcon;
 
-    // A reload shows the grown or changed file where the user was looking.
     if (reload)
     {
-        m_caretLine = Clamp(m_caretLine, m_text.LineCount() - 1);
-        ScrollTo(m_topLine, m_firstColumn);
+        // The place the user was looking at, if the new text still reaches it.
+        if (std::max(m_caret.line, m_topLine) >= LineCount())
+            m_document->WaitForIndex();
+        m_caret = m_navigator->Clamp(m_caret);
+        m_anchor = m_navigator->Clamp(m_anchor);
     }
     else
     {
-        m_caretLine = 0;
-        ScrollTo(0, 0);
+        m_caret = m_anchor = TextPosition();
+        m_topLine = m_firstColumn = 0;
+        m_desiredColumn = 0;
     }
+    if (m_document->Indexing())
+        ::SetTimer(m_window, kIndexTimer, kIndexTimerMs, nullptr);
+    ScrollTo(m_topLine, m_firstColumn);
     UpdateScrollBars();
     PlaceCaret();
     ::InvalidateRect(m_window, nullptr, FALSE);
 
     NotifyFileName();
-    NotifyCaretPosition();
-    NotifyStatus();
+    NotifyCaretPosition(true);
+    NotifyStatus(true);
     return TRUE;
 }
 
-LRESULT EditorControl::OnGotoLine(size_t line)
+LRESULT EditorControl::OnGotoLine(WPARAM line)
 {
-    size_t index = line > 0 ? line - 1 : 0;
-    m_caretLine = Clamp(index, m_text.LineCount() - 1);
-    if (m_caretLine < m_topLine || m_caretLine >= m_topLine + VisibleRows())
-        ScrollTo(m_caretLine, m_firstColumn);
-    PlaceCaret();
-    NotifyCaretPosition();
+    // The largest 32-bit line number stands for the last line of a longer text.
+    uint64_t index = line > 0 ? static_cast<uint64_t>(line) - 1 : 0;
+    if (line >= static_cast<WPARAM>(INT_MAX) || index >= LineCount())
+    {
+        m_document->WaitForIndex();
+        UpdateScrollBars();
+    }
+    const uint64_t count = LineCount();
+    if (line >= static_cast<WPARAM>(INT_MAX) || index >= count)
+        index = count - 1;
+    const TextPosition oldAnchor = m_anchor;
+    const TextPosition oldCaret = m_caret;
+    // Already on that line (a search result just marked there): keep the caret and the mark.
+    if (m_caret.line != index)
+    {
+        m_caret = m_anchor = TextPosition{index, 0};
+        m_desiredColumn = 0;
+    }
+    if (m_caret.line < m_topLine || m_caret.line >= m_topLine + VisibleRows())
+        ScrollTo(m_caret.line, m_firstColumn);
+    if (m_navigator->ColumnOf(m_caret.line, m_caret.offset) < m_firstColumn)
+        ScrollTo(m_topLine, 0);
+    AfterChange(oldAnchor, oldCaret);
+    NotifyCaretPosition(true);
     return TRUE;
 }
 
@@ -155,13 +297,348 @@ LRESULT EditorControl::OnGetFileInfo(void* info)
     return TRUE;
 }
 
+LRESULT EditorControl::OnGetLineCount()
+{
+    m_document->WaitForIndex();
+    UpdateScrollBars();
+    return ClampToInt(LineCount());
+}
+
+LRESULT EditorControl::OnExecute(int command)
+{
+    return m_commands.Execute(command) ? TRUE : 0;
+}
+
+void EditorControl::RegisterCaretCommand(int command, int extendCommand, TextPosition (EditorControl::*target)())
+{
+    m_commands.Register(command, [this, target] { return MoveCaret((this->*target)(), false); });
+    m_commands.Register(extendCommand, [this, target] { return MoveCaret((this->*target)(), true); });
+}
+
+void EditorControl::RegisterCommands()
+{
+    using namespace EditorCommand;
+    RegisterCaretCommand(CaretRight, CaretRightExtend, &EditorControl::CaretRightTarget);
+    RegisterCaretCommand(CaretLeft, CaretLeftExtend, &EditorControl::CaretLeftTarget);
+    RegisterCaretCommand(CaretEndOfLine, CaretEndOfLineExtend, &EditorControl::LineEndTarget);
+    RegisterCaretCommand(CaretStartOfLine, CaretStartOfLineExtend, &EditorControl::LineStartTarget);
+    RegisterCaretCommand(CaretNextWord, CaretNextWordExtend, &EditorControl::NextWordTarget);
+    RegisterCaretCommand(CaretPreviousWord, CaretPreviousWordExtend, &EditorControl::PreviousWordTarget);
+    RegisterCaretCommand(CaretHome, CaretHomeExtend, &EditorControl::TextStartTarget);
+    RegisterCaretCommand(CaretEnd, CaretEndExtend, &EditorControl::TextEndTarget);
+    // Up and Down aim at the column the caret came from, not the one it was pushed to.
+    m_commands.Register(CaretUp, [this] { return MoveCaret(CaretUpTarget(), false, true); });
+    m_commands.Register(CaretUpExtend, [this] { return MoveCaret(CaretUpTarget(), true, true); });
+    m_commands.Register(CaretDown, [this] { return MoveCaret(CaretDownTarget(), false, true); });
+    m_commands.Register(CaretDownExtend, [this] { return MoveCaret(CaretDownTarget(), true, true); });
+    m_commands.Register(CaretTabBackExtend, [this] { return MoveCaret(m_navigator->TabBack(m_caret), true); });
+    m_commands.Register(CaretViewUp, [this] { return PageMove(false, false); });
+    m_commands.Register(CaretViewUpExtend, [this] { return PageMove(false, true); });
+    m_commands.Register(CaretViewDown, [this] { return PageMove(true, false); });
+    m_commands.Register(CaretViewDownExtend, [this] { return PageMove(true, true); });
+    // Named after the way the text moves: ScrollViewUp moves it up, showing later lines.
+    m_commands.Register(ScrollViewUp, [this] { return ScrollLines(1); });
+    m_commands.Register(ScrollViewDown, [this] { return ScrollLines(-1); });
+    m_commands.Register(ScrollViewLeft, [this] { return ScrollColumns(static_cast<int64_t>(VisibleColumns())); });
+    m_commands.Register(ScrollViewRight, [this] { return ScrollColumns(-static_cast<int64_t>(VisibleColumns())); });
+    m_commands.Register(MarkAll, [this] {
+        m_document->WaitForIndex();
+        UpdateScrollBars();
+        return Select(m_navigator->TextStart(), m_navigator->TextEnd());
+    });
+    m_commands.Register(MarkLine, [this] {
+        return Select(m_navigator->LineStart(m_caret), m_navigator->LineEnd(m_caret));
+    });
+    m_commands.Register(MarkWord, [this] {
+        TextPosition start, end;
+        m_navigator->WordAt(m_caret, &start, &end);
+        return Select(start, end);
+    });
+    m_commands.Register(FindMatchingBracket, [this] { return MatchBracket(false); });
+    m_commands.Register(FindMatchingBracketSelect, [this] { return MatchBracket(true); });
+    // The text is read-only: every command that would change it is refused.
+    size_t count = 0;
+    const CommandInfo* commands = AllCommands(&count);
+    for (size_t i = 0; i < count; ++i)
+        if (commands[i].changesText)
+            m_commands.Register(commands[i].number, [] { return false; });
+}
+
+TextPosition EditorControl::CaretLeftTarget()
+{
+    return m_navigator->Left(m_caret);
+}
+
+TextPosition EditorControl::CaretRightTarget()
+{
+    return m_navigator->Right(m_caret);
+}
+
+TextPosition EditorControl::CaretUpTarget()
+{
+    return m_navigator->Vertical(m_caret, -1, m_desiredColumn);
+}
+
+TextPosition EditorControl::CaretDownTarget()
+{
+    return m_navigator->Vertical(m_caret, 1, m_desiredColumn);
+}
+
+TextPosition EditorControl::LineEndTarget()
+{
+    return m_navigator->LineEnd(m_caret);
+}
+
+TextPosition EditorControl::LineStartTarget()
+{
+    return m_navigator->LineStart(m_caret);
+}
+
+TextPosition EditorControl::NextWordTarget()
+{
+    return m_navigator->NextWord(m_caret);
+}
+
+TextPosition EditorControl::PreviousWordTarget()
+{
+    return m_navigator->PreviousWord(m_caret);
+}
+
+TextPosition EditorControl::TextStartTarget()
+{
+    return m_navigator->TextStart();
+}
+
+TextPosition EditorControl::TextEndTarget()
+{
+    // The end of the text, not of the part indexed so far.
+    m_document->WaitForIndex();
+    UpdateScrollBars();
+    return m_navigator->TextEnd();
+}
+
+bool EditorControl::MoveCaret(TextPosition to, bool extend, bool keepColumn)
+{
+    const TextPosition oldAnchor = m_anchor;
+    const TextPosition oldCaret = m_caret;
+    m_caret = m_navigator->Clamp(to);
+    if (!extend)
+        m_anchor = m_caret;
+    if (!keepColumn)
+        m_desiredColumn = m_navigator->ColumnOf(m_caret.line, m_caret.offset);
+    EnsureCaretVisible();
+    AfterChange(oldAnchor, oldCaret);
+    return true;
+}
+
+bool EditorControl::Select(TextPosition anchor, TextPosition caret)
+{
+    const TextPosition oldAnchor = m_anchor;
+    const TextPosition oldCaret = m_caret;
+    m_anchor = m_navigator->Clamp(anchor);
+    m_caret = m_navigator->Clamp(caret);
+    m_desiredColumn = m_navigator->ColumnOf(m_caret.line, m_caret.offset);
+    EnsureCaretVisible();
+    AfterChange(oldAnchor, oldCaret);
+    return true;
+}
+
+bool EditorControl::PageMove(bool down, bool extend)
+{
+    const uint64_t page = std::max<uint64_t>(VisibleRows(), 1);
+    const TextPosition oldAnchor = m_anchor;
+    const TextPosition oldCaret = m_caret;
+    // The view moves a page and the caret with it, keeping its row on the screen.
+    const uint64_t top = down ? std::min(m_topLine + page, MaxTopLine()) : (m_topLine > page ? m_topLine - page : 0);
+    ScrollTo(top, m_firstColumn);
+    m_caret = m_navigator->Vertical(m_caret, down ? static_cast<int64_t>(page) : -static_cast<int64_t>(page),
+                                    m_desiredColumn);
+    if (!extend)
+        m_anchor = m_caret;
+    EnsureCaretVisible();
+    AfterChange(oldAnchor, oldCaret);
+    return true;
+}
+
+bool EditorControl::ScrollLines(int64_t lines)
+{
+    const uint64_t top = lines < 0 ? (m_topLine > static_cast<uint64_t>(-lines) ? m_topLine - static_cast<uint64_t>(-lines) : 0)
+                                   : m_topLine + static_cast<uint64_t>(lines);
+    ScrollTo(top, m_firstColumn);
+    return true;
+}
+
+bool EditorControl::ScrollColumns(int64_t columns)
+{
+    const uint64_t first =
+        columns < 0 ? (m_firstColumn > static_cast<uint64_t>(-columns) ? m_firstColumn - static_cast<uint64_t>(-columns) : 0)
+                    : m_firstColumn + static_cast<uint64_t>(columns);
+    ScrollTo(m_topLine, first);
+    return true;
+}
+
+bool EditorControl::MatchBracket(bool select)
+{
+    TextPosition match, bracket;
+    if (!m_navigator->MatchingBracket(m_caret, &match, &bracket))
+        return false;
+    if (!select)
+        return MoveCaret(match, false);
+    // The selection takes both brackets in.
+    if (bracket < match)
+        return Select(bracket, TextPosition{match.line, match.offset + 1});
+    return Select(TextPosition{bracket.line, bracket.offset + 1}, match);
+}
+
+void EditorControl::AfterChange(TextPosition oldAnchor, TextPosition oldCaret)
+{
+    TextPosition oldStart, oldEnd, newStart, newEnd;
+    Order(oldAnchor, oldCaret, &oldStart, &oldEnd);
+    Order(m_anchor, m_caret, &newStart, &newEnd);
+    const bool hadSelection = oldStart != oldEnd;
+    const bool hasSelection = newStart != newEnd;
+    if ((hadSelection || hasSelection) && (oldStart != newStart || oldEnd != newEnd))
+        ::InvalidateRect(m_window, nullptr, FALSE);
+    PlaceCaret();
+    NotifyCaretPosition(false);
+    NotifyStatus(false);
+}
+
+uint64_t EditorControl::LineCount() const
+{
+    return m_document->LineCount();
+}
+
+uint64_t EditorControl::VisibleRows() const
+{
+    RECT client;
+    ::GetClientRect(m_window, &client);
+    return static_cast<uint64_t>(std::max(0L, client.bottom) / m_painter.LineHeight());
+}
+
+uint64_t EditorControl::VisibleColumns() const
+{
+    RECT client;
+    ::GetClientRect(m_window, &client);
+    return static_cast<uint64_t>(std::max(0L, client.right - m_painter.MarginWidth()) / m_painter.CharWidth());
+}
+
+uint64_t EditorControl::MaxTopLine() const
+{
+    const uint64_t rows = std::max<uint64_t>(VisibleRows(), 1);
+    const uint64_t count = LineCount();
+    return count > rows ? count - rows : 0;
+}
+
+uint64_t EditorControl::MaxFirstColumn() const
+{
+    // One column of room after the widest line, where a caret would stand.
+    const uint64_t columns = std::max<uint64_t>(VisibleColumns(), 1);
+    const uint64_t width = m_document->WidestColumns() + 1;
+    return width > columns ? width - columns : 0;
+}
+
+void EditorControl::ScrollTo(uint64_t topLine, uint64_t firstColumn)
+{
+    topLine = std::min(topLine, MaxTopLine());
+    firstColumn = std::min(firstColumn, MaxFirstColumn());
+    if (topLine != m_topLine || firstColumn != m_firstColumn)
+    {
+        m_topLine = topLine;
+        m_firstColumn = firstColumn;
+        ::InvalidateRect(m_window, nullptr, FALSE);
+    }
+    UpdateScrollBars();
+    PlaceCaret();
+}
+
+void EditorControl::EnsureCaretVisible()
+{
+    const uint64_t rows = std::max<uint64_t>(VisibleRows(), 1);
+    const uint64_t columns = std::max<uint64_t>(VisibleColumns(), 1);
+    uint64_t top = m_topLine;
+    if (m_caret.line < top)
+        top = m_caret.line;
+    else if (m_caret.line >= top + rows)
+        top = m_caret.line - rows + 1;
+    uint64_t first = m_firstColumn;
+    const uint64_t column = m_navigator->ColumnOf(m_caret.line, m_caret.offset);
+    if (column < first)
+        first = column;
+    else if (column >= first + columns)
+        first = column - columns + 1;
+    ScrollTo(top, first);
+}
+
+void EditorControl::UpdateScrollBars()
+{
+    const uint64_t rows = VisibleRows();
+    const ScrollBarSetting vertical = ScrollMapping(LineCount(), rows).Setting(m_topLine);
+    SCROLLINFO info = MakeScrollInfo(SIF_RANGE | SIF_PAGE | SIF_POS | SIF_DISABLENOSCROLL);
+    info.nMin = 0;
+    info.nMax = vertical.maximum;
+    info.nPage = vertical.page;
+    info.nPos = vertical.position;
+    ::SetScrollInfo(m_window, SB_VERT, &info, TRUE);
+
+    const ScrollBarSetting horizontal =
+        ScrollMapping(m_document->WidestColumns() + 1, VisibleColumns()).Setting(m_firstColumn);
+    info.nMax = horizontal.maximum;
+    info.nPage = horizontal.page;
+    info.nPos = horizontal.position;
+    ::SetScrollInfo(m_window, SB_HORZ, &info, TRUE);
+}
+
+void EditorControl::PlaceCaret()
+{
+    if (!m_hasCaret)
+        return;
+    const uint64_t column = m_navigator->ColumnOf(m_caret.line, m_caret.offset);
+    const bool visible = m_caret.line >= m_topLine && m_caret.line - m_topLine <= VisibleRows() &&
+                         column >= m_firstColumn && column - m_firstColumn <= VisibleColumns();
+    if (!visible)
+    {
+        // Out of view: park it outside the window rather than hide and show it.
+        ::SetCaretPos(-100, -100);
+        return;
+    }
+    const int x = m_painter.MarginWidth() + static_cast<int>(column - m_firstColumn) * m_painter.CharWidth();
+    const int y = static_cast<int>(m_caret.line - m_topLine) * m_painter.LineHeight();
+    ::SetCaretPos(x, y);
+}
+
+PaintRequest EditorControl::MakePaintRequest()
+{
+    PaintRequest request;
+    request.source = m_document.get();
+    request.navigator = m_navigator.get();
+    request.colouring = m_colourer->Enabled() ? m_colouring.get() : nullptr;
+    request.palette = &m_palette;
+    request.topLine = m_topLine;
+    request.firstColumn = m_firstColumn;
+    Order(m_anchor, m_caret, &request.selectionStart, &request.selectionEnd);
+    request.tabSize = static_cast<unsigned>(m_definition.screen.tabSize);
+    return request;
+}
+
 void EditorControl::OnPaint()
 {
     PAINTSTRUCT paint;
     HDC dc = ::BeginPaint(m_window, &paint);
     if (dc != nullptr)
-        m_painter.Paint(dc, paint.rcPaint, m_text, m_topLine, m_firstColumn);
+    {
+        RECT client;
+        ::GetClientRect(m_window, &client);
+        m_painter.Paint(dc, paint.rcPaint, client, MakePaintRequest());
+    }
     ::EndPaint(m_window, &paint);
+}
+
+void EditorControl::OnPrintClient(HDC dc)
+{
+    RECT client;
+    ::GetClientRect(m_window, &client);
+    m_painter.Paint(dc, client, client, MakePaintRequest());
 }
 
 void EditorControl::OnSize()
@@ -173,10 +650,8 @@ void EditorControl::OnSize()
 
 void EditorControl::OnVScroll(int request)
 {
-    SCROLLINFO info = MakeScrollInfo(SIF_ALL);
-    ::GetScrollInfo(m_window, SB_VERT, &info);
-    const size_t page = std::max<size_t>(VisibleRows(), 1);
-    size_t top = m_topLine;
+    const uint64_t page = std::max<uint64_t>(VisibleRows(), 1);
+    uint64_t top = m_topLine;
     switch (request)
     {
     case SB_LINEUP:
@@ -197,11 +672,15 @@ void EditorControl::OnVScroll(int request)
     case SB_BOTTOM:
         top = MaxTopLine();
         break;
-    // The 32-bit track position: the 16 bits of wParam would stop at 65535 lines.
+    // The 32-bit track position, mapped back to a line: a file may have more lines than that.
     case SB_THUMBTRACK:
     case SB_THUMBPOSITION:
-        top = static_cast<size_t>(std::max(info.nTrackPos, 0));
+    {
+        SCROLLINFO info = MakeScrollInfo(SIF_TRACKPOS);
+        ::GetScrollInfo(m_window, SB_VERT, &info);
+        top = ScrollMapping(LineCount(), VisibleRows()).FirstAt(info.nTrackPos);
         break;
+    }
     default:
         return;
     }
@@ -210,10 +689,8 @@ void EditorControl::OnVScroll(int request)
 
 void EditorControl::OnHScroll(int request)
 {
-    SCROLLINFO info = MakeScrollInfo(SIF_ALL);
-    ::GetScrollInfo(m_window, SB_HORZ, &info);
-    const size_t page = std::max<size_t>(VisibleColumns(), 1);
-    size_t first = m_firstColumn;
+    const uint64_t page = std::max<uint64_t>(VisibleColumns(), 1);
+    uint64_t first = m_firstColumn;
     switch (request)
     {
     case SB_LINELEFT:
@@ -236,66 +713,57 @@ void EditorControl::OnHScroll(int request)
         break;
     case SB_THUMBTRACK:
     case SB_THUMBPOSITION:
-        first = static_cast<size_t>(std::max(info.nTrackPos, 0));
+    {
+        SCROLLINFO info = MakeScrollInfo(SIF_TRACKPOS);
+        ::GetScrollInfo(m_window, SB_HORZ, &info);
+        first = ScrollMapping(m_document->WidestColumns() + 1, VisibleColumns()).FirstAt(info.nTrackPos);
         break;
+    }
     default:
         return;
     }
     ScrollTo(m_topLine, first);
 }
 
-void EditorControl::OnMouseWheel(int delta)
+void EditorControl::OnMouseWheel(int delta, bool horizontal)
 {
     UINT linesPerNotch = 3;
     ::SystemParametersInfoA(SPI_GETWHEELSCROLLLINES, 0, &linesPerNotch, 0);
     // Fine-grained wheels send less than a notch at a time: keep the rest.
-    m_wheelRemainder += delta;
-    const int notches = m_wheelRemainder / WHEEL_DELTA;
+    int& remainder = horizontal ? m_horizontalWheelRemainder : m_wheelRemainder;
+    remainder += delta;
+    const int notches = remainder / WHEEL_DELTA;
     if (notches == 0)
         return;
-    m_wheelRemainder -= notches * WHEEL_DELTA;
-    size_t step = linesPerNotch == WHEEL_PAGESCROLL ? std::max<size_t>(VisibleRows(), 1) : linesPerNotch;
-    size_t amount = step * static_cast<size_t>(notches > 0 ? notches : -notches);
-    if (notches > 0)
-        ScrollTo(m_topLine > amount ? m_topLine - amount : 0, m_firstColumn);
+    remainder -= notches * WHEEL_DELTA;
+    const uint64_t page = horizontal ? VisibleColumns() : VisibleRows();
+    const uint64_t step = linesPerNotch == WHEEL_PAGESCROLL ? std::max<uint64_t>(page, 1) : linesPerNotch;
+    const int64_t amount = static_cast<int64_t>(step) * notches;
+    // A notch away from the user scrolls up; a horizontal one to the right scrolls right.
+    if (horizontal)
+        ScrollColumns(amount);
     else
-        ScrollTo(m_topLine + amount, m_firstColumn);
+        ScrollLines(-amount);
 }
 
 bool EditorControl::OnKeyDown(WPARAM key)
 {
-    const bool control = ::GetKeyState(VK_CONTROL) < 0;
-    const size_t page = std::max<size_t>(VisibleRows(), 1);
-    switch (key)
-    {
-    case VK_UP:
-        ScrollTo(m_topLine > 0 ? m_topLine - 1 : 0, m_firstColumn);
-        return true;
-    case VK_DOWN:
-        ScrollTo(m_topLine + 1, m_firstColumn);
-        return true;
-    case VK_PRIOR:
-        ScrollTo(m_topLine > page ? m_topLine - page : 0, m_firstColumn);
-        return true;
-    case VK_NEXT:
-        ScrollTo(m_topLine + page, m_firstColumn);
-        return true;
-    case VK_LEFT:
-        ScrollTo(m_topLine, m_firstColumn > 0 ? m_firstColumn - 1 : 0);
-        return true;
-    case VK_RIGHT:
-        ScrollTo(m_topLine, m_firstColumn + 1);
-        return true;
-    // Home and End go to the start and end of the text with Ctrl, else of the rows.
-    case VK_HOME:
-        ScrollTo(control ? 0 : m_topLine, 0);
-        return true;
-    case VK_END:
-        ScrollTo(control ? MaxTopLine() : m_topLine, MaxFirstColumn());
-        return true;
-    default:
+    if (key == VK_SHIFT || key == VK_CONTROL || key == VK_MENU)
         return false;
-    }
+    KeyChord chord;
+    chord.key = static_cast<uint16_t>(key);
+    if (::GetKeyState(VK_SHIFT) < 0)
+        chord.modifiers = static_cast<uint8_t>(chord.modifiers | KeyChord::Shift);
+    if (::GetKeyState(VK_CONTROL) < 0)
+        chord.modifiers = static_cast<uint8_t>(chord.modifiers | KeyChord::Ctrl);
+    if (::GetKeyState(VK_MENU) < 0)
+        chord.modifiers = static_cast<uint8_t>(chord.modifiers | KeyChord::Alt);
+    const int command = m_definition.CommandForKey(chord);
+    if (command == 0)
+        return false;
+    m_lastKeyCommand = command;
+    m_commands.Execute(command);
+    return true;
 }
 
 void EditorControl::OnSetFocus()
@@ -313,88 +781,172 @@ void EditorControl::OnKillFocus()
     m_hasCaret = false;
 }
 
-void EditorControl::ScrollTo(size_t topLine, size_t firstColumn)
+TextPosition EditorControl::AfterLine(uint64_t line)
 {
-    topLine = Clamp(topLine, MaxTopLine());
-    firstColumn = Clamp(firstColumn, MaxFirstColumn());
-    if (topLine == m_topLine && firstColumn == m_firstColumn)
+    // The start of the next line; the last line has none, so its end.
+    if (line + 1 < LineCount())
+        return TextPosition{line + 1, 0};
+    return m_navigator->LineEnd(TextPosition{line, 0});
+}
+
+TextPosition EditorControl::HitTest(int x, int y, bool* inMargin)
+{
+    *inMargin = x < m_painter.MarginWidth();
+    const uint64_t count = LineCount();
+    uint64_t line = m_topLine;
+    if (y < 0)
+        line = m_topLine > 0 ? m_topLine - 1 : 0;
+    else
+        line = m_topLine + static_cast<uint64_t>(y / m_painter.LineHeight());
+    line = std::min(line, count - 1);
+    const int textX = x - m_painter.MarginWidth();
+    uint64_t column = m_firstColumn;
+    if (textX > 0)
+        column += static_cast<uint64_t>((textX + m_painter.CharWidth() / 2) / m_painter.CharWidth());
+    else if (textX < 0 && !*inMargin)
+        column = m_firstColumn > 0 ? m_firstColumn - 1 : 0;
+    return TextPosition{line, m_navigator->OffsetNearColumn(line, column)};
+}
+
+void EditorControl::OnButtonDown(int x, int y, bool shift)
+{
+    ::SetFocus(m_window);
+    bool inMargin = false;
+    const TextPosition hit = HitTest(x, y, &inMargin);
+    m_lastMouse = POINT{x, y};
+    ::SetCapture(m_window);
+    if (inMargin)
     {
-        UpdateScrollBars();
+        m_drag = Drag::Margin;
+        m_dragLine = shift ? m_anchor.line : hit.line;
+        const uint64_t from = std::min(m_dragLine, hit.line);
+        const uint64_t to = std::max(m_dragLine, hit.line);
+        Select(TextPosition{from, 0}, AfterLine(to));
         return;
     }
-    m_topLine = topLine;
-    m_firstColumn = firstColumn;
-    UpdateScrollBars();
-    PlaceCaret();
-    ::InvalidateRect(m_window, nullptr, FALSE);
+    m_drag = Drag::Text;
+    MoveCaret(hit, shift);
 }
 
-void EditorControl::UpdateScrollBars()
+void EditorControl::OnDoubleClick(int x, int y)
 {
-    SCROLLINFO vertical = MakeScrollInfo(SIF_RANGE | SIF_PAGE | SIF_POS | SIF_DISABLENOSCROLL);
-    vertical.nMin = 0;
-    vertical.nMax = ScrollPosition(m_text.LineCount() - 1);
-    vertical.nPage = static_cast<UINT>(std::min<size_t>(VisibleRows(), INT_MAX));
-    vertical.nPos = ScrollPosition(m_topLine);
-    ::SetScrollInfo(m_window, SB_VERT, &vertical, TRUE);
-
-    SCROLLINFO horizontal = MakeScrollInfo(SIF_RANGE | SIF_PAGE | SIF_POS | SIF_DISABLENOSCROLL);
-    horizontal.nMin = 0;
-    horizontal.nMax = ScrollPosition(m_text.WidestLineColumns());
-    horizontal.nPage = static_cast<UINT>(std::min<size_t>(VisibleColumns(), INT_MAX));
-    horizontal.nPos = ScrollPosition(m_firstColumn);
-    ::SetScrollInfo(m_window, SB_HORZ, &horizontal, TRUE);
-}
-
-void EditorControl::PlaceCaret()
-{
-    if (!m_hasCaret)
+    bool inMargin = false;
+    const TextPosition hit = HitTest(x, y, &inMargin);
+    if (inMargin)
+    {
+        Select(TextPosition{hit.line, 0}, AfterLine(hit.line));
         return;
-    const int row =
-        m_caretLine >= m_topLine ? static_cast<int>(std::min<size_t>(m_caretLine - m_topLine, 100000)) : -1;
-    const int column = -static_cast<int>(std::min<size_t>(m_firstColumn, 100000));
-    ::SetCaretPos(column * m_painter.CharWidth(), row * m_painter.LineHeight());
+    }
+    TextPosition start, end;
+    m_navigator->WordAt(hit, &start, &end);
+    Select(start, end);
 }
 
-size_t EditorControl::VisibleRows() const
+void EditorControl::OnMouseMove(int x, int y)
 {
+    if (m_drag == Drag::None)
+        return;
+    m_lastMouse = POINT{x, y};
     RECT client;
     ::GetClientRect(m_window, &client);
-    return static_cast<size_t>(std::max(0L, client.bottom) / m_painter.LineHeight());
+    // Outside the window the view follows the mouse, also while it stands still.
+    if (y < 0 || y >= client.bottom || x < 0 || x >= client.right)
+        ::SetTimer(m_window, kDragTimer, kDragTimerMs, nullptr);
+    else
+        ::KillTimer(m_window, kDragTimer);
+    bool inMargin = false;
+    const TextPosition hit = HitTest(x, y, &inMargin);
+    if (m_drag == Drag::Margin)
+    {
+        const uint64_t from = std::min(m_dragLine, hit.line);
+        const uint64_t to = std::max(m_dragLine, hit.line);
+        // The line the drag started on stays selected whichever way it goes.
+        if (hit.line < m_dragLine)
+            Select(AfterLine(to), TextPosition{from, 0});
+        else
+            Select(TextPosition{from, 0}, AfterLine(to));
+        return;
+    }
+    MoveCaret(hit, true);
 }
 
-size_t EditorControl::VisibleColumns() const
+void EditorControl::OnButtonUp()
 {
-    RECT client;
-    ::GetClientRect(m_window, &client);
-    return static_cast<size_t>(std::max(0L, client.right) / m_painter.CharWidth());
+    if (m_drag == Drag::None)
+        return;
+    m_drag = Drag::None;
+    ::KillTimer(m_window, kDragTimer);
+    ::ReleaseCapture();
 }
 
-size_t EditorControl::MaxTopLine() const
+void EditorControl::OnTimer(UINT_PTR timer)
 {
-    const size_t rows = std::max<size_t>(VisibleRows(), 1);
-    return m_text.LineCount() > rows ? m_text.LineCount() - rows : 0;
+    if (timer == kDragTimer)
+    {
+        if (m_drag == Drag::None)
+        {
+            ::KillTimer(m_window, kDragTimer);
+            return;
+        }
+        RECT client;
+        ::GetClientRect(m_window, &client);
+        if (m_lastMouse.y < 0)
+            ScrollLines(-1);
+        else if (m_lastMouse.y >= client.bottom)
+            ScrollLines(1);
+        if (m_lastMouse.x < m_painter.MarginWidth() && m_drag == Drag::Text)
+            ScrollColumns(-1);
+        else if (m_lastMouse.x >= client.right)
+            ScrollColumns(1);
+        OnMouseMove(m_lastMouse.x, m_lastMouse.y);
+        return;
+    }
+    if (timer != kIndexTimer)
+        return;
+    const uint64_t generation = m_document->Generation();
+    if (generation != m_knownGeneration)
+    {
+        m_knownGeneration = generation;
+        UpdateScrollBars();
+        // Rows that showed the end of the text so far may have more to show now.
+        ::InvalidateRect(m_window, nullptr, FALSE);
+    }
+    if (!m_document->Indexing())
+        ::KillTimer(m_window, kIndexTimer);
 }
 
-size_t EditorControl::MaxFirstColumn() const
+bool EditorControl::OnSetCursor()
 {
-    // One column of room after the widest line, where a caret would stand.
-    const size_t columns = std::max<size_t>(VisibleColumns(), 1);
-    const size_t width = m_text.WidestLineColumns() + 1;
-    return width > columns ? width - columns : 0;
+    POINT point;
+    ::GetCursorPos(&point);
+    ::ScreenToClient(m_window, &point);
+    const bool margin = point.x < m_painter.MarginWidth();
+    ::SetCursor(::LoadCursorA(nullptr, reinterpret_cast<LPCSTR>(margin ? IDC_ARROW : IDC_IBEAM)));
+    return true;
 }
 
-void EditorControl::NotifyCaretPosition()
+void EditorControl::NotifyCaretPosition(bool always)
 {
+    if (!always && m_caretNotified && m_notifiedCaret == m_caret)
+        return;
+    m_caretNotified = true;
+    m_notifiedCaret = m_caret;
     EditorCaretPosition position = {};
-    position.column = 1;
-    position.line = static_cast<int>(std::min<size_t>(m_caretLine + 1, INT_MAX));
+    position.column = ClampToInt(m_navigator->ColumnOf(m_caret.line, m_caret.offset) + 1);
+    position.line = ClampToInt(m_caret.line + 1);
     Notify(position.header, EDN_CARETPOS);
 }
 
-void EditorControl::NotifyStatus()
+void EditorControl::NotifyStatus(bool always)
 {
+    const bool canCopy = m_anchor != m_caret;
+    if (!always && m_statusNotified && canCopy == m_notifiedCopy)
+        return;
+    m_statusNotified = true;
+    m_notifiedCopy = canCopy;
     EditorStatusRecord status = {};
+    status.canCopy = canCopy ? 1 : 0;
+    status.hasBookmarks = 0;
     Notify(status.header, EDN_STATUS);
 }
 

@@ -1,16 +1,25 @@
-// One editor control window: holds the text of a file, shows it, scrolls it and
-// tells the parent what happened. Bound to its window by the class's window
-// procedure (Brainchild.cpp) from WM_NCCREATE to WM_NCDESTROY.
+// One editor control window: shows a file read-only through a TextDocument,
+// coloured by the syntax definition that applies to it, with a caret and a
+// selection moved by keys (through the definition's key map), mouse and
+// commands, and tells its parent what changed. Bound to its window by the class's
+// window procedure (Brainchild.cpp) from WM_NCCREATE to WM_NCDESTROY.
 #pragma once
-#include "brainchild/TextBuffer.h"
+#include "brainchild/CommandDispatcher.h"
+#include "brainchild/DefinitionLibrary.h"
+#include "brainchild/LineColourer.h"
+#include "brainchild/RangeColouring.h"
+#include "brainchild/SyntaxDefinition.h"
+#include "brainchild/TextDocument.h"
+#include "brainchild/TextNavigation.h"
 #include "brainchild/TextPainter.h"
 #include <windows.h>
+#include <memory>
 #include <string>
 
 class EditorControl
 {
   public:
-    explicit EditorControl(HWND window);
+    EditorControl(HWND window, HMODULE module);
     ~EditorControl();
     EditorControl(const EditorControl&) = delete;
     EditorControl& operator=(const EditorControl&) = delete;
@@ -18,40 +27,112 @@ class EditorControl
     LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam);
 
   private:
+    enum class Drag
+    {
+        None,
+        Text,   // characters, from a click in the text
+        Margin, // whole lines, from a click in the selection margin
+    };
+
+    // The host's messages.
     LRESULT OnLoadFile(bool reload, const char* path);
-    LRESULT OnGotoLine(size_t line);
+    LRESULT OnGotoLine(WPARAM line);
     LRESULT OnGetFileInfo(void* info);
+    LRESULT OnGetLineCount();
+    LRESULT OnExecute(int command);
+
+    // Window messages.
     void OnPaint();
+    void OnPrintClient(HDC dc);
     void OnSize();
     void OnVScroll(int request);
     void OnHScroll(int request);
-    void OnMouseWheel(int delta);
+    void OnMouseWheel(int delta, bool horizontal);
     bool OnKeyDown(WPARAM key);
     void OnSetFocus();
     void OnKillFocus();
+    void OnButtonDown(int x, int y, bool shift);
+    void OnDoubleClick(int x, int y);
+    void OnMouseMove(int x, int y);
+    void OnButtonUp();
+    void OnTimer(UINT_PTR timer);
+    bool OnSetCursor();
 
-    void ScrollTo(size_t topLine, size_t firstColumn);
+    // Commands: the caret, scrolling and marking.
+    void RegisterCommands();
+    void RegisterCaretCommand(int command, int extendCommand, TextPosition (EditorControl::*target)());
+    bool MoveCaret(TextPosition to, bool extend, bool keepColumn = false);
+    bool Select(TextPosition anchor, TextPosition caret);
+    bool PageMove(bool down, bool extend);
+    bool ScrollLines(int64_t lines);
+    bool ScrollColumns(int64_t columns);
+    bool MatchBracket(bool select);
+    TextPosition CaretLeftTarget();
+    TextPosition CaretRightTarget();
+    TextPosition CaretUpTarget();
+    TextPosition CaretDownTarget();
+    TextPosition LineEndTarget();
+    TextPosition LineStartTarget();
+    TextPosition NextWordTarget();
+    TextPosition PreviousWordTarget();
+    TextPosition TextStartTarget();
+    TextPosition TextEndTarget();
+
+    // The view.
+    void Rebind();
+    void ResolvePalette();
+    void ScrollTo(uint64_t topLine, uint64_t firstColumn);
+    void EnsureCaretVisible();
     void UpdateScrollBars();
     void PlaceCaret();
-    size_t VisibleRows() const;
-    size_t VisibleColumns() const;
-    size_t MaxTopLine() const;
-    size_t MaxFirstColumn() const;
+    void AfterChange(TextPosition oldAnchor, TextPosition oldCaret);
+    uint64_t LineCount() const;
+    uint64_t VisibleRows() const;
+    uint64_t VisibleColumns() const;
+    uint64_t MaxTopLine() const;
+    uint64_t MaxFirstColumn() const;
+    TextPosition HitTest(int x, int y, bool* inMargin);
+    TextPosition AfterLine(uint64_t line);
+    PaintRequest MakePaintRequest();
 
-    void NotifyCaretPosition();
-    void NotifyStatus();
+    // Notifications to the parent.
+    void NotifyCaretPosition(bool always);
+    void NotifyStatus(bool always);
     void NotifyFileName();
     LRESULT Notify(NMHDR& header, UINT code);
 
     HWND m_window;
-    TextBuffer m_text;
+    HMODULE m_module;
+    std::unique_ptr<TextDocument> m_document;
+    SyntaxDefinition m_definition;
+    std::unique_ptr<LineColourer> m_colourer;
+    std::unique_ptr<RangeColouring> m_colouring;
+    std::unique_ptr<TextNavigator> m_navigator;
+    ViewPalette m_palette;
     TextPainter m_painter;
+    CommandDispatcher m_commands;
+    DefinitionLibrary m_library;
     std::string m_path;
     HICON m_icon = nullptr;
-    bool m_readOnly = true;
-    size_t m_topLine = 0;
-    size_t m_firstColumn = 0;
-    size_t m_caretLine = 0;
-    int m_wheelRemainder = 0;
+    bool m_readOnly = false;
+
+    uint64_t m_topLine = 0;
+    uint64_t m_firstColumn = 0;
+    TextPosition m_caret;
+    TextPosition m_anchor;          // the selection runs between anchor and caret
+    uint64_t m_desiredColumn = 0;   // where Up and Down aim, kept across short lines
     bool m_hasCaret = false;
+    int m_wheelRemainder = 0;
+    int m_horizontalWheelRemainder = 0;
+    Drag m_drag = Drag::None;
+    uint64_t m_dragLine = 0;        // the line a margin drag started on
+    POINT m_lastMouse = {0, 0};
+    uint64_t m_knownGeneration = 0; // the document's progress the view has shown
+
+    bool m_caretNotified = false;
+    TextPosition m_notifiedCaret;
+    bool m_statusNotified = false;
+    bool m_notifiedCopy = false;
+    int m_lastKeyCommand = 0;
+    bool m_swallowSysChar = false;
 };

@@ -1,5 +1,6 @@
 #include "brainchild/TextPainter.h"
 #include "brainchild/LineLayout.h"
+#include <algorithm>
 
 namespace
 {
@@ -26,17 +27,48 @@ class ScopedSelect
     HDC m_dc;
     HGDIOBJ m_old;
 };
+
+void FillSolid(HDC dc, const RECT& rect, COLORREF colour)
+{
+    ::SetBkColor(dc, colour);
+    ::ExtTextOutA(dc, rect.left, rect.top, ETO_OPAQUE, &rect, "", 0, nullptr);
+}
+
+bool Inside(const TextPosition& position, const PaintRequest& request)
+{
+    return !(position < request.selectionStart) && position < request.selectionEnd;
+}
 } // namespace
 
 TextPainter::TextPainter() : m_controlGlyph(ChooseControlGlyph())
 {
-    m_font = ::CreateFontA(-13, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
-                           CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, FIXED_PITCH | FF_MODERN, "Courier New");
+    SetFont("Courier New", -13, FW_NORMAL);
+}
+
+TextPainter::~TextPainter()
+{
+    ReleaseBackBuffer();
+    if (m_font != nullptr)
+        ::DeleteObject(m_font);
+}
+
+HGDIOBJ TextPainter::Font() const
+{
+    return m_font != nullptr ? static_cast<HGDIOBJ>(m_font) : ::GetStockObject(ANSI_FIXED_FONT);
+}
+
+void TextPainter::SetFont(const std::string& face, int height, int weight)
+{
+    if (m_font != nullptr)
+        ::DeleteObject(m_font);
+    m_advances.clear();
+    m_font = ::CreateFontA(height, 0, 0, 0, weight, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
+                           CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, FIXED_PITCH | FF_MODERN, face.c_str());
     HDC screen = ::GetDC(nullptr);
-    if (screen != nullptr)
+    if (screen == nullptr)
+        return;
     {
-        HGDIOBJ font = m_font != nullptr ? static_cast<HGDIOBJ>(m_font) : ::GetStockObject(ANSI_FIXED_FONT);
-        ScopedSelect select(screen, font);
+        ScopedSelect select(screen, Font());
         TEXTMETRICA metrics = {};
         if (::GetTextMetricsA(screen, &metrics) && metrics.tmHeight > 0 && metrics.tmAveCharWidth > 0)
         {
@@ -48,69 +80,160 @@ TextPainter::TextPainter() : m_controlGlyph(ChooseControlGlyph())
         // system substituted a font whose average differs.
         if (::GetTextExtentPoint32A(screen, "X", 1, &size) && size.cx > 0)
             m_charWidth = size.cx;
-        ::ReleaseDC(nullptr, screen);
     }
+    ::ReleaseDC(nullptr, screen);
 }
 
-TextPainter::~TextPainter()
+bool TextPainter::EnsureBackBuffer(int width, int height)
 {
-    if (m_font != nullptr)
-        ::DeleteObject(m_font);
+    if (m_bufferDc != nullptr && width <= m_bufferWidth && height <= m_bufferHeight)
+        return true;
+    ReleaseBackBuffer();
+    HDC screen = ::GetDC(nullptr);
+    if (screen == nullptr)
+        return false;
+    m_bufferDc = ::CreateCompatibleDC(screen);
+    m_buffer = m_bufferDc != nullptr ? ::CreateCompatibleBitmap(screen, width, height) : nullptr;
+    ::ReleaseDC(nullptr, screen);
+    if (m_buffer == nullptr)
+    {
+        ReleaseBackBuffer();
+        return false;
+    }
+    m_oldBuffer = ::SelectObject(m_bufferDc, m_buffer);
+    m_bufferWidth = width;
+    m_bufferHeight = height;
+    return true;
 }
 
-void TextPainter::Paint(HDC target, const RECT& area, const TextBuffer& text, size_t topLine,
-                        size_t firstColumn) const
+void TextPainter::ReleaseBackBuffer()
 {
-    const int width = area.right - area.left;
-    const int height = area.bottom - area.top;
-    if (width <= 0 || height <= 0)
+    if (m_bufferDc != nullptr && m_oldBuffer != nullptr)
+        ::SelectObject(m_bufferDc, m_oldBuffer);
+    if (m_buffer != nullptr)
+        ::DeleteObject(m_buffer);
+    if (m_bufferDc != nullptr)
+        ::DeleteDC(m_bufferDc);
+    m_bufferDc = nullptr;
+    m_buffer = nullptr;
+    m_oldBuffer = nullptr;
+    m_bufferWidth = m_bufferHeight = 0;
+}
+
+void TextPainter::Paint(HDC target, const RECT& area, const RECT& client, const PaintRequest& request)
+{
+    const int width = client.right - client.left;
+    const int height = client.bottom - client.top;
+    if (width <= 0 || height <= 0 || area.right <= area.left || area.bottom <= area.top)
         return;
-    HDC memory = ::CreateCompatibleDC(target);
-    HBITMAP bitmap = memory != nullptr ? ::CreateCompatibleBitmap(target, width, height) : nullptr;
-    if (bitmap == nullptr)
+    // Without a back buffer (short of GDI resources) draw directly rather than not at all.
+    const bool buffered = EnsureBackBuffer(width, height);
+    HDC dc = buffered ? m_bufferDc : target;
+    ScopedSelect selectFont(dc, Font());
+    ::SetBkMode(dc, OPAQUE);
+    ::SetTextAlign(dc, TA_LEFT | TA_TOP | TA_NOUPDATECP);
+    const ViewPalette& palette = *request.palette;
+
+    const int margin = MarginWidth();
+    if (margin > 0 && area.left < margin)
+        FillSolid(dc, RECT{0, area.top, margin, area.bottom}, palette.margin);
+
+    // Only the rows that meet the area are laid out.
+    const int firstRow = std::max(0, static_cast<int>(area.top / m_lineHeight));
+    const int lastRow = static_cast<int>((area.bottom + m_lineHeight - 1) / m_lineHeight);
+    const uint64_t count = request.source->LineCount();
+    for (int row = firstRow; row < lastRow; ++row)
     {
-        // Low on GDI resources: draw directly rather than not at all.
-        if (memory != nullptr)
-            ::DeleteDC(memory);
-        DrawRows(target, area, text, topLine, firstColumn);
-        return;
+        const int top = row * m_lineHeight;
+        const uint64_t line = request.topLine + static_cast<uint64_t>(row);
+        if (line >= count || line < request.topLine)
+        {
+            FillSolid(dc, RECT{margin, top, client.right, top + m_lineHeight}, palette.background);
+            continue;
+        }
+        DrawRow(dc, top, client.right, line, request);
     }
-    {
-        ScopedSelect selectBitmap(memory, bitmap);
-        // The memory DC's origin is the area's top-left corner.
-        ::SetViewportOrgEx(memory, -area.left, -area.top, nullptr);
-        DrawRows(memory, area, text, topLine, firstColumn);
-        ::SetViewportOrgEx(memory, 0, 0, nullptr);
-        ::BitBlt(target, area.left, area.top, width, height, memory, 0, 0, SRCCOPY);
-    }
-    ::DeleteObject(bitmap);
-    ::DeleteDC(memory);
+    if (buffered)
+        ::BitBlt(target, area.left, area.top, area.right - area.left, area.bottom - area.top, m_bufferDc, area.left,
+                 area.top, SRCCOPY);
 }
 
-void TextPainter::DrawRows(HDC dc, const RECT& area, const TextBuffer& text, size_t topLine,
-                           size_t firstColumn) const
+void TextPainter::DrawRow(HDC dc, int top, int right, uint64_t line, const PaintRequest& request)
 {
-    ::FillRect(dc, &area, static_cast<HBRUSH>(::GetStockObject(WHITE_BRUSH)));
-    HGDIOBJ font = m_font != nullptr ? static_cast<HGDIOBJ>(m_font) : ::GetStockObject(ANSI_FIXED_FONT);
-    ScopedSelect selectFont(dc, font);
-    ::SetTextColor(dc, RGB(0, 0, 0));
-    ::SetBkColor(dc, RGB(255, 255, 255));
-    ::SetBkMode(dc, TRANSPARENT);
+    const ViewPalette& palette = *request.palette;
+    const int margin = MarginWidth();
+    const RECT row = {margin, top, right, top + m_lineHeight};
+    FillSolid(dc, row, palette.background);
+    const size_t columns = static_cast<size_t>(std::max(0, right - margin) / m_charWidth + 1);
 
-    // Only the rows and columns that meet the area are laid out.
-    const size_t firstRow = static_cast<size_t>(area.top > 0 ? area.top / m_lineHeight : 0);
-    const size_t lastRow = static_cast<size_t>((area.bottom + m_lineHeight - 1) / m_lineHeight);
-    const size_t columns = static_cast<size_t>(area.right / m_charWidth + 1);
-    for (size_t row = firstRow; row < lastRow; ++row)
+    // The bytes that make the visible columns: from the one that covers the first
+    // column on, at most one byte a column.
+    const uint64_t length = request.source->LineLength(line);
+    uint64_t byteColumn = 0;
+    const uint64_t first =
+        request.firstColumn == 0 ? 0 : request.navigator->OffsetAtColumn(line, request.firstColumn, &byteColumn);
+    const size_t want = static_cast<size_t>(std::min<uint64_t>(length - std::min(first, length), columns + 1));
+    m_bytes.resize(want + 1);
+    const size_t got = want > 0 ? request.source->ReadLine(line, first, want, m_bytes.data()) : 0;
+    m_cells.resize(columns + 1);
+    m_byteOfCell.resize(columns + 1);
+    const size_t cells = LineLayout::LayoutCells(m_bytes.data(), got, byteColumn, request.firstColumn, columns,
+                                                 request.tabSize, m_controlGlyph, m_cells.data(), m_byteOfCell.data());
+
+    m_spans.clear();
+    if (request.colouring != nullptr && got > 0)
+        request.colouring->Colour(line, first, first + got, m_spans);
+
+    if (m_advances.size() < cells)
+        m_advances.assign(cells, m_charWidth);
+    size_t span = 0;
+    size_t runStart = 0;
+    uint16_t runStyle = 0;
+    bool runSelected = false;
+    for (size_t cell = 0; cell <= cells; ++cell)
     {
-        const size_t index = topLine + row;
-        if (index >= text.LineCount())
-            break;
-        TextBuffer::Line line = text.GetLine(index);
-        std::string visible =
-            LineLayout::VisibleColumns(line.text, line.length, firstColumn, columns, m_controlGlyph);
-        if (!visible.empty())
-            ::TextOutA(dc, 0, static_cast<int>(row) * m_lineHeight, visible.c_str(),
-                       static_cast<int>(visible.size()));
+        uint16_t style = 0;
+        bool selected = false;
+        if (cell < cells)
+        {
+            const uint64_t byte = first + m_byteOfCell[cell];
+            while (span < m_spans.size() && m_spans[span].end <= byte)
+                ++span;
+            if (span < m_spans.size() && m_spans[span].start <= byte)
+                style = m_spans[span].style;
+            selected = Inside(TextPosition{line, byte}, request);
+        }
+        if (cell > 0 && (cell == cells || style != runStyle || selected != runSelected))
+        {
+            const int x = margin + static_cast<int>(runStart) * m_charWidth;
+            const RECT box = {x, top, std::min(right, margin + static_cast<int>(cell) * m_charWidth), top + m_lineHeight};
+            COLORREF text = runStyle < palette.styleText.size() ? palette.styleText[runStyle] : palette.text;
+            COLORREF back = runStyle < palette.styleBackground.size() ? palette.styleBackground[runStyle] : palette.background;
+            if (runSelected)
+            {
+                text = palette.selectionText;
+                back = palette.selectionBackground;
+            }
+            ::SetTextColor(dc, text);
+            ::SetBkColor(dc, back);
+            ::ExtTextOutA(dc, x, top, ETO_OPAQUE | ETO_CLIPPED, &box, m_cells.data() + runStart,
+                          static_cast<UINT>(cell - runStart), m_advances.data());
+            runStart = cell;
+        }
+        runStyle = style;
+        runSelected = selected;
+    }
+
+    // A selected line break shows as one selected cell after the line's text.
+    const uint64_t count = request.source->LineCount();
+    if (line + 1 < count && Inside(TextPosition{line, length}, request) && first + got >= length)
+    {
+        const uint64_t endColumn = LineLayout::ColumnAfter(m_bytes.data(), got, byteColumn, request.tabSize);
+        if (endColumn >= request.firstColumn && endColumn - request.firstColumn < columns)
+        {
+            const int x = margin + static_cast<int>(endColumn - request.firstColumn) * m_charWidth;
+            FillSolid(dc, RECT{x, top, std::min(right, x + m_charWidth), top + m_lineHeight},
+                      palette.selectionBackground);
+        }
     }
 }

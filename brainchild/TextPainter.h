@@ -1,30 +1,84 @@
-// Draws rows of a TextBuffer in the control's fixed-pitch font, black on white.
+// Draws the visible rows of a document: the selection margin, then each row's
+// visible columns in the colours of its colouring spans and of the selection, all
+// into a back buffer that is copied to the screen at once. Only the rows and
+// columns in view are read, laid out and coloured, whatever the size of the file
+// or the length of a line.
 #pragma once
-#include "brainchild/TextBuffer.h"
+#include "brainchild/LineSource.h"
+#include "brainchild/RangeColouring.h"
+#include "brainchild/TextNavigation.h"
 #include <windows.h>
+#include <string>
+#include <vector>
+
+// The colours of a view, resolved from its definition and the system's colours.
+struct ViewPalette
+{
+    COLORREF text = RGB(0, 0, 0);
+    COLORREF background = RGB(255, 255, 255);
+    COLORREF selectionText = RGB(255, 255, 255);
+    COLORREF selectionBackground = RGB(0, 0, 128);
+    COLORREF margin = RGB(255, 255, 255);
+    std::vector<COLORREF> styleText;       // by colouring style
+    std::vector<COLORREF> styleBackground; // by colouring style
+};
+
+struct PaintRequest
+{
+    LineSource* source = nullptr;
+    TextNavigator* navigator = nullptr;
+    RangeColouring* colouring = nullptr;
+    const ViewPalette* palette = nullptr;
+    uint64_t topLine = 0;
+    uint64_t firstColumn = 0;
+    TextPosition selectionStart; // selectionStart <= selectionEnd; equal: nothing selected
+    TextPosition selectionEnd;
+    unsigned tabSize = 8;
+};
 
 class TextPainter
 {
   public:
+    // The selection margin's width in pixels: room for the bookmark marks.
+    static constexpr int kMarginWidth = 20;
+
     TextPainter();
     ~TextPainter();
     TextPainter(const TextPainter&) = delete;
     TextPainter& operator=(const TextPainter&) = delete;
 
+    // The font of the text; the stock fixed font when the face cannot be had.
+    void SetFont(const std::string& face, int height, int weight);
+    void SetMargin(bool shown) { m_margin = shown; }
     int LineHeight() const { return m_lineHeight; }
     int CharWidth() const { return m_charWidth; }
+    int MarginWidth() const { return m_margin ? kMarginWidth : 0; }
 
-    // Paints area (client coordinates) of a view whose first row is line topLine
-    // and first column firstColumn, through a memory bitmap so the screen never
-    // shows a half-drawn state.
-    void Paint(HDC target, const RECT& area, const TextBuffer& text, size_t topLine,
-               size_t firstColumn) const;
+    // Paints area of a view whose client rectangle is client.
+    void Paint(HDC target, const RECT& area, const RECT& client, const PaintRequest& request);
 
   private:
-    void DrawRows(HDC dc, const RECT& area, const TextBuffer& text, size_t topLine, size_t firstColumn) const;
+    void DrawRow(HDC dc, int top, int right, uint64_t line, const PaintRequest& request);
+    bool EnsureBackBuffer(int width, int height);
+    void ReleaseBackBuffer();
+    HGDIOBJ Font() const;
 
     HFONT m_font = nullptr;
     int m_lineHeight = 16;
     int m_charWidth = 8;
+    bool m_margin = true;
     char m_controlGlyph = '?';
+
+    HDC m_bufferDc = nullptr;
+    HBITMAP m_buffer = nullptr;
+    HGDIOBJ m_oldBuffer = nullptr;
+    int m_bufferWidth = 0;
+    int m_bufferHeight = 0;
+
+    // Per-row work space, kept to spare allocations while painting.
+    std::vector<char> m_bytes;
+    std::vector<char> m_cells;
+    std::vector<uint32_t> m_byteOfCell;
+    std::vector<ColourSpan> m_spans;
+    std::vector<INT> m_advances;
 };

@@ -1,0 +1,12 @@
+// What the control's own tests and benchmarks may ask of it beyond the host's
+// interface (BrainchildMessages.h). Hosts never send these.
+#pragma once
+#include <windows.h>
+
+// The command number that the last key pressed in the control ran through the key
+// map, or 0 when no key has run one yet. Answers with the number.
+const UINT EDM_PRIVATE_LASTKEYCOMMAND = WM_USER + 900;
+// Bytes of memory held for the current document's line index; 0 without one.
+const UINT EDM_PRIVATE_INDEXBYTES = WM_USER + 901;
+// Nonzero while the line index is still being built.
+const UINT EDM_PRIVATE_INDEXING = WM_USER + 902;

@@ -1,0 +1,60 @@
+#include "brainchild/FileReader.h"
+
+FileReader::~FileReader()
+{
+    Close();
+}
+
+bool FileReader::Open(const char* path)
+{
+    Close();
+    HANDLE handle = ::CreateFileA(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                  nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (handle == INVALID_HANDLE_VALUE)
+        return false;
+    BY_HANDLE_FILE_INFORMATION info = {};
+    if (::GetFileInformationByHandle(handle, &info) && (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0)
+    {
+        ::CloseHandle(handle);
+        ::SetLastError(ERROR_ACCESS_DENIED);
+        return false;
+    }
+    m_handle = handle;
+    return true;
+}
+
+void FileReader::Close()
+{
+    if (m_handle != INVALID_HANDLE_VALUE)
+        ::CloseHandle(m_handle);
+    m_handle = INVALID_HANDLE_VALUE;
+}
+
+uint64_t FileReader::CurrentSize() const
+{
+    LARGE_INTEGER size = {};
+    if (m_handle == INVALID_HANDLE_VALUE || !::GetFileSizeEx(m_handle, &size) || size.QuadPart < 0)
+        return 0;
+    return static_cast<uint64_t>(size.QuadPart);
+}
+
+size_t FileReader::ReadAt(uint64_t offset, void* buffer, size_t size) const
+{
+    if (m_handle == INVALID_HANDLE_VALUE)
+        return 0;
+    size_t done = 0;
+    while (done < size)
+    {
+        // The offset travels in the OVERLAPPED record: no shared file pointer.
+        OVERLAPPED at = {};
+        const uint64_t position = offset + done;
+        at.Offset = static_cast<DWORD>(position & 0xFFFFFFFFu);
+        at.OffsetHigh = static_cast<DWORD>(position >> 32);
+        const DWORD want = static_cast<DWORD>(size - done > 0x40000000u ? 0x40000000u : size - done);
+        DWORD got = 0;
+        if (!::ReadFile(m_handle, static_cast<char*>(buffer) + done, want, &got, &at) || got == 0)
+            break; // the end of the file, or it is gone
+        done += got;
+    }
+    return done;
+}

@@ -1,0 +1,31 @@
+// One open file of a document, read at 64-bit offsets with ReadFile. Opened with
+// every kind of sharing and never mapped, so that the program writing the log may
+// go on appending, truncating, renaming and deleting it while it is shown.
+#pragma once
+#include <windows.h>
+#include <cstddef>
+#include <cstdint>
+
+class FileReader
+{
+  public:
+    FileReader() = default;
+    ~FileReader();
+    FileReader(const FileReader&) = delete;
+    FileReader& operator=(const FileReader&) = delete;
+
+    // False when the path cannot be opened for reading (GetLastError tells why) or
+    // names a folder.
+    bool Open(const char* path);
+    void Close();
+    bool IsOpen() const { return m_handle != INVALID_HANDLE_VALUE; }
+    // The file's size now, or 0 when it cannot be asked.
+    uint64_t CurrentSize() const;
+    // Reads up to size bytes at offset into buffer; gives the number read, fewer at
+    // the end of the file (also when it shrank meanwhile), 0 on failure. Safe to call
+    // from one thread while another reads through a different FileReader.
+    size_t ReadAt(uint64_t offset, void* buffer, size_t size) const;
+
+  private:
+    HANDLE m_handle = INVALID_HANDLE_VALUE;
+};

@@ -1,0 +1,98 @@
+// The text of one file as the control shows it: the file stays open (shared for
+// reading, writing and deleting), its lines are indexed by a background thread
+// while the view already shows the first screen, and the bytes the view needs are
+// read through a bounded block cache. Nothing assumes the file fits in memory or in
+// 32 bits. Lines end at LF; a CR just before the LF is not shown; a final LF
+// begins no further line.
+//
+// Threads: the view's thread calls everything; the indexer thread only appends to
+// the index under the exclusive side of m_lock, one piece of the file at a time.
+// The view learns of progress by polling Generation() (on a timer), never through
+// a message from the indexer.
+#pragma once
+#include "brainchild/BlockCache.h"
+#include "brainchild/FileReader.h"
+#include "brainchild/LineIndex.h"
+#include "brainchild/LineScanner.h"
+#include "brainchild/LineSource.h"
+#include <windows.h>
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+class TextDocument : public LineSource
+{
+  public:
+    // The first piece is indexed while the load message is handled, the rest by the thread.
+    static constexpr size_t kFirstPiece = 64 * 1024;
+    static constexpr size_t kPiece = 4 * 1024 * 1024;
+
+    // An empty text of one empty line.
+    TextDocument();
+    // Stops and joins the indexer before anything it uses goes.
+    ~TextDocument() override;
+    TextDocument(const TextDocument&) = delete;
+    TextDocument& operator=(const TextDocument&) = delete;
+
+    // Opens the file and indexes its first piece; the thread goes on from there.
+    // False when the file cannot be opened (the document stays empty).
+    bool Open(const char* path, unsigned tabSize);
+
+    bool Indexing() const { return m_indexing.load(std::memory_order_acquire); }
+    // Blocks until the index is complete.
+    void WaitForIndex();
+    // Changes whenever the indexer has added lines.
+    uint64_t Generation() const { return m_generation.load(std::memory_order_acquire); }
+
+    // LineSource: the lines indexed so far (all of them once indexing is done).
+    uint64_t LineCount() override;
+    uint64_t LineLength(uint64_t line) override;
+    size_t ReadLine(uint64_t line, uint64_t offset, size_t size, char* out) override;
+    ColumnCheckpoint CheckpointByOffset(uint64_t line, uint64_t offset) override;
+    ColumnCheckpoint CheckpointByColumn(uint64_t line, uint64_t column) override;
+
+    // The display width of the widest line known.
+    uint64_t WidestColumns() const;
+    // Bytes of the file the index covers so far.
+    uint64_t IndexedBytes() const;
+    // Memory held for the index (not the block cache).
+    size_t IndexMemoryBytes() const;
+    size_t CacheMemoryBytes() const { return m_cache.MemoryBytes(); }
+
+  private:
+    struct Extent
+    {
+        uint64_t start;
+        uint64_t length; // without the line end
+    };
+
+    static DWORD WINAPI IndexerEntry(void* self);
+    void IndexRest();
+    // Reads and indexes the next piece; false at the end of the file or on failure.
+    bool IndexPiece(char* buffer, size_t size);
+    void StopIndexer();
+    Extent ExtentOf(uint64_t line);
+    uint64_t CountLocked() const;
+
+    FileReader m_viewFile;
+    FileReader m_indexFile;
+    BlockCache m_cache;
+
+    mutable SRWLOCK m_lock = SRWLOCK_INIT;
+    LineIndex m_index;
+    std::unique_ptr<LineScanner> m_scanner;
+    uint64_t m_fileSize = 0; // the size when the file was opened: the index stops there
+
+    HANDLE m_thread = nullptr;
+    HANDLE m_done = nullptr; // set when the indexer has finished
+    std::atomic<bool> m_indexing{false};
+    std::atomic<bool> m_stop{false};
+    std::atomic<uint64_t> m_generation{0};
+
+    // The last line asked for, since the view asks for the same line many times.
+    uint64_t m_memoLine = UINT64_MAX;
+    uint64_t m_memoGeneration = 0;
+    Extent m_memo = {0, 0};
+};

@@ -1,0 +1,99 @@
+// Helpers of the editor control's pure tests: the shipped log definition, and a
+// text held in memory as the LineSource the view and caret read.
+#pragma once
+#include "brainchild/DefinitionParser.h"
+#include "brainchild/LineSource.h"
+#include <algorithm>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace editor_test
+{
+// resources/LogFile.bcp, found from this file's own place in the source tree (the
+// Windows build reads it through Wine's view of the same file system).
+inline std::string LogDefinitionText()
+{
+    std::string here = __FILE__;
+    size_t cut = here.find_last_of("/\\");
+    std::string root = here.substr(0, cut) + "/../../";
+    std::ifstream file(root + "resources/LogFile.bcp", std::ios::binary);
+    std::ostringstream text;
+    text << file.rdbuf();
+    return text.str();
+}
+
+inline SyntaxDefinition LogDefinition()
+{
+    SyntaxDefinition definition;
+    DefinitionError error;
+    std::string text = LogDefinitionText();
+    if (!ParseDefinition(text.data(), text.size(), &definition, &error))
+        definition.name = "unreadable: " + error.Describe();
+    return definition;
+}
+
+// Lines split at LF like the control splits a file, a CR before the LF dropped.
+class MemoryLines : public LineSource
+{
+  public:
+    explicit MemoryLines(const std::string& text, std::vector<ColumnCheckpoint> marks = {})
+        : m_marks(std::move(marks))
+    {
+        size_t start = 0;
+        for (;;)
+        {
+            size_t end = text.find('\n', start);
+            if (end == std::string::npos)
+            {
+                m_lines.push_back(text.substr(start));
+                break;
+            }
+            size_t shown = end > start && text[end - 1] == '\r' ? end - 1 : end;
+            m_lines.push_back(text.substr(start, shown - start));
+            start = end + 1;
+            if (start == text.size())
+                break;
+        }
+    }
+    uint64_t LineCount() override { return m_lines.size(); }
+    uint64_t LineLength(uint64_t line) override { return m_lines[line].size(); }
+    size_t ReadLine(uint64_t line, uint64_t offset, size_t size, char* out) override
+    {
+        ++reads;
+        const std::string& text = m_lines[line];
+        if (offset >= text.size())
+            return 0;
+        size_t count = std::min<size_t>(size, text.size() - offset);
+        std::memcpy(out, text.data() + offset, count);
+        bytesRead += count;
+        return count;
+    }
+    // The checkpoints given apply to every line.
+    ColumnCheckpoint CheckpointByOffset(uint64_t, uint64_t offset) override
+    {
+        ColumnCheckpoint best{0, 0};
+        for (const ColumnCheckpoint& mark : m_marks)
+            if (mark.offset <= offset)
+                best = mark;
+        return best;
+    }
+    ColumnCheckpoint CheckpointByColumn(uint64_t, uint64_t column) override
+    {
+        ColumnCheckpoint best{0, 0};
+        for (const ColumnCheckpoint& mark : m_marks)
+            if (mark.column <= column)
+                best = mark;
+        return best;
+    }
+
+    size_t reads = 0;
+    size_t bytesRead = 0;
+
+  private:
+    std::vector<std::string> m_lines;
+    std::vector<ColumnCheckpoint> m_marks;
+};
+} // namespace editor_test
