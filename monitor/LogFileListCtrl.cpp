@@ -296,7 +296,12 @@ void CLogFileListCtrl::ExecuteBatch(const ListRequestBatch& batch)
             {
                 SetRedraw(request.flag);
                 if (request.flag)
+                {
+                    // Drawn now: the next request may switch drawing off again
+                    // before this thread would get to a paint message.
                     ::InvalidateRect(m_hWnd, nullptr, TRUE);
+                    ::UpdateWindow(m_hWnd);
+                }
             }
             m_redraw = request.flag;
             break;

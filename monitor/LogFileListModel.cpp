@@ -18,6 +18,8 @@ const size_t kBatchSize = 512;
 // damaged log) has no summary, rather than being read whole at every summary pass.
 const DWORD kSummaryReadSize = 4096;
 const size_t kFirstLineLimit = 1024 * 1024;
+// How often the list draws the cells that a summary pass filled, in milliseconds.
+const unsigned long long kDrawingInterval = 250;
 
 // Characters the system refuses in a file name; a pattern with one of them is no
 // folder or filter to list (Windows says so itself, other file systems may not).
@@ -154,9 +156,19 @@ void CLogFileListModel::SendBusy(bool busy)
         ::SendMessageA(frame, WM_LOGSCAN_BUSY, 0, busy ? 1 : 0);
 }
 
-void CLogFileListModel::SetCell(Row& row, int column, const std::string& text)
+void CLogFileListModel::SetDrawing(bool on)
 {
-    row.cells[column] = text;
+    ListRequest redraw{ListRequest::kRedraw};
+    redraw.flag = on;
+    Request(std::move(redraw));
+}
+
+void CLogFileListModel::SetCell(Row& row, int column, const char* text)
+{
+    if (column == kColumnFile)
+        row.name = text;
+    else
+        CopyString(row.cells[column - 1], Row::kCellSize, text);
     row.numbers[column] = LeadingNumber(text);
     ListRequest request{ListRequest::kSetCell};
     request.row = row.number;
@@ -177,9 +189,7 @@ void CLogFileListModel::ScanFolder(bool full)
     if (full)
     {
         SendBusy(true);
-        ListRequest redrawOff{ListRequest::kRedraw};
-        redrawOff.flag = false;
-        Request(redrawOff);
+        SetDrawing(false);
     }
     unsigned scan = ++m_scan;
     WIN32_FIND_DATAA found;
@@ -207,9 +217,7 @@ void CLogFileListModel::ScanFolder(bool full)
         Signal(kTriggerSort);
         if (full)
         {
-            ListRequest redrawOn{ListRequest::kRedraw};
-            redrawOn.flag = true;
-            Request(redrawOn);
+            SetDrawing(true);
             Signal(kReadAllLogHeaders);
         }
         Flush();
@@ -218,11 +226,7 @@ void CLogFileListModel::ScanFolder(bool full)
     }
 
     if (full)
-    {
-        ListRequest redrawOn{ListRequest::kRedraw};
-        redrawOn.flag = true;
-        Request(redrawOn);
-    }
+        SetDrawing(true);
     const char* message = "Wrong log folder or filter";
     if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND || error == ERROR_NO_MORE_FILES)
         message = "No log files found";
@@ -242,10 +246,9 @@ void CLogFileListModel::UpdateRow(const char* name, unsigned long long size, con
     {
         Row row;
         row.number = m_nextRow++;
-        row.key = key;
-        row.cells[kColumnFile] = name;
-        found = m_rows.emplace(key, std::move(row)).first;
-        m_byNumber[found->second.number] = &found->second;
+        row.name = name;
+        found = m_rows.emplace(std::move(key), std::move(row)).first;
+        m_byNumber[found->second.number] = &*found;
         ListRequest add{ListRequest::kAddRow};
         add.row = found->second.number;
         add.text = name;
@@ -260,24 +263,24 @@ void CLogFileListModel::UpdateRow(const char* name, unsigned long long size, con
     row.known = true;
     row.lastWrite = lastWrite;
     row.size = size;
-    std::string modified = sameTime ? row.cells[kColumnModified] : FormatModified(lastWrite);
-    if (modified != row.cells[kColumnModified])
+    std::string modified = sameTime ? row.Cell(kColumnModified) : FormatModified(lastWrite);
+    if (modified != row.Cell(kColumnModified))
     {
-        SetCell(row, kColumnModified, modified);
+        SetCell(row, kColumnModified, modified.c_str());
         changed = true;
         if (sortColumn.load() == kColumnModified)
             needsSort = true;
     }
-    std::string sizeText = sameSize ? row.cells[kColumnSize] : FormatSize(size);
-    if (sizeText != row.cells[kColumnSize])
+    std::string sizeText = sameSize ? row.Cell(kColumnSize) : FormatSize(size);
+    if (sizeText != row.Cell(kColumnSize))
     {
-        SetCell(row, kColumnSize, sizeText);
+        SetCell(row, kColumnSize, sizeText.c_str());
         changed = true;
         if (sortColumn.load() == kColumnSize)
             needsSort = true;
     }
     if (!full && changed)
-        UpdateSummaryColumns(row, ReadLogSummary(row.cells[kColumnFile].c_str()));
+        UpdateSummaryColumns(row, ReadLogSummary(row.name.c_str()));
 }
 
 void CLogFileListModel::UpdateSummaryColumns(Row& row, const LogSummary& summary)
@@ -288,7 +291,7 @@ void CLogFileListModel::UpdateSummaryColumns(Row& row, const LogSummary& summary
         int column = kColumnSignificance + i;
         char text[16];
         FormatSummaryCount(values[i], text, sizeof(text));
-        if (row.cells[column] != text)
+        if (std::strcmp(row.Cell(column), text) != 0)
         {
             SetCell(row, column, text);
             if (sortColumn.load() == column)
@@ -339,21 +342,32 @@ void CLogFileListModel::RereadAllSummaries()
     auto reader = [&] {
         for (size_t i; (i = next++) < rows.size() && !stop.load();)
         {
-            summaries[i] = ReadLogSummary(rows[i]->cells[kColumnFile].c_str());
+            summaries[i] = ReadLogSummary(rows[i]->name.c_str());
             ready[i].store(true, std::memory_order_release);
         }
     };
     std::thread first(reader);
     std::thread second(reader);
+    // While the list draws, each changed cell costs it a repaint request (seconds for
+    // a big folder); it draws the filled cells a few times a second instead.
+    SetDrawing(false);
+    unsigned long long lastDrawn = ::GetTickCount64();
     for (size_t i = 0; i < rows.size() && !stop.load(); ++i)
     {
         for (int spins = 0; !ready[i].load(std::memory_order_acquire) && !stop.load(); ++spins)
             ::Sleep(spins < 100 ? 0 : 1);
         if (ready[i].load(std::memory_order_acquire))
             UpdateSummaryColumns(*rows[i], summaries[i]);
+        if (::GetTickCount64() - lastDrawn >= kDrawingInterval)
+        {
+            SetDrawing(true);
+            SetDrawing(false);
+            lastDrawn = ::GetTickCount64();
+        }
     }
     first.join();
     second.join();
+    SetDrawing(true);
     Flush();
     ++summaryPasses;
     Signal(kTriggerSort);
@@ -393,24 +407,24 @@ int CLogFileListModel::CompareRows(LPARAM first, LPARAM second) const
     int column = sortColumn.load();
     if (column < 0 || column >= kColumnCount)
         column = kColumnFile;
-    const std::string& x = a->second->cells[column];
-    const std::string& y = b->second->cells[column];
+    const Row& x = a->second->second;
+    const Row& y = b->second->second;
     int order;
     if (column == kColumnFile)
-        order = _stricoll(x.c_str(), y.c_str());
+        order = _stricoll(x.Cell(column), y.Cell(column));
     else if (column == kColumnModified)
-        order = std::strcmp(x.c_str(), y.c_str()); // fixed-width digits: no case, no locale matters
+        order = std::strcmp(x.Cell(column), y.Cell(column)); // fixed-width digits: no case, no locale matters
     else
     {
-        long long nx = a->second->numbers[column];
-        long long ny = b->second->numbers[column];
+        long long nx = x.numbers[column];
+        long long ny = y.numbers[column];
         order = nx < ny ? -1 : (nx > ny ? 1 : 0);
     }
     // Equal rows keep a fixed order: by name, then by the order they were added.
     if (order == 0 && column != kColumnFile)
-        order = a->second->key.compare(b->second->key);
+        order = a->second->first.compare(b->second->first);
     if (order == 0)
-        order = a->second->number < b->second->number ? -1 : (a->second->number > b->second->number ? 1 : 0);
+        order = x.number < y.number ? -1 : (x.number > y.number ? 1 : 0);
     return sortUp.load() != 0 ? order : -order;
 }
 
@@ -458,7 +472,10 @@ std::vector<std::string> CLogFileListModel::RowCells(const std::string& name) co
     auto found = m_rows.find(KeyOf(name.c_str()));
     if (found == m_rows.end())
         return {};
-    return std::vector<std::string>(found->second.cells, found->second.cells + kColumnCount);
+    std::vector<std::string> cells;
+    for (int column = 0; column < kColumnCount; ++column)
+        cells.push_back(found->second.Cell(column));
+    return cells;
 }
 
 namespace

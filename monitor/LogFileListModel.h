@@ -129,21 +129,28 @@ public:
     size_t RowCount() const { return m_rows.size(); }
 
 private:
+    // Per file, as small as it goes: a big folder has tens of thousands of rows.
     struct Row
     {
+        static const size_t kCellSize = 24; // the longest cell after the name: a size
         int number;
-        std::string key; // the name in lower case
-        std::string cells[kColumnCount];
+        std::string name;                         // the "File" cell
+        char cells[kColumnCount - 1][kCellSize] = {}; // the other cells' texts
         unsigned lastListed = 0;     // the scan that listed the file last
         FILETIME lastWrite = {0, 0}; // what the cells were made from, so an unchanged
         unsigned long long size = 0; // file costs no formatting
         bool known = false;
         long long numbers[kColumnCount] = {}; // the numeric columns' sort keys
+
+        const char* Cell(int column) const { return column == kColumnFile ? name.c_str() : cells[column - 1]; }
     };
+    using RowMap = std::unordered_map<std::string, Row>; // by lower-case name
 
     void Request(ListRequest request);
     void UpdateSummaryColumns(Row& row, const LogSummary& summary);
-    void SetCell(Row& row, int column, const std::string& text);
+    void SetCell(Row& row, int column, const char* text);
+    // Switches the list's drawing; switching it on draws the list at once.
+    void SetDrawing(bool on);
     void SendBusy(bool busy);
     static std::string KeyOf(const char* name);
 
@@ -154,8 +161,8 @@ private:
 
     int m_nextRow = 0;
     unsigned m_scan = 0;
-    std::unordered_map<std::string, Row> m_rows;    // by lower-case name
-    std::unordered_map<int, const Row*> m_byNumber; // for comparisons during a sort
+    RowMap m_rows;
+    std::unordered_map<int, const RowMap::value_type*> m_byNumber; // for comparisons during a sort
     bool m_messageRow = false;
     ListRequestBatch m_batch;
 };
