@@ -49,8 +49,10 @@ void ClsSplitter::Layout(const RECT& area)
         positions = ::DeferWindowPos(positions, m_hWnd, nullptr, area.left + left, area.top, kBarWidth, height,
                                      SWP_NOZORDER | SWP_NOACTIVATE);
     if (m_right != nullptr && positions != nullptr)
+        // Drawn anew whole: the system may keep the old pixels of the area that the
+        // right pane takes over when it grows to the left.
         positions = ::DeferWindowPos(positions, m_right, nullptr, area.left + left + kBarWidth, area.top, right,
-                                     height, SWP_NOZORDER | SWP_NOACTIVATE);
+                                     height, SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOCOPYBITS);
     if (positions != nullptr)
         ::EndDeferWindowPos(positions);
 }

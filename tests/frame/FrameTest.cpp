@@ -146,6 +146,16 @@ TEST_F(FrameTest, CollapsingRemembersTheWidthAndShowingRestoresIt)
     frame->SendMessage(WM_COMMAND, IDM_VIEW_SIDEBAR); // Ctrl+S
     EXPECT_EQ(splitter->GetPosition(), 23);
     EXPECT_FALSE(GetMenuItemState(menu, IDM_VIEW_SIDEBAR).checked);
+    // The work area is drawn anew where the sidebar was, not left with its pixels.
+    ::UpdateWindow(*frame);
+    PumpPending();
+    HWND work = frame->GetMDIClient();
+    RECT uncovered = ChildRect(work, *frame->GetSidebar());
+    HDC dc = ::GetDC(work);
+    COLORREF pixel = ::GetPixel(dc, 200, 100);
+    ::ReleaseDC(work, dc);
+    EXPECT_LT(uncovered.right, 200);
+    EXPECT_EQ(pixel, ::GetSysColor(COLOR_APPWORKSPACE));
     frame->HideSidebar(); // collapsing again (the command line) keeps the width
     EXPECT_EQ(frame->GetRememberedSidebarWidth(), 350);
 
