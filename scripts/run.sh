@@ -7,6 +7,9 @@ cd "$(dirname "$0")/.."
 bash scripts/deps.sh || exit 1
 make all || exit 1
 python3 tools/gen_sample_logs.py build/sample-logs 36
+# A prefix of its own, set up as a machine where VidEdevedu writes its logs into the
+# sample folder (the tests' prefix stays untouched).
+export WINEPREFIX="$(pwd -P)/build/run-prefix"
 source scripts/wine-env.sh
 prepare_prefix
 own_display=0
@@ -16,6 +19,8 @@ if [ -z "${DISPLAY:-}" ]; then
 fi
 folder="Z:$(pwd -P)/build/sample-logs"
 folder="${folder//\//\\}"
+wine reg add 'HKLM\SOFTWARE\DidOdavori\VidEdevedu\LogFileSettings' /v ResolvedLogFilePath /t REG_SZ \
+    /d "$folder" /f >/dev/null 2>&1
 echo "Starting Quillet on $folder (display $DISPLAY)"
 wine explorer /desktop=Quillet,1280x800 build/win64/quillet.exe -folder "$folder" </dev/null >/dev/null 2>&1 &
 quillet=$!
