@@ -123,12 +123,49 @@ void CLogFileListModel::Signal(MonitorEvent which) const
         ::SetEvent(m_events[which]);
 }
 
-std::string CLogFileListModel::KeyOf(const char* name)
+namespace
 {
-    std::string key = name;
-    for (char& c : key)
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return key;
+unsigned char Folded(char c)
+{
+    return static_cast<unsigned char>(std::tolower(static_cast<unsigned char>(c)));
+}
+
+// Byte order of the names in lower case.
+int CompareFolded(const std::string& a, const std::string& b)
+{
+    size_t common = a.size() < b.size() ? a.size() : b.size();
+    for (size_t i = 0; i < common; ++i)
+    {
+        if (Folded(a[i]) != Folded(b[i]))
+            return Folded(a[i]) < Folded(b[i]) ? -1 : 1;
+    }
+    return a.size() < b.size() ? -1 : (a.size() > b.size() ? 1 : 0);
+}
+} // namespace
+
+size_t CLogFileListModel::NameHash::operator()(const std::string& name) const
+{
+    size_t hash = 14695981039346656037ULL & SIZE_MAX; // FNV-1a over the folded name
+    for (char c : name)
+        hash = (hash ^ Folded(c)) * (sizeof(size_t) == 8 ? 1099511628211ULL : 16777619U);
+    return hash;
+}
+
+bool CLogFileListModel::NameEqual::operator()(const std::string& a, const std::string& b) const
+{
+    if (a.size() != b.size())
+        return false;
+    for (size_t i = 0; i < a.size(); ++i)
+    {
+        if (Folded(a[i]) != Folded(b[i]))
+            return false;
+    }
+    return true;
+}
+
+const char* CLogFileListModel::Cell(const RowEntry& entry, int column)
+{
+    return column == kColumnFile ? entry.first.c_str() : entry.second.cells[column - 1];
 }
 
 void CLogFileListModel::Request(ListRequest request)
@@ -165,9 +202,7 @@ void CLogFileListModel::SetDrawing(bool on)
 
 void CLogFileListModel::SetCell(Row& row, int column, const char* text)
 {
-    if (column == kColumnFile)
-        row.name = text;
-    else
+    if (column > kColumnFile) // the name is the row's key, set when it is added
         CopyString(row.cells[column - 1], Row::kCellSize, text);
     row.numbers[column] = LeadingNumber(text);
     ListRequest request{ListRequest::kSetCell};
@@ -239,14 +274,13 @@ void CLogFileListModel::ScanFolder(bool full)
 
 void CLogFileListModel::UpdateRow(const char* name, unsigned long long size, const FILETIME& lastWrite, bool full)
 {
-    std::string key = KeyOf(name);
+    std::string key = name;
     auto found = m_rows.find(key);
     bool changed = false;
     if (found == m_rows.end())
     {
         Row row;
         row.number = m_nextRow++;
-        row.name = name;
         found = m_rows.emplace(std::move(key), std::move(row)).first;
         m_byNumber[found->second.number] = &*found;
         ListRequest add{ListRequest::kAddRow};
@@ -256,6 +290,7 @@ void CLogFileListModel::UpdateRow(const char* name, unsigned long long size, con
         changed = true;
         needsSort = true;
     }
+    const RowEntry& entry = *found;
     Row& row = found->second;
     row.lastListed = m_scan;
     bool sameTime = row.known && CompareFileTime(&row.lastWrite, &lastWrite) == 0;
@@ -263,16 +298,16 @@ void CLogFileListModel::UpdateRow(const char* name, unsigned long long size, con
     row.known = true;
     row.lastWrite = lastWrite;
     row.size = size;
-    std::string modified = sameTime ? row.Cell(kColumnModified) : FormatModified(lastWrite);
-    if (modified != row.Cell(kColumnModified))
+    std::string modified = sameTime ? Cell(entry, kColumnModified) : FormatModified(lastWrite);
+    if (modified != Cell(entry, kColumnModified))
     {
         SetCell(row, kColumnModified, modified.c_str());
         changed = true;
         if (sortColumn.load() == kColumnModified)
             needsSort = true;
     }
-    std::string sizeText = sameSize ? row.Cell(kColumnSize) : FormatSize(size);
-    if (sizeText != row.Cell(kColumnSize))
+    std::string sizeText = sameSize ? Cell(entry, kColumnSize) : FormatSize(size);
+    if (sizeText != Cell(entry, kColumnSize))
     {
         SetCell(row, kColumnSize, sizeText.c_str());
         changed = true;
@@ -280,7 +315,7 @@ void CLogFileListModel::UpdateRow(const char* name, unsigned long long size, con
             needsSort = true;
     }
     if (!full && changed)
-        UpdateSummaryColumns(row, ReadLogSummary(row.name.c_str()));
+        UpdateSummaryColumns(row, ReadLogSummary(entry.first.c_str()));
 }
 
 void CLogFileListModel::UpdateSummaryColumns(Row& row, const LogSummary& summary)
@@ -291,7 +326,7 @@ void CLogFileListModel::UpdateSummaryColumns(Row& row, const LogSummary& summary
         int column = kColumnSignificance + i;
         char text[16];
         FormatSummaryCount(values[i], text, sizeof(text));
-        if (std::strcmp(row.Cell(column), text) != 0)
+        if (std::strcmp(row.cells[column - 1], text) != 0)
         {
             SetCell(row, column, text);
             if (sortColumn.load() == column)
@@ -330,10 +365,10 @@ void CLogFileListModel::RereadAllSummaries()
     // open the next files while this thread hands the finished rows to the list, in
     // order. They meet through atomic flags only: an event per file costs a round trip
     // to the system for every file, which is as slow as the reading itself.
-    std::vector<Row*> rows;
+    std::vector<RowEntry*> rows;
     rows.reserve(m_rows.size());
     for (auto& entry : m_rows)
-        rows.push_back(&entry.second);
+        rows.push_back(&entry);
     std::vector<LogSummary> summaries(rows.size());
     std::unique_ptr<std::atomic<bool>[]> ready(new std::atomic<bool>[rows.size()]);
     for (size_t i = 0; i < rows.size(); ++i)
@@ -342,7 +377,7 @@ void CLogFileListModel::RereadAllSummaries()
     auto reader = [&] {
         for (size_t i; (i = next++) < rows.size() && !stop.load();)
         {
-            summaries[i] = ReadLogSummary(rows[i]->name.c_str());
+            summaries[i] = ReadLogSummary(rows[i]->first.c_str());
             ready[i].store(true, std::memory_order_release);
         }
     };
@@ -357,7 +392,7 @@ void CLogFileListModel::RereadAllSummaries()
         for (int spins = 0; !ready[i].load(std::memory_order_acquire) && !stop.load(); ++spins)
             ::Sleep(spins < 100 ? 0 : 1);
         if (ready[i].load(std::memory_order_acquire))
-            UpdateSummaryColumns(*rows[i], summaries[i]);
+            UpdateSummaryColumns(rows[i]->second, summaries[i]);
         if (::GetTickCount64() - lastDrawn >= kDrawingInterval)
         {
             SetDrawing(true);
@@ -407,13 +442,15 @@ int CLogFileListModel::CompareRows(LPARAM first, LPARAM second) const
     int column = sortColumn.load();
     if (column < 0 || column >= kColumnCount)
         column = kColumnFile;
-    const Row& x = a->second->second;
-    const Row& y = b->second->second;
+    const RowEntry& ex = *a->second;
+    const RowEntry& ey = *b->second;
+    const Row& x = ex.second;
+    const Row& y = ey.second;
     int order;
     if (column == kColumnFile)
-        order = _stricoll(x.Cell(column), y.Cell(column));
+        order = _stricoll(Cell(ex, column), Cell(ey, column));
     else if (column == kColumnModified)
-        order = std::strcmp(x.Cell(column), y.Cell(column)); // fixed-width digits: no case, no locale matters
+        order = std::strcmp(Cell(ex, column), Cell(ey, column)); // fixed-width digits: no case, no locale matters
     else
     {
         long long nx = x.numbers[column];
@@ -422,7 +459,7 @@ int CLogFileListModel::CompareRows(LPARAM first, LPARAM second) const
     }
     // Equal rows keep a fixed order: by name, then by the order they were added.
     if (order == 0 && column != kColumnFile)
-        order = a->second->first.compare(b->second->first);
+        order = CompareFolded(ex.first, ey.first);
     if (order == 0)
         order = x.number < y.number ? -1 : (x.number > y.number ? 1 : 0);
     return sortUp.load() != 0 ? order : -order;
@@ -469,12 +506,12 @@ LogSummary CLogFileListModel::ReadLogSummary(const char* name) const
 
 std::vector<std::string> CLogFileListModel::RowCells(const std::string& name) const
 {
-    auto found = m_rows.find(KeyOf(name.c_str()));
+    auto found = m_rows.find(name);
     if (found == m_rows.end())
         return {};
     std::vector<std::string> cells;
     for (int column = 0; column < kColumnCount; ++column)
-        cells.push_back(found->second.Cell(column));
+        cells.push_back(Cell(*found, column));
     return cells;
 }
 

@@ -134,17 +134,26 @@ private:
     {
         static const size_t kCellSize = 24; // the longest cell after the name: a size
         int number;
-        std::string name;                         // the "File" cell
-        char cells[kColumnCount - 1][kCellSize] = {}; // the other cells' texts
+        char cells[kColumnCount - 1][kCellSize] = {}; // the cells after the name
         unsigned lastListed = 0;     // the scan that listed the file last
         FILETIME lastWrite = {0, 0}; // what the cells were made from, so an unchanged
         unsigned long long size = 0; // file costs no formatting
         bool known = false;
         long long numbers[kColumnCount] = {}; // the numeric columns' sort keys
-
-        const char* Cell(int column) const { return column == kColumnFile ? name.c_str() : cells[column - 1]; }
     };
-    using RowMap = std::unordered_map<std::string, Row>; // by lower-case name
+    // File names without regard to case, as the file system sees them.
+    struct NameHash
+    {
+        size_t operator()(const std::string& name) const;
+    };
+    struct NameEqual
+    {
+        bool operator()(const std::string& a, const std::string& b) const;
+    };
+    // By the file's name as first listed (the "File" cell).
+    using RowMap = std::unordered_map<std::string, Row, NameHash, NameEqual>;
+    using RowEntry = RowMap::value_type;
+    static const char* Cell(const RowEntry& entry, int column);
 
     void Request(ListRequest request);
     void UpdateSummaryColumns(Row& row, const LogSummary& summary);
@@ -152,7 +161,6 @@ private:
     // Switches the list's drawing; switching it on draws the list at once.
     void SetDrawing(bool on);
     void SendBusy(bool busy);
-    static std::string KeyOf(const char* name);
 
     HANDLE m_events[kMonitorEventCount];
     mutable CRITICAL_SECTION m_lock;
@@ -162,7 +170,7 @@ private:
     int m_nextRow = 0;
     unsigned m_scan = 0;
     RowMap m_rows;
-    std::unordered_map<int, const RowMap::value_type*> m_byNumber; // for comparisons during a sort
+    std::unordered_map<int, const RowEntry*> m_byNumber; // for comparisons during a sort
     bool m_messageRow = false;
     ListRequestBatch m_batch;
 };
