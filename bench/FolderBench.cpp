@@ -102,7 +102,7 @@ int main()
     std::vector<double> quick;
     std::vector<double> sort;
     double memoryBefore = PrivateMegabytes();
-    double memoryAfter = memoryBefore;
+    std::vector<double> memory;
     {
         CLogFileListCtrl list;
         list.StartMonitor(window);
@@ -119,8 +119,9 @@ int main()
             names.push_back(PumpUntil([&] { return list.GetItemCount() == kFiles; }, 120));
             PumpUntil([&] { return model.summaryPasses.load() > passes; }, 120);
             summaries.push_back(bench::NowSeconds() - start);
-            if (run == 0)
-                memoryAfter = PrivateMegabytes();
+            // Growth since before the list existed, with the big folder shown; how the
+            // heap settles varies with the threads' timing, so this is a median too.
+            memory.push_back(PrivateMegabytes() - memoryBefore);
 
             // A quick scan after one file changed (past the quiet period after the last scan).
             Pump(3500);
@@ -142,7 +143,7 @@ int main()
     bench::Report("folder.summaries_s", bench::Median(summaries), "s");
     bench::Report("folder.quick_scan_s", bench::Median(quick), "s");
     bench::Report("folder.sort_s", bench::Median(sort), "s");
-    bench::Report("folder.memory_mb", memoryAfter - memoryBefore, "MB");
+    bench::Report("folder.memory_mb", bench::Median(memory), "MB");
     bench::DeleteTree(empty);
     bench::DeleteTree(folder);
     return 0;

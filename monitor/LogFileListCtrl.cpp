@@ -245,7 +245,7 @@ void CLogFileListCtrl::ExecuteBatch(const ListRequestBatch& batch)
         case ListRequest::kAddRow:
         {
             bool first = GetItemCount() == 0;
-            int index = InsertItem(GetItemCount(), request.text.c_str(), request.row);
+            int index = InsertItem(GetItemCount(), request.text, request.row);
             if (index >= 0 && m_rowIndexValid)
                 m_rowIndex[request.row] = index;
             if (index >= 0 && first)
@@ -259,7 +259,7 @@ void CLogFileListCtrl::ExecuteBatch(const ListRequestBatch& batch)
         {
             int index = IndexOfRow(request.row);
             if (index >= 0)
-                SetItemText(index, request.column, request.text.c_str());
+                SetItemText(index, request.column, request.text);
             break;
         }
         case ListRequest::kDeleteRow:
@@ -275,7 +275,7 @@ void CLogFileListCtrl::ExecuteBatch(const ListRequestBatch& batch)
         case ListRequest::kShowMessage:
             DeleteAllItems();
             ::EnableWindow(m_hWnd, FALSE);
-            InsertItem(0, request.text.c_str(), CLogFileListModel::kMessageRowData);
+            InsertItem(0, request.text, CLogFileListModel::kMessageRowData);
             m_rowIndexValid = false;
             break;
         case ListRequest::kEnable:

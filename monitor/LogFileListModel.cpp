@@ -168,6 +168,11 @@ const char* CLogFileListModel::Cell(const RowEntry& entry, int column)
     return column == kColumnFile ? entry.first.c_str() : entry.second.cells[column - 1];
 }
 
+void ListRequest::SetText(const char* value)
+{
+    CopyString(text, value);
+}
+
 void CLogFileListModel::Request(ListRequest request)
 {
     m_batch.requests.push_back(std::move(request));
@@ -208,7 +213,7 @@ void CLogFileListModel::SetCell(Row& row, int column, const char* text)
     ListRequest request{ListRequest::kSetCell};
     request.row = row.number;
     request.column = column;
-    request.text = text;
+    request.SetText(text);
     Request(std::move(request));
 }
 
@@ -227,6 +232,9 @@ void CLogFileListModel::ScanFolder(bool full)
         SetDrawing(false);
     }
     unsigned scan = ++m_scan;
+    // The summary pass after a full scan reads every listed file: that starts now.
+    if (full)
+        m_readers.Begin();
     WIN32_FIND_DATAA found;
     HANDLE search = INVALID_HANDLE_VALUE;
     DWORD error = ERROR_INVALID_NAME;
@@ -243,7 +251,9 @@ void CLogFileListModel::ScanFolder(bool full)
                 break;
             unsigned long long size =
                 (static_cast<unsigned long long>(found.nFileSizeHigh) << 32) | found.nFileSizeLow;
-            UpdateRow(found.cFileName, size, found.ftLastWriteTime, full);
+            RowEntry& entry = UpdateRowEntry(found.cFileName, size, found.ftLastWriteTime, full);
+            if (full)
+                m_readers.Add(&entry.first, &entry);
         } while (::FindNextFileA(search, &found));
         ::FindClose(search);
 
@@ -262,6 +272,7 @@ void CLogFileListModel::ScanFolder(bool full)
 
     if (full)
         SetDrawing(true);
+    m_readers.Cancel();
     const char* message = "Wrong log folder or filter";
     if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND || error == ERROR_NO_MORE_FILES)
         message = "No log files found";
@@ -274,6 +285,12 @@ void CLogFileListModel::ScanFolder(bool full)
 
 void CLogFileListModel::UpdateRow(const char* name, unsigned long long size, const FILETIME& lastWrite, bool full)
 {
+    UpdateRowEntry(name, size, lastWrite, full);
+}
+
+CLogFileListModel::RowEntry& CLogFileListModel::UpdateRowEntry(const char* name, unsigned long long size,
+                                                               const FILETIME& lastWrite, bool full)
+{
     std::string key = name;
     auto found = m_rows.find(key);
     bool changed = false;
@@ -285,12 +302,12 @@ void CLogFileListModel::UpdateRow(const char* name, unsigned long long size, con
         m_byNumber[found->second.number] = &*found;
         ListRequest add{ListRequest::kAddRow};
         add.row = found->second.number;
-        add.text = name;
+        add.SetText(name);
         Request(std::move(add));
         changed = true;
         needsSort = true;
     }
-    const RowEntry& entry = *found;
+    RowEntry& entry = *found;
     Row& row = found->second;
     row.lastListed = m_scan;
     bool sameTime = row.known && CompareFileTime(&row.lastWrite, &lastWrite) == 0;
@@ -316,6 +333,7 @@ void CLogFileListModel::UpdateRow(const char* name, unsigned long long size, con
     }
     if (!full && changed)
         UpdateSummaryColumns(row, ReadLogSummary(entry.first.c_str()));
+    return entry;
 }
 
 void CLogFileListModel::UpdateSummaryColumns(Row& row, const LogSummary& summary)
@@ -361,38 +379,27 @@ void CLogFileListModel::RemoveVanishedRows(unsigned scan)
 
 void CLogFileListModel::RereadAllSummaries()
 {
-    // Opening a file is what a summary costs (most of it in the system); two readers
-    // open the next files while this thread hands the finished rows to the list, in
-    // order. They meet through atomic flags only: an event per file costs a round trip
-    // to the system for every file, which is as slow as the reading itself.
-    std::vector<RowEntry*> rows;
-    rows.reserve(m_rows.size());
-    for (auto& entry : m_rows)
-        rows.push_back(&entry);
-    std::vector<LogSummary> summaries(rows.size());
-    std::unique_ptr<std::atomic<bool>[]> ready(new std::atomic<bool>[rows.size()]);
-    for (size_t i = 0; i < rows.size(); ++i)
-        ready[i] = false;
-    std::atomic<size_t> next{0};
-    auto reader = [&] {
-        for (size_t i; (i = next++) < rows.size() && !stop.load();)
-        {
-            summaries[i] = ReadLogSummary(rows[i]->first.c_str());
-            ready[i].store(true, std::memory_order_release);
-        }
-    };
-    std::thread first(reader);
-    std::thread second(reader);
+    // After a full scan the readers have been at it since the listing began; otherwise
+    // they start now, on every row. This thread hands the finished rows to the list in
+    // the order they are read. It meets the readers through atomic flags only: an
+    // event per file costs a round trip to the system, as much as reading the file.
+    if (!m_readers.Active())
+    {
+        m_readers.Begin();
+        for (auto& entry : m_rows)
+            m_readers.Add(&entry.first, &entry);
+    }
     // While the list draws, each changed cell costs it a repaint request (seconds for
     // a big folder); it draws the filled cells a few times a second instead.
     SetDrawing(false);
     unsigned long long lastDrawn = ::GetTickCount64();
-    for (size_t i = 0; i < rows.size() && !stop.load(); ++i)
+    for (size_t i = 0; i < m_readers.Count() && !stop.load(); ++i)
     {
-        for (int spins = 0; !ready[i].load(std::memory_order_acquire) && !stop.load(); ++spins)
+        CSummaryReaders::Slot& slot = m_readers.At(i);
+        for (int spins = 0; !slot.ready.load(std::memory_order_acquire) && !stop.load(); ++spins)
             ::Sleep(spins < 100 ? 0 : 1);
-        if (ready[i].load(std::memory_order_acquire))
-            UpdateSummaryColumns(rows[i]->second, summaries[i]);
+        if (slot.ready.load(std::memory_order_acquire))
+            UpdateSummaryColumns(static_cast<RowEntry*>(slot.owner)->second, slot.summary);
         if (::GetTickCount64() - lastDrawn >= kDrawingInterval)
         {
             SetDrawing(true);
@@ -400,8 +407,7 @@ void CLogFileListModel::RereadAllSummaries()
             lastDrawn = ::GetTickCount64();
         }
     }
-    first.join();
-    second.join();
+    m_readers.Cancel();
     SetDrawing(true);
     Flush();
     ++summaryPasses;
@@ -417,7 +423,7 @@ void CLogFileListModel::ShowMessageRow(const char* text)
         return;
     }
     ListRequest message{ListRequest::kShowMessage};
-    message.text = text;
+    message.SetText(text);
     Request(std::move(message));
     m_rows.clear();
     m_byNumber.clear();
@@ -479,26 +485,44 @@ LogSummary CLogFileListModel::ReadLogSummary(const char* name) const
                                 OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE)
         return summary;
-    std::vector<char> bytes;
+    // The first block is read on the stack: the readers run beside the scan, and a
+    // heap block per file from several threads makes the heap grow for good.
+    char first[kSummaryReadSize];
+    std::vector<char> more; // only for a first line longer than the first block
     for (;;)
     {
-        size_t used = bytes.size();
-        bytes.resize(used + kSummaryReadSize);
+        const char* bytes = first;
+        size_t used = 0;
         DWORD got = 0;
-        if (!::ReadFile(file, bytes.data() + used, kSummaryReadSize, &got, nullptr))
-            got = 0;
-        bytes.resize(used + got);
+        if (more.empty())
+        {
+            if (!::ReadFile(file, first, kSummaryReadSize, &got, nullptr))
+                got = 0;
+            used = got;
+        }
+        else
+        {
+            size_t before = more.size();
+            more.resize(before + kSummaryReadSize);
+            if (!::ReadFile(file, more.data() + before, kSummaryReadSize, &got, nullptr))
+                got = 0;
+            more.resize(before + got);
+            bytes = more.data();
+            used = more.size();
+        }
         bool endOfFile = got < kSummaryReadSize;
         const char* line = nullptr;
         size_t length = 0;
         bool complete = false;
-        bool found = FindSummaryLine(bytes.data(), bytes.size(), endOfFile, &line, &length, &complete);
-        if (complete || endOfFile || stop.load() || bytes.size() >= kFirstLineLimit)
+        bool found = FindSummaryLine(bytes, used, endOfFile, &line, &length, &complete);
+        if (complete || endOfFile || stop.load() || used >= kFirstLineLimit)
         {
             if (found)
                 summary = ParseSummaryLine(line, length);
             break;
         }
+        if (more.empty())
+            more.assign(first, first + used);
     }
     ::CloseHandle(file);
     return summary;
@@ -623,6 +647,7 @@ unsigned __stdcall MonitorThreadProc(void* param)
         }
         if (notification != nullptr)
             ::FindCloseChangeNotification(notification);
+        model.StopReaders();
     }
     catch (...)
     {

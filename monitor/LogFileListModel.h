@@ -9,6 +9,7 @@
 // to run out on its own: it only ever touches this object, never the list or the frame.
 #pragma once
 #include "monitor/LogSummary.h"
+#include "monitor/SummaryReaders.h"
 #include <windows.h>
 #include <atomic>
 #include <memory>
@@ -54,11 +55,14 @@ struct ListRequest
         kSort              // sort all rows by the model's comparison
     };
     explicit ListRequest(Kind what) : kind(what) {}
+    void SetText(const char* value);
     Kind kind;
     int row = -1;
     int column = 0;
     bool flag = false;
-    std::string text;
+    // In place, not on the heap: batches come by the thousand during a scan, while
+    // the list fills its own rows on the other thread.
+    char text[MAX_PATH] = "";
 };
 
 class CLogFileListModel;
@@ -110,6 +114,8 @@ public:
     void ShowMessageRow(const char* text);
     void SortIfNeeded();
     LogSummary ReadLogSummary(const char* name) const;
+    // Ends the summary readers (when the thread ends).
+    void StopReaders() { m_readers.Stop(); }
     // Sends the requests gathered so far to the list window and waits until done.
     void Flush();
 
@@ -155,6 +161,8 @@ private:
     using RowEntry = RowMap::value_type;
     static const char* Cell(const RowEntry& entry, int column);
 
+    // UpdateRow, giving the file's row (it stays in place until the row is removed).
+    RowEntry& UpdateRowEntry(const char* name, unsigned long long size, const FILETIME& lastWrite, bool full);
     void Request(ListRequest request);
     void UpdateSummaryColumns(Row& row, const LogSummary& summary);
     void SetCell(Row& row, int column, const char* text);
@@ -173,6 +181,8 @@ private:
     std::unordered_map<int, const RowEntry*> m_byNumber; // for comparisons during a sort
     bool m_messageRow = false;
     ListRequestBatch m_batch;
+    // Last, so that its threads end before anything they use goes.
+    CSummaryReaders m_readers{[this](const std::string& name) { return ReadLogSummary(name.c_str()); }};
 };
 
 // The monitor thread; param is a heap-allocated std::shared_ptr<CLogFileListModel>
