@@ -1,8 +1,10 @@
 #include "brainchild/EditorControl.h"
 #include "brainchild/BrainchildMessages.h"
+#include "brainchild/Clipboard.h"
 #include "brainchild/EditorCommands.h"
 #include "brainchild/EditorPrivate.h"
 #include "brainchild/ScrollMapping.h"
+#include "brainchild/SelectionText.h"
 #include <shellapi.h>
 #include <windowsx.h>
 #include <algorithm>
@@ -14,6 +16,9 @@ const UINT_PTR kIndexTimer = 1;  // while the index grows: scroll bars follow
 const UINT_PTR kDragTimer = 2;   // while a drag leaves the window: the view follows
 const UINT kIndexTimerMs = 100;
 const UINT kDragTimerMs = 50;
+// The most the copy commands put on the clipboard: a selection of a whole log of
+// gigabytes would exhaust the memory of the program (and of the one that pastes).
+const size_t kMaxCopyBytes = 64 * 1024 * 1024;
 
 int ClampToInt(uint64_t value)
 {
@@ -86,6 +91,7 @@ void EditorControl::ResolvePalette()
     // A plain margin is part of the text's background; a solid one stands apart.
     m_palette.margin = m_definition.screen.solidMargin ? Resolve(colours.margin, ::GetSysColor(COLOR_3DFACE))
                                                        : m_palette.background;
+    m_palette.bookmark = Resolve(colours.bookmark, RGB(0, 128, 192));
     m_palette.styleText.clear();
     m_palette.styleBackground.clear();
     for (size_t i = 0; i < m_colourer->StyleCount(); ++i)
@@ -235,18 +241,23 @@ LRESULT EditorControl::OnLoadFile(bool reload, const char* path)
 
     if (reload)
     {
-        // The place the user was looking at, if the new text still reaches it.
-        if (std::max(m_caret.line, m_topLine) >= LineCount())
+        // The place the user was looking at, and the bookmarks, if the new text still reaches them.
+        uint64_t lastBookmark = 0;
+        m_bookmarks.Last(&lastBookmark);
+        if (std::max({m_caret.line, m_topLine, lastBookmark}) >= LineCount())
             m_document->WaitForIndex();
         m_caret = m_navigator->Clamp(m_caret);
         m_anchor = m_navigator->Clamp(m_anchor);
+        m_bookmarks.Truncate(LineCount());
     }
     else
     {
         m_caret = m_anchor = TextPosition();
         m_topLine = m_firstColumn = 0;
         m_desiredColumn = 0;
+        m_bookmarks.Clear();
     }
+    m_knownCount = LineCount();
     if (m_document->Indexing())
         ::SetTimer(m_window, kIndexTimer, kIndexTimerMs, nullptr);
     ScrollTo(m_topLine, m_firstColumn);
@@ -353,6 +364,37 @@ void EditorControl::RegisterCommands()
         TextPosition start, end;
         m_navigator->WordAt(m_caret, &start, &end);
         return Select(start, end);
+    });
+    m_commands.Register(ClipCopy, [this] { return CopySelection(false, false); });
+    m_commands.Register(ClipCopyAppend, [this] { return CopySelection(true, false); });
+    m_commands.Register(ClipCopyClipLine, [this] { return CopySelection(false, true); });
+    m_commands.Register(BookmarkToggle, [this] {
+        m_bookmarks.Toggle(m_caret.line);
+        ::InvalidateRect(m_window, nullptr, FALSE);
+        NotifyStatus(false);
+        return true;
+    });
+    m_commands.Register(BookmarkClearAll, [this] {
+        m_bookmarks.Clear();
+        ::InvalidateRect(m_window, nullptr, FALSE);
+        NotifyStatus(false);
+        return true;
+    });
+    m_commands.Register(BookmarkGotoNext, [this] {
+        uint64_t line = 0;
+        return GotoBookmark(m_bookmarks.Next(m_caret.line, &line), line);
+    });
+    m_commands.Register(BookmarkGotoPrevious, [this] {
+        uint64_t line = 0;
+        return GotoBookmark(m_bookmarks.Previous(m_caret.line, &line), line);
+    });
+    m_commands.Register(BookmarkGotoFirst, [this] {
+        uint64_t line = 0;
+        return GotoBookmark(m_bookmarks.First(&line), line);
+    });
+    m_commands.Register(BookmarkGotoLast, [this] {
+        uint64_t line = 0;
+        return GotoBookmark(m_bookmarks.Last(&line), line);
     });
     m_commands.Register(FindMatchingBracket, [this] { return MatchBracket(false); });
     m_commands.Register(FindMatchingBracketSelect, [this] { return MatchBracket(true); });
@@ -490,6 +532,37 @@ bool EditorControl::MatchBracket(bool select)
     return Select(TextPosition{bracket.line, bracket.offset + 1}, match);
 }
 
+bool EditorControl::CopySelection(bool append, bool lineWithoutSelection)
+{
+    TextPosition start, end;
+    Order(m_anchor, m_caret, &start, &end);
+    if (start == end)
+    {
+        if (!lineWithoutSelection)
+            return false;
+        start = m_navigator->LineStart(m_caret);
+        end = AfterLine(m_caret.line);
+    }
+    std::string text;
+    if (!SelectedText(*m_document, start, end, kMaxCopyBytes, &text))
+    {
+        ::MessageBeep(MB_ICONWARNING); // too large to copy; the clipboard keeps what it had
+        return false;
+    }
+    // CF_TEXT ends at the first NUL: a NUL byte of the log would cut the copy short.
+    for (char& c : text)
+        if (c == '\0')
+            c = ' ';
+    return PutTextOnClipboard(m_window, text, append);
+}
+
+bool EditorControl::GotoBookmark(bool found, uint64_t line)
+{
+    if (!found)
+        return false;
+    return MoveCaret(TextPosition{line, 0}, false);
+}
+
 void EditorControl::AfterChange(TextPosition oldAnchor, TextPosition oldCaret)
 {
     TextPosition oldStart, oldEnd, newStart, newEnd;
@@ -618,6 +691,7 @@ PaintRequest EditorControl::MakePaintRequest()
     request.firstColumn = m_firstColumn;
     Order(m_anchor, m_caret, &request.selectionStart, &request.selectionEnd);
     request.tabSize = static_cast<unsigned>(m_definition.screen.tabSize);
+    request.bookmarks = &m_bookmarks;
     return request;
 }
 
@@ -908,8 +982,11 @@ void EditorControl::OnTimer(UINT_PTR timer)
     {
         m_knownGeneration = generation;
         UpdateScrollBars();
-        // Rows that showed the end of the text so far may have more to show now.
-        ::InvalidateRect(m_window, nullptr, FALSE);
+        // Only rows that showed the end of the text so far may have more to show
+        // now; repainting others would take time from the indexer.
+        if (m_knownCount < m_topLine + VisibleRows() + 1)
+            ::InvalidateRect(m_window, nullptr, FALSE);
+        m_knownCount = LineCount();
     }
     if (!m_document->Indexing())
         ::KillTimer(m_window, kIndexTimer);
@@ -940,13 +1017,15 @@ void EditorControl::NotifyCaretPosition(bool always)
 void EditorControl::NotifyStatus(bool always)
 {
     const bool canCopy = m_anchor != m_caret;
-    if (!always && m_statusNotified && canCopy == m_notifiedCopy)
+    const bool hasBookmarks = !m_bookmarks.Empty();
+    if (!always && m_statusNotified && canCopy == m_notifiedCopy && hasBookmarks == m_notifiedBookmarks)
         return;
     m_statusNotified = true;
     m_notifiedCopy = canCopy;
+    m_notifiedBookmarks = hasBookmarks;
     EditorStatusRecord status = {};
     status.canCopy = canCopy ? 1 : 0;
-    status.hasBookmarks = 0;
+    status.hasBookmarks = hasBookmarks ? 1 : 0;
     Notify(status.header, EDN_STATUS);
 }
 

@@ -4,6 +4,7 @@
 // commands, and tells its parent what changed. Bound to its window by the class's
 // window procedure (Brainchild.cpp) from WM_NCCREATE to WM_NCDESTROY.
 #pragma once
+#include "brainchild/Bookmarks.h"
 #include "brainchild/CommandDispatcher.h"
 #include "brainchild/DefinitionLibrary.h"
 #include "brainchild/LineColourer.h"
@@ -67,6 +68,8 @@ class EditorControl
     bool ScrollLines(int64_t lines);
     bool ScrollColumns(int64_t columns);
     bool MatchBracket(bool select);
+    bool CopySelection(bool append, bool lineWithoutSelection);
+    bool GotoBookmark(bool found, uint64_t line);
     TextPosition CaretLeftTarget();
     TextPosition CaretRightTarget();
     TextPosition CaretUpTarget();
@@ -112,6 +115,7 @@ class EditorControl
     TextPainter m_painter;
     CommandDispatcher m_commands;
     DefinitionLibrary m_library;
+    Bookmarks m_bookmarks;
     std::string m_path;
     HICON m_icon = nullptr;
     bool m_readOnly = false;
@@ -128,11 +132,13 @@ class EditorControl
     uint64_t m_dragLine = 0;        // the line a margin drag started on
     POINT m_lastMouse = {0, 0};
     uint64_t m_knownGeneration = 0; // the document's progress the view has shown
+    uint64_t m_knownCount = 1;      // the line count the view last showed
 
     bool m_caretNotified = false;
     TextPosition m_notifiedCaret;
     bool m_statusNotified = false;
     bool m_notifiedCopy = false;
+    bool m_notifiedBookmarks = false;
     int m_lastKeyCommand = 0;
     bool m_swallowSysChar = false;
 };

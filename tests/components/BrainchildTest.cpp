@@ -4,6 +4,7 @@
 #include "tests/support/TestSupport.h"
 #include <gtest/gtest.h>
 #include <windows.h>
+#include <cstring>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -255,6 +256,42 @@ class BrainchildTest : public ::testing::Test
 
     LRESULT LineCount() const { return ::SendMessageA(m_editor, EDM_GETLINECOUNT, 0, 0); }
 
+    // Presses a key with the modifiers held, as the control reads them (GetKeyState);
+    // Alt keys arrive as system keys, as the system sends them.
+    void PressKey(WORD key, bool shift = false, bool ctrl = false, bool alt = false)
+    {
+        BYTE saved[256] = {};
+        ::GetKeyboardState(saved);
+        BYTE state[256];
+        std::memcpy(state, saved, sizeof(state));
+        state[VK_SHIFT] = shift ? 0x80 : 0;
+        state[VK_CONTROL] = ctrl ? 0x80 : 0;
+        state[VK_MENU] = alt ? 0x80 : 0;
+        ::SetKeyboardState(state);
+        ::SendMessageA(m_editor, alt ? WM_SYSKEYDOWN : WM_KEYDOWN, key, alt ? (1 | (1 << 29)) : 1);
+        ::SetKeyboardState(saved);
+    }
+
+    // Where the text begins, right of the selection margin: the caret's place at
+    // the start of the first line shown.
+    int TextLeft()
+    {
+        ::SetFocus(m_editor);
+        ::SendMessageA(m_editor, EDM_EXECUTE, 17, 0); // CaretHome
+        POINT caret = {-1, -1};
+        ::GetCaretPos(&caret);
+        return caret.x;
+    }
+
+    SCROLLINFO HorizontalScroll() const
+    {
+        SCROLLINFO info = {};
+        info.cbSize = sizeof(info);
+        info.fMask = SIF_ALL;
+        ::GetScrollInfo(m_editor, SB_HORZ, &info);
+        return info;
+    }
+
     SCROLLINFO VerticalScroll() const
     {
         SCROLLINFO info = {};
@@ -390,20 +427,25 @@ TEST_F(BrainchildTest, FailedLoadKeepsTheTextAndStaysSilent)
     EXPECT_TRUE(m_notifications.empty()) << Describe(Codes());
 }
 
+// A logger opens its file for writing and lets others only read; the control's
+// handle must not stand in its way, nor in the way of deleting the file. The
+// system removes a deleted file when its last handle closes: loading another file
+// lets go of the old one.
 TEST_F(BrainchildTest, LoadedFileIsNotLocked)
 {
     std::string path = WriteFile("busy.log", "written by someone else\r\n");
     ASSERT_NE(Load(path), 0);
 
-    // A writer that wants the file to itself, then one that deletes it.
-    HANDLE exclusive = ::CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
-                                     FILE_ATTRIBUTE_NORMAL, nullptr);
-    EXPECT_NE(exclusive, INVALID_HANDLE_VALUE) << "error " << ::GetLastError();
-    if (exclusive != INVALID_HANDLE_VALUE)
-        ::CloseHandle(exclusive);
+    HANDLE writer = ::CreateFileA(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                                  FILE_ATTRIBUTE_NORMAL, nullptr);
+    EXPECT_NE(writer, INVALID_HANDLE_VALUE) << "error " << ::GetLastError();
+    if (writer != INVALID_HANDLE_VALUE)
+        ::CloseHandle(writer);
     EXPECT_TRUE(::DeleteFileA(path.c_str())) << "error " << ::GetLastError();
-    EXPECT_FALSE(FileExists(path));
     EXPECT_EQ(LineCount(), 1) << "the control still shows what it read";
+
+    ASSERT_NE(Load(WriteFile("other.log", "x\n")), 0);
+    EXPECT_FALSE(FileExists(path)) << "the control still holds the deleted file";
 }
 
 // Loggers keep their file open for writing, some with delete access for rolling.
@@ -539,10 +581,6 @@ TEST_F(BrainchildTest, ScrollBarKeysAndWheelScroll)
         {"bottom", WM_VSCROLL, SB_BOTTOM, lastTop},
         {"line down at the bottom", WM_VSCROLL, SB_LINEDOWN, lastTop},
         {"top", WM_VSCROLL, SB_TOP, 0},
-        {"Down key", WM_KEYDOWN, VK_DOWN, 1},
-        {"PageDown key", WM_KEYDOWN, VK_NEXT, 1 + page},
-        {"Up key", WM_KEYDOWN, VK_UP, page},
-        {"PageUp key", WM_KEYDOWN, VK_PRIOR, 0},
         {"wheel towards the user", WM_MOUSEWHEEL, MAKEWPARAM(0, static_cast<WORD>(-WHEEL_DELTA)), wheel},
         {"a notch and a half keeps the half", WM_MOUSEWHEEL,
          MAKEWPARAM(0, static_cast<WORD>(-WHEEL_DELTA * 3 / 2)), 2 * wheel},
@@ -554,6 +592,37 @@ TEST_F(BrainchildTest, ScrollBarKeysAndWheelScroll)
     {
         ::SendMessageA(m_editor, step.message, step.wParam, 0);
         EXPECT_EQ(VerticalScroll().nPos, step.top) << step.name;
+    }
+
+    // Keys move the caret; the view follows only when the caret would leave it.
+    // Ctrl+Up and Ctrl+Down move the view alone.
+    struct KeyStep
+    {
+        const char* name;
+        WORD key;
+        bool ctrl;
+        int top;
+        int caretLine; // as EDN_CARETPOS reports it
+    };
+    ::SendMessageA(m_editor, EDM_GOTOLINE, 1, 0);
+    const KeyStep keys[] = {
+        {"Down inside the page", VK_DOWN, false, 0, 2},
+        {"PageDown moves view and caret a page", VK_NEXT, false, page, 2 + page},
+        {"Up inside the page", VK_UP, false, page, 1 + page},
+        {"Up from the first row scrolls", VK_UP, false, page - 1, page},
+        {"PageUp", VK_PRIOR, false, 0, 1},
+        {"Ctrl+Down scrolls, the caret stays", VK_DOWN, true, 1, 1},
+        {"Ctrl+Up", VK_UP, true, 0, 1},
+        {"Ctrl+End to the last line", VK_END, true, lastTop, 1000},
+        {"Down at the end stays", VK_DOWN, false, lastTop, 1000},
+        {"Ctrl+Home", VK_HOME, true, 0, 1},
+    };
+    for (const KeyStep& step : keys)
+    {
+        PressKey(step.key, false, step.ctrl);
+        EXPECT_EQ(VerticalScroll().nPos, step.top) << step.name;
+        ASSERT_NE(Last(EDN_CARETPOS), nullptr);
+        EXPECT_EQ(Last(EDN_CARETPOS)->line, step.caretLine) << step.name;
     }
 }
 
@@ -585,7 +654,7 @@ TEST_F(BrainchildTest, HorizontalRangeIsTheWidestLine)
         {"left end", WM_HSCROLL, SB_LEFT, 0},
         {"End key", WM_KEYDOWN, VK_END, rightmost},
         {"Home key", WM_KEYDOWN, VK_HOME, 0},
-        {"Right key", WM_KEYDOWN, VK_RIGHT, 1},
+        {"Right key keeps the view while the caret is in it", WM_KEYDOWN, VK_RIGHT, 0},
     };
     for (const Step& step : steps)
     {
@@ -593,6 +662,11 @@ TEST_F(BrainchildTest, HorizontalRangeIsTheWidestLine)
         ::GetScrollInfo(m_editor, SB_HORZ, &info);
         EXPECT_EQ(info.nPos, step.first) << step.name;
     }
+    // Ctrl+PageDown and Ctrl+PageUp move the view a page of columns.
+    PressKey(VK_NEXT, false, true);
+    EXPECT_EQ(HorizontalScroll().nPos, std::min(page, rightmost)) << "Ctrl+PageDown";
+    PressKey(VK_PRIOR, false, true);
+    EXPECT_EQ(HorizontalScroll().nPos, 0) << "Ctrl+PageUp";
 }
 
 // Each case is one line of text painted at the top of the control; the columns
@@ -627,15 +701,17 @@ TEST_F(BrainchildTest, TextReachesThePaintedImage)
         SCOPED_TRACE(c.name);
         // The case's line, an empty line, then a line of X that must not bleed upwards.
         ASSERT_NE(Load(WriteFile("paint" + std::to_string(index++) + ".log", c.line + "\n\nXXXXXXXX\n")), 0);
+        const int left = TextLeft();
+        ASSERT_GE(left, 0);
         PixelCanvas canvas(client.right, client.bottom);
         ::SendMessageA(m_editor, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(canvas.Dc()), PRF_CLIENT);
 
         int dark = 0, white = 0;
-        RECT ink = {c.inkFrom * cell.width, 0, c.inkTo * cell.width, cell.height};
+        RECT ink = {left + c.inkFrom * cell.width, 0, left + c.inkTo * cell.width, cell.height};
         canvas.Count(ink, &dark, &white);
         EXPECT_GT(dark, 0) << "no text in columns " << c.inkFrom << ".." << c.inkTo;
 
-        RECT blank = {c.blankFrom * cell.width + 1, 0, c.blankTo * cell.width, cell.height};
+        RECT blank = {left + c.blankFrom * cell.width + 1, 0, left + c.blankTo * cell.width, cell.height};
         canvas.Count(blank, &dark, &white);
         EXPECT_EQ(dark, 0) << "ink in columns " << c.blankFrom << ".." << c.blankTo;
         EXPECT_EQ(white, (blank.right - blank.left) * (blank.bottom - blank.top)) << "not painted white";
@@ -645,7 +721,11 @@ TEST_F(BrainchildTest, TextReachesThePaintedImage)
         EXPECT_EQ(dark, 0) << "the empty second line has ink";
         EXPECT_EQ(white, (emptyRow.right - emptyRow.left) * cell.height);
 
-        RECT thirdRow = {0, 2 * cell.height, 8 * cell.width, 3 * cell.height};
+        RECT margin = {0, 0, left, client.bottom};
+        canvas.Count(margin, &dark, &white);
+        EXPECT_EQ(dark, 0) << "ink in the selection margin";
+
+        RECT thirdRow = {left, 2 * cell.height, left + 8 * cell.width, 3 * cell.height};
         canvas.Count(thirdRow, &dark, &white);
         EXPECT_GT(dark, 0) << "the third line is missing";
     }
