@@ -231,13 +231,10 @@ LRESULT EditorControl::OnLoadFile(bool reload, const char* path)
     m_knownGeneration = m_document->Generation();
     Rebind();
 
-    SHFILEINFOA shell = {};
-    // By extension only (the file is not touched again); COM is the host's to set up.
-    ::SHGetFileInfoA(path, FILE_ATTRIBUTE_NORMAL, &shell, sizeof(shell),
-                     SHGFI_ICON | SHGFI_SMALLICON | SHGFI_USEFILEATTRIBUTES);
+    // The icon of the new file type is fetched when the host asks for it.
     if (m_icon != nullptr)
         ::DestroyIcon(m_icon);
-    m_icon = shell.hIcon;
+    m_icon = nullptr;
 
     if (reload)
     {
@@ -302,7 +299,17 @@ LRESULT EditorControl::OnGotoLine(WPARAM line)
 
 LRESULT EditorControl::OnGetFileInfo(void* info)
 {
-    if (info == nullptr || m_path.empty() || m_icon == nullptr)
+    if (info == nullptr || m_path.empty())
+        return 0;
+    if (m_icon == nullptr)
+    {
+        SHFILEINFOA shell = {};
+        // By extension only (the file is not touched again); COM is the host's to set up.
+        ::SHGetFileInfoA(m_path.c_str(), FILE_ATTRIBUTE_NORMAL, &shell, sizeof(shell),
+                         SHGFI_ICON | SHGFI_SMALLICON | SHGFI_USEFILEATTRIBUTES);
+        m_icon = shell.hIcon;
+    }
+    if (m_icon == nullptr)
         return 0;
     static_cast<EditorFileInfo*>(info)->icon = m_icon;
     return TRUE;
@@ -645,21 +652,27 @@ void EditorControl::EnsureCaretVisible()
 
 void EditorControl::UpdateScrollBars()
 {
-    const uint64_t rows = VisibleRows();
-    const ScrollBarSetting vertical = ScrollMapping(LineCount(), rows).Setting(m_topLine);
+    SetScrollBar(SB_VERT, ScrollMapping(LineCount(), VisibleRows()).Setting(m_topLine), &m_verticalBar);
+    SetScrollBar(SB_HORZ,
+                 ScrollMapping(m_document->WidestColumns() + 1, VisibleColumns()).Setting(m_firstColumn),
+                 &m_horizontalBar);
+    m_scrollBarsSet = true;
+}
+
+void EditorControl::SetScrollBar(int bar, const ScrollBarSetting& setting, ScrollBarSetting* shown)
+{
+    // Setting a scroll bar redraws it, which costs more than a repaint of the text
+    // under Wine: only a change goes to the system.
+    if (m_scrollBarsSet && shown->maximum == setting.maximum && shown->page == setting.page &&
+        shown->position == setting.position)
+        return;
+    *shown = setting;
     SCROLLINFO info = MakeScrollInfo(SIF_RANGE | SIF_PAGE | SIF_POS | SIF_DISABLENOSCROLL);
     info.nMin = 0;
-    info.nMax = vertical.maximum;
-    info.nPage = vertical.page;
-    info.nPos = vertical.position;
-    ::SetScrollInfo(m_window, SB_VERT, &info, TRUE);
-
-    const ScrollBarSetting horizontal =
-        ScrollMapping(m_document->WidestColumns() + 1, VisibleColumns()).Setting(m_firstColumn);
-    info.nMax = horizontal.maximum;
-    info.nPage = horizontal.page;
-    info.nPos = horizontal.position;
-    ::SetScrollInfo(m_window, SB_HORZ, &info, TRUE);
+    info.nMax = setting.maximum;
+    info.nPage = setting.page;
+    info.nPos = setting.position;
+    ::SetScrollInfo(m_window, bar, &info, TRUE);
 }
 
 void EditorControl::PlaceCaret()

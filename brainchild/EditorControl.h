@@ -9,6 +9,7 @@
 #include "brainchild/DefinitionLibrary.h"
 #include "brainchild/LineColourer.h"
 #include "brainchild/RangeColouring.h"
+#include "brainchild/ScrollMapping.h"
 #include "brainchild/SyntaxDefinition.h"
 #include "brainchild/TextDocument.h"
 #include "brainchild/TextNavigation.h"
@@ -87,6 +88,7 @@ class EditorControl
     void ScrollTo(uint64_t topLine, uint64_t firstColumn);
     void EnsureCaretVisible();
     void UpdateScrollBars();
+    void SetScrollBar(int bar, const ScrollBarSetting& setting, ScrollBarSetting* shown);
     void PlaceCaret();
     void AfterChange(TextPosition oldAnchor, TextPosition oldCaret);
     uint64_t LineCount() const;
@@ -126,6 +128,9 @@ class EditorControl
     TextPosition m_anchor;          // the selection runs between anchor and caret
     uint64_t m_desiredColumn = 0;   // where Up and Down aim, kept across short lines
     bool m_hasCaret = false;
+    bool m_scrollBarsSet = false;   // both bars have been set once
+    ScrollBarSetting m_verticalBar = {0, 0, 0};
+    ScrollBarSetting m_horizontalBar = {0, 0, 0};
     int m_wheelRemainder = 0;
     int m_horizontalWheelRemainder = 0;
     Drag m_drag = Drag::None;
