@@ -389,19 +389,23 @@ void EditorControl::RegisterCommands()
     });
     m_commands.Register(BookmarkGotoNext, [this] {
         uint64_t line = 0;
-        return GotoBookmark(m_bookmarks.Next(m_caret.line, &line), line);
+        const bool found = m_bookmarks.Next(m_caret.line, &line);
+        return GotoBookmark(found, line);
     });
     m_commands.Register(BookmarkGotoPrevious, [this] {
         uint64_t line = 0;
-        return GotoBookmark(m_bookmarks.Previous(m_caret.line, &line), line);
+        const bool found = m_bookmarks.Previous(m_caret.line, &line);
+        return GotoBookmark(found, line);
     });
     m_commands.Register(BookmarkGotoFirst, [this] {
         uint64_t line = 0;
-        return GotoBookmark(m_bookmarks.First(&line), line);
+        const bool found = m_bookmarks.First(&line);
+        return GotoBookmark(found, line);
     });
     m_commands.Register(BookmarkGotoLast, [this] {
         uint64_t line = 0;
-        return GotoBookmark(m_bookmarks.Last(&line), line);
+        const bool found = m_bookmarks.Last(&line);
+        return GotoBookmark(found, line);
     });
     m_commands.Register(FindMatchingBracket, [this] { return MatchBracket(false); });
     m_commands.Register(FindMatchingBracketSelect, [this] { return MatchBracket(true); });
@@ -846,6 +850,7 @@ bool EditorControl::OnKeyDown(WPARAM key)
     if (::GetKeyState(VK_MENU) < 0)
         chord.modifiers = static_cast<uint8_t>(chord.modifiers | KeyChord::Alt);
     const int command = m_definition.CommandForKey(chord);
+    m_lastKeyCommand = command;
     if (command == 0)
         return false;
     m_lastKeyCommand = command;

@@ -4,7 +4,7 @@
 #include <windows.h>
 
 // The command number that the last key pressed in the control ran through the key
-// map, or 0 when no key has run one yet. Answers with the number.
+// map, or 0 when the last key ran none. Answers with the number.
 const UINT EDM_PRIVATE_LASTKEYCOMMAND = WM_USER + 900;
 // Bytes of memory held for the current document's line index; 0 without one.
 const UINT EDM_PRIVATE_INDEXBYTES = WM_USER + 901;

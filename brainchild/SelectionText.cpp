@@ -13,7 +13,7 @@ bool SelectedText(LineSource& source, TextPosition start, TextPosition end, size
         const uint64_t from = line == start.line ? std::min(start.offset, length) : 0;
         const uint64_t to = line == end.line ? std::min(end.offset, length) : length;
         const uint64_t take = to > from ? to - from : 0;
-        const uint64_t breakBytes = line < end.line ? 2 : 0;
+        const uint64_t breakBytes = line < end.line && line + 1 < count ? 2 : 0;
         if (take + breakBytes > limit - text->size())
         {
             text->clear();

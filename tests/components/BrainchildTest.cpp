@@ -1,6 +1,7 @@
 // brainchild.dll driven as the host drives it: loaded by full path, the control
 // created by class name in a parent window that records every WM_NOTIFY.
 #include "brainchild/BrainchildMessages.h"
+#include "brainchild/EditorPrivate.h"
 #include "tests/support/TestSupport.h"
 #include <gtest/gtest.h>
 #include <windows.h>
@@ -382,6 +383,8 @@ TEST_F(BrainchildTest, LineCountOfLoadedFiles)
         {"lone CR is no line break", "a\rb", 1},
         {"NUL bytes do not end the text", std::string("a\0b\nc\0\nd", 9), 3},
         {"only NUL bytes", std::string("\0\0\0", 3), 1},
+        {"Ctrl+Z is text, not the end", "a\x1A" "b\nc\x1A\nd", 3},
+        {"lone CR and CRLF mixed", "a\rb\r\nc", 2},
     };
     int index = 0;
     for (const Case& c : cases)
@@ -752,4 +755,295 @@ TEST_F(BrainchildTest, PaintDrawsOnTheScreen)
     canvas.Count(below, &dark, &white);
     EXPECT_EQ(dark, 0);
     EXPECT_EQ(white, (below.right - below.left) * (below.bottom - below.top));
+}
+
+namespace
+{
+std::string ClipboardText()
+{
+    std::string text;
+    if (!::OpenClipboard(nullptr))
+        return "(clipboard busy)";
+    HANDLE data = ::GetClipboardData(CF_TEXT);
+    const char* bytes = data != nullptr ? static_cast<const char*>(::GlobalLock(data)) : nullptr;
+    if (bytes != nullptr)
+    {
+        text = bytes;
+        ::GlobalUnlock(data);
+    }
+    ::CloseClipboard();
+    return text;
+}
+
+void SetClipboardText(const std::string& text)
+{
+    if (!::OpenClipboard(nullptr))
+        return;
+    ::EmptyClipboard();
+    HGLOBAL block = ::GlobalAlloc(GMEM_MOVEABLE, text.size() + 1);
+    std::memcpy(::GlobalLock(block), text.c_str(), text.size() + 1);
+    ::GlobalUnlock(block);
+    ::SetClipboardData(CF_TEXT, block);
+    ::CloseClipboard();
+}
+} // namespace
+
+// Every key of the log definition's key map, pressed as the system delivers it,
+// runs its command; keys outside the map run none.
+TEST_F(BrainchildTest, KeyMapRunsTheBoundCommands)
+{
+    ASSERT_NE(Load(WriteNumberedLines("keys.log", 200)), 0);
+    struct Key
+    {
+        const char* name;
+        WORD key;
+        bool shift, ctrl, alt;
+        int command;
+    };
+    const Key keys[] = {
+        {"Ctrl+A", 'A', 0, 1, 0, 201},           {"Alt+C", 'C', 0, 0, 1, 232},
+        {"Ctrl+C", 'C', 0, 1, 0, 226},           {"Shift+Ctrl+C", 'C', 1, 1, 0, 229},
+        {"Ctrl+D", 'D', 0, 1, 0, 121},           {"Shift+Ctrl+D", 'D', 1, 1, 0, 122},
+        {"Ctrl+F", 'F', 0, 1, 0, 301},           {"Ctrl+G", 'G', 0, 1, 0, 300},
+        {"Backspace", VK_BACK, 0, 0, 0, 104},    {"Ctrl+Backspace", VK_BACK, 0, 1, 0, 114},
+        {"Ctrl+H", 'H', 0, 1, 0, 302},           {"Shift+Ctrl+Tab", VK_TAB, 1, 1, 0, 22},
+        {"Tab", VK_TAB, 0, 0, 0, 115},           {"Shift+Tab", VK_TAB, 1, 0, 0, 116},
+        {"Alt+L", 'L', 0, 0, 1, 109},            {"Shift+Ctrl+L", 'L', 1, 1, 0, 203},
+        {"Return", VK_RETURN, 0, 0, 0, 107},     {"Alt+Return", VK_RETURN, 0, 0, 1, 303},
+        {"Ctrl+P", 'P', 0, 1, 0, 403},           {"Alt+S", 'S', 0, 0, 1, 110},
+        {"Ctrl+S", 'S', 0, 1, 0, 401},           {"Shift+Alt+T", 'T', 1, 0, 1, 117},
+        {"Alt+U", 'U', 0, 0, 1, 108},            {"Ctrl+U", 'U', 0, 1, 0, 119},
+        {"Shift+Ctrl+U", 'U', 1, 1, 0, 118},     {"Ctrl+Alt+U", 'U', 0, 1, 1, 120},
+        {"Ctrl+V", 'V', 0, 1, 0, 225},           {"Shift+Ctrl+W", 'W', 1, 1, 0, 200},
+        {"Ctrl+X", 'X', 0, 1, 0, 227},           {"Alt+X", 'X', 0, 0, 1, 233},
+        {"Shift+Ctrl+X", 'X', 1, 1, 0, 230},     {"Ctrl+Y", 'Y', 0, 1, 0, 101},
+        {"Ctrl+Z", 'Z', 0, 1, 0, 100},           {"PageUp", VK_PRIOR, 0, 0, 0, 23},
+        {"Shift+PageUp", VK_PRIOR, 1, 0, 0, 24}, {"Ctrl+PageUp", VK_PRIOR, 0, 1, 0, 83},
+        {"PageDown", VK_NEXT, 0, 0, 0, 25},      {"Shift+PageDown", VK_NEXT, 1, 0, 0, 26},
+        {"Ctrl+PageDown", VK_NEXT, 0, 1, 0, 82}, {"End", VK_END, 0, 0, 0, 9},
+        {"Shift+End", VK_END, 1, 0, 0, 10},      {"Ctrl+End", VK_END, 0, 1, 0, 19},
+        {"Shift+Ctrl+End", VK_END, 1, 1, 0, 20}, {"Home", VK_HOME, 0, 0, 0, 11},
+        {"Shift+Home", VK_HOME, 1, 0, 0, 12},    {"Ctrl+Home", VK_HOME, 0, 1, 0, 17},
+        {"Shift+Ctrl+Home", VK_HOME, 1, 1, 0, 18}, {"Left", VK_LEFT, 0, 0, 0, 3},
+        {"Shift+Left", VK_LEFT, 1, 0, 0, 4},     {"Ctrl+Left", VK_LEFT, 0, 1, 0, 15},
+        {"Shift+Ctrl+Left", VK_LEFT, 1, 1, 0, 16}, {"Up", VK_UP, 0, 0, 0, 5},
+        {"Shift+Up", VK_UP, 1, 0, 0, 6},         {"Ctrl+Up", VK_UP, 0, 1, 0, 81},
+        {"Right", VK_RIGHT, 0, 0, 0, 1},         {"Shift+Right", VK_RIGHT, 1, 0, 0, 2},
+        {"Ctrl+Right", VK_RIGHT, 0, 1, 0, 13},   {"Shift+Ctrl+Right", VK_RIGHT, 1, 1, 0, 14},
+        {"Down", VK_DOWN, 0, 0, 0, 7},           {"Shift+Down", VK_DOWN, 1, 0, 0, 8},
+        {"Ctrl+Down", VK_DOWN, 0, 1, 0, 80},     {"Insert", VK_INSERT, 0, 0, 0, 123},
+        {"Shift+Insert", VK_INSERT, 1, 0, 0, 225}, {"Delete", VK_DELETE, 0, 0, 0, 105},
+        {"Alt+Delete", VK_DELETE, 0, 0, 1, 106}, {"Shift+Delete", VK_DELETE, 1, 0, 0, 103},
+        {"Ctrl+Delete", VK_DELETE, 0, 1, 0, 113}, {"Shift+Ctrl+Delete", VK_DELETE, 1, 1, 0, 112},
+        {"Ctrl+F1", VK_F1, 0, 1, 0, 304},        {"Ctrl+F2", VK_F2, 0, 1, 0, 252},
+        {"Shift+Ctrl+F2", VK_F2, 1, 1, 0, 253},  {"F2", VK_F2, 0, 0, 0, 254},
+        {"Shift+F2", VK_F2, 1, 0, 0, 255},       {"F3", VK_F3, 0, 0, 0, 277},
+        {"Shift+F3", VK_F3, 1, 0, 0, 278},       {"Ctrl+F3", VK_F3, 0, 1, 0, 275},
+        {"Shift+Ctrl+F3", VK_F3, 1, 1, 0, 276},  {"Ctrl+Alt+9", '9', 0, 1, 1, 279},
+        {"Shift+Ctrl+Alt+9", '9', 1, 1, 1, 280},
+    };
+    ASSERT_EQ(sizeof(keys) / sizeof(keys[0]), 79u);
+    for (const Key& key : keys)
+    {
+        PressKey(key.key, key.shift, key.ctrl, key.alt);
+        EXPECT_EQ(::SendMessageA(m_editor, EDM_PRIVATE_LASTKEYCOMMAND, 0, 0), key.command) << key.name;
+        PressKey('Q');
+        EXPECT_EQ(::SendMessageA(m_editor, EDM_PRIVATE_LASTKEYCOMMAND, 0, 0), 0) << "Q runs a command";
+    }
+    EXPECT_EQ(LineCount(), 200) << "a key changed the text";
+    EXPECT_EQ(::SendMessageA(m_editor, EDM_ISMODIFIED, 0, 0), 0);
+}
+
+// Every command number of the key map and of the frame's editor commands is
+// taken; those that would change the text leave it as it is.
+TEST_F(BrainchildTest, EveryCommandRunsWithoutChangingTheText)
+{
+    std::string path = WriteNumberedLines("commands.log", 100);
+    const std::string content = ReadTextFile(path);
+    ASSERT_NE(Load(path), 0);
+    ::SendMessageA(m_editor, EDM_SETREADONLY, 1, 0);
+    const int commands[] = {1,   2,   3,   4,   5,   6,   7,   8,   9,   10,  11,  12,  13,  14,  15,  16,
+                            17,  18,  19,  20,  22,  23,  24,  25,  26,  80,  81,  82,  83,  100, 101, 103,
+                            104, 105, 106, 107, 108, 109, 110, 112, 113, 114, 115, 116, 117, 118, 119, 120,
+                            121, 122, 123, 200, 201, 203, 225, 226, 227, 229, 230, 232, 233, 252, 253, 254,
+                            255, 256, 257, 275, 276, 277, 278, 279, 280, 401, 403};
+    // From a selection in the middle of the text, so that the editing commands have something to work on.
+    ::SendMessageA(m_editor, EDM_GOTOLINE, 50, 0);
+    for (int command : commands)
+    {
+        ::SendMessageA(m_editor, EDM_EXECUTE, 201, 0); // MarkAll
+        ::SendMessageA(m_editor, EDM_EXECUTE, static_cast<WPARAM>(command), 0);
+        ASSERT_EQ(LineCount(), 100) << "command " << command;
+        EXPECT_EQ(::SendMessageA(m_editor, EDM_ISMODIFIED, 0, 0), 0) << "command " << command;
+    }
+    EXPECT_EQ(ReadTextFile(path), content) << "the file itself";
+    ::SendMessageA(m_editor, EDM_EXECUTE, 203, 0); // MarkLine
+    ::SendMessageA(m_editor, EDM_EXECUTE, 226, 0); // ClipCopy
+    const std::string line = ClipboardText();
+    EXPECT_EQ(line.substr(0, 5), "line ") << "the marked line is the text as loaded";
+}
+
+// Caret moves, selections and bookmarks reach the parent as they happen: a caret
+// notification for each move, a status notification when the copy or bookmark
+// state changes, and none when nothing changed.
+TEST_F(BrainchildTest, CaretSelectionAndBookmarksAreNotified)
+{
+    ASSERT_NE(Load(WriteFile("notes.log", "alpha beta\r\ngamma\r\ndelta\r\n")), 0);
+    struct Step
+    {
+        const char* name;
+        int command;
+        std::vector<UINT> codes;
+        int line, column;     // the last EDN_CARETPOS, when codes has one
+        int canCopy, bookmark; // the last EDN_STATUS, when codes has one
+    };
+    const Step steps[] = {
+        {"Right", 1, {EDN_CARETPOS}, 1, 2, 0, 0},
+        {"Right again", 1, {EDN_CARETPOS}, 1, 3, 0, 0},
+        {"Shift+End selects", 10, {EDN_CARETPOS, EDN_STATUS}, 1, 11, 1, 0},
+        {"Shift+Down extends", 8, {EDN_CARETPOS}, 2, 6, 1, 0},
+        {"Left drops the selection", 3, {EDN_CARETPOS, EDN_STATUS}, 2, 5, 0, 0},
+        {"Ctrl+F2 sets a bookmark", 252, {EDN_STATUS}, 0, 0, 0, 1},
+        {"Ctrl+Home", 17, {EDN_CARETPOS}, 1, 1, 0, 1},
+        {"F2 goes to the bookmark", 254, {EDN_CARETPOS}, 2, 1, 0, 1},
+        {"Home where the caret is: nothing", 11, {}, 0, 0, 0, 0},
+        {"MarkLine selects the line, the caret at its end", 203, {EDN_CARETPOS, EDN_STATUS}, 2, 6, 1, 1},
+        {"Shift+Ctrl+F2 clears", 253, {EDN_STATUS}, 0, 0, 1, 0},
+        {"F2 without bookmarks: nothing", 254, {}, 0, 0, 0, 0},
+    };
+    for (const Step& step : steps)
+    {
+        m_notifications.clear();
+        ::SendMessageA(m_editor, EDM_EXECUTE, static_cast<WPARAM>(step.command), 0);
+        EXPECT_EQ(Codes(), step.codes) << step.name << ": expected " << Describe(step.codes) << ", actual "
+                                       << Describe(Codes());
+        if (const Notification* caret = Last(EDN_CARETPOS))
+        {
+            EXPECT_EQ(caret->line, step.line) << step.name;
+            EXPECT_EQ(caret->column, step.column) << step.name;
+        }
+        if (const Notification* status = Last(EDN_STATUS))
+        {
+            EXPECT_EQ(status->canCopy, step.canCopy) << step.name;
+            EXPECT_EQ(status->hasBookmarks, step.bookmark) << step.name;
+        }
+    }
+}
+
+// Copy puts the selection on the clipboard with CR LF between lines; Alt+C
+// appends; Shift+Ctrl+C copies the caret's line when nothing is selected.
+TEST_F(BrainchildTest, CopyCommandsFillTheClipboard)
+{
+    ASSERT_NE(Load(WriteFile("copy.log", std::string("one\ntwo\r\nth\0ree\n", 16))), 0);
+    SetClipboardText("before");
+    ::SendMessageA(m_editor, EDM_EXECUTE, 226, 0);
+    EXPECT_EQ(ClipboardText(), "before") << "Copy without a selection changes nothing";
+    ::SendMessageA(m_editor, EDM_EXECUTE, 229, 0);
+    EXPECT_EQ(ClipboardText(), "one\r\n") << "the caret's line";
+    ::SendMessageA(m_editor, EDM_EXECUTE, 201, 0);
+    ::SendMessageA(m_editor, EDM_EXECUTE, 226, 0);
+    EXPECT_EQ(ClipboardText(), "one\r\ntwo\r\nth ree") << "all of it, a NUL byte as a space";
+    ::SendMessageA(m_editor, EDM_GOTOLINE, 2, 0);
+    ::SendMessageA(m_editor, EDM_EXECUTE, 10, 0); // Shift+End
+    ::SendMessageA(m_editor, EDM_EXECUTE, 232, 0);
+    EXPECT_EQ(ClipboardText(), "one\r\ntwo\r\nth reetwo");
+}
+
+// A second process appends to, truncates, renames and deletes the file while it
+// is shown; the view stays usable throughout, and a reload shows what is on disk.
+TEST_F(BrainchildTest, AnotherProcessWritesWhileTheFileIsShown)
+{
+    const std::string path = WriteNumberedLines("live.log", 1000);
+    auto writer = [](const std::string& arguments) {
+        ChildProcess process;
+        if (!process.Start("log_writer.exe", arguments) || !process.WaitExit(30000))
+            return static_cast<DWORD>(-1);
+        return process.ExitCode();
+    };
+    // Everything the view does with what it shows: paint, move, scroll, select, copy.
+    auto exercise = [this](const char* when) {
+        SCOPED_TRACE(when);
+        ::RedrawWindow(m_editor, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+        for (int command : {19, 17, 25, 25, 9, 3, 5, 201, 226, 80, 81})
+            ::SendMessageA(m_editor, EDM_EXECUTE, static_cast<WPARAM>(command), 0);
+        ::SendMessageA(m_editor, WM_VSCROLL, SB_BOTTOM, 0);
+        ::RedrawWindow(m_editor, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+        EXPECT_TRUE(::IsWindow(m_editor));
+    };
+    ASSERT_NE(Load(path), 0);
+    ::SendMessageA(m_editor, EDM_GOTOLINE, 1000, 0);
+
+    ASSERT_EQ(writer("append \"" + path + "\" 10 1001"), 0u);
+    EXPECT_EQ(LineCount(), 1000) << "the view keeps what it loaded until a reload";
+    exercise("after the append");
+    ASSERT_NE(Load(path, true), 0);
+    EXPECT_EQ(LineCount(), 1010);
+    ::SendMessageA(m_editor, EDM_GOTOLINE, 1010, 0);
+    ASSERT_NE(Last(EDN_CARETPOS), nullptr);
+    EXPECT_EQ(Last(EDN_CARETPOS)->line, 1010);
+
+    // "line 1\r\n" .. "line 9\r\n" are 8 bytes each: 9 lines and half of the tenth.
+    ASSERT_EQ(writer("truncate \"" + path + "\" 76"), 0u) << "the control's handle stands in the way";
+    exercise("after the file shrank under the view");
+    ASSERT_NE(Load(path, true), 0);
+    EXPECT_EQ(LineCount(), 10);
+    ::SendMessageA(m_editor, EDM_EXECUTE, 19, 0); // Ctrl+End
+    ASSERT_NE(Last(EDN_CARETPOS), nullptr);
+    EXPECT_EQ(Last(EDN_CARETPOS)->line, 10);
+    EXPECT_EQ(Last(EDN_CARETPOS)->column, 5) << "the last line is \"line\"";
+
+    const std::string renamed = m_folder.File("live.log.1");
+    ASSERT_EQ(writer("rename \"" + path + "\" \"" + renamed + "\""), 0u) << "rotating the log";
+    exercise("after the rename");
+    EXPECT_EQ(Load(path, true), 0) << "the old name is gone";
+    EXPECT_EQ(LineCount(), 10) << "a failed reload keeps the text";
+    ASSERT_NE(Load(renamed, true), 0);
+    EXPECT_EQ(LineCount(), 10);
+
+    ASSERT_EQ(writer("delete \"" + renamed + "\""), 0u);
+    exercise("after the deletion");
+    // The system may still open a deleted file until its last handle closes.
+    Load(renamed, true);
+    EXPECT_EQ(LineCount(), 10);
+    ASSERT_NE(Load(WriteFile("next.log", "x\n")), 0);
+    EXPECT_FALSE(FileExists(renamed)) << "the control still holds the deleted file";
+}
+
+// One line of 20 MB: counted, measured for the horizontal scroll bar, reachable
+// at its end by the caret, and painted there.
+TEST_F(BrainchildTest, OneLineOfTwentyMegabytes)
+{
+    const size_t length = 20 * 1000 * 1000;
+    std::string line(length, 'x');
+    for (size_t i = 0; i < length; i += 100)
+        line[i] = ' ';
+    line.replace(length - 8, 8, "XXXXXXXX");
+    ASSERT_NE(Load(WriteFile("wide.log", line + "\r\n")), 0);
+    EXPECT_EQ(LineCount(), 1);
+    EXPECT_EQ(HorizontalScroll().nMax, static_cast<int>(length)) << "the widest line and a caret cell";
+
+    const CellSize cell = MeasureEditorFont();
+    const int left = TextLeft();
+    PressKey(VK_END);
+    ASSERT_NE(Last(EDN_CARETPOS), nullptr);
+    EXPECT_EQ(Last(EDN_CARETPOS)->column, static_cast<int>(length) + 1);
+    const SCROLLINFO info = HorizontalScroll();
+    EXPECT_EQ(info.nPos, static_cast<int>(length) + 1 - static_cast<int>(info.nPage)) << "the end in view";
+
+    // The last eight characters stand just left of the caret's cell.
+    POINT caret = {};
+    ::GetCaretPos(&caret);
+    EXPECT_EQ((caret.x - left) % cell.width, 0);
+    RECT client;
+    ::GetClientRect(m_editor, &client);
+    PixelCanvas canvas(client.right, client.bottom);
+    ::SendMessageA(m_editor, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(canvas.Dc()), PRF_CLIENT);
+    int dark = 0, white = 0;
+    canvas.Count(RECT{caret.x - 8 * cell.width, 0, caret.x, cell.height}, &dark, &white);
+    EXPECT_GT(dark, 0);
+    canvas.Count(RECT{caret.x + 1, 0, client.right, cell.height}, &dark, &white);
+    EXPECT_EQ(dark, 0) << "ink after the end of the line";
+
+    PressKey(VK_HOME);
+    EXPECT_EQ(HorizontalScroll().nPos, 0);
 }
