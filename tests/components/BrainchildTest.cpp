@@ -5,6 +5,7 @@
 #include "tests/support/TestSupport.h"
 #include <gtest/gtest.h>
 #include <windows.h>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <sstream>
@@ -185,6 +186,22 @@ class PixelCanvas
                 if (pixel == 0xFFFFFF)
                     ++*white;
             }
+    }
+
+    // Counts the pixels of the rectangle whose colour passes test(red, green, blue).
+    template <typename Test> int CountWhere(const RECT& area, Test test) const
+    {
+        ::GdiFlush();
+        int count = 0;
+        for (int y = std::max(0L, area.top); y < std::min<LONG>(area.bottom, m_height); ++y)
+            for (int x = std::max(0L, area.left); x < std::min<LONG>(area.right, m_width); ++x)
+            {
+                DWORD pixel = m_bits[y * m_width + x];
+                if (test(static_cast<int>((pixel >> 16) & 0xFF), static_cast<int>((pixel >> 8) & 0xFF),
+                         static_cast<int>(pixel & 0xFF)))
+                    ++count;
+            }
+        return count;
     }
 
   private:
@@ -1046,4 +1063,63 @@ TEST_F(BrainchildTest, OneLineOfTwentyMegabytes)
 
     PressKey(VK_HOME);
     EXPECT_EQ(HorizontalScroll().nPos, 0);
+}
+
+// The colouring of a log line as the screen shows it: each part of the line in its
+// colour, the keyword on its background; the same line in a file of another
+// extension is plain black text.
+TEST_F(BrainchildTest, ColoursReachThePaintedImage)
+{
+    const CellSize cell = MeasureEditorFont();
+    const std::string line = "2008-11-03 10:00:01 [12] ERROR Reved.App - Error 42 'q'";
+    struct Part
+    {
+        const char* what;
+        int from, to; // columns
+        int red, green, blue; // the text colour, or the background for the keyword
+        bool background;
+    };
+    const Part parts[] = {
+        {"timestamp", 0, 24, 192, 192, 192, false}, {"level", 25, 42, 255, 128, 128, false},
+        {"keyword Error", 43, 48, 139, 0, 0, true},  {"number", 49, 51, 255, 0, 0, false},
+        {"string", 52, 55, 139, 0, 0, false},
+    };
+    RECT client;
+    ::GetClientRect(m_editor, &client);
+    for (const char* name : {"coloured.log", "rotated.log.3", "plain.txt"})
+    {
+        SCOPED_TRACE(name);
+        const bool coloured = std::string(name).find(".txt") == std::string::npos;
+        ASSERT_NE(Load(WriteFile(name, line + "\r\n")), 0);
+        ::SendMessageA(m_editor, EDM_SETREADONLY, 1, 0);
+        const int left = TextLeft();
+        PixelCanvas canvas(client.right, client.bottom);
+        ::SendMessageA(m_editor, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(canvas.Dc()), PRF_CLIENT);
+        for (const Part& part : parts)
+        {
+            SCOPED_TRACE(part.what);
+            const RECT cells = {left + part.from * cell.width, 0, left + part.to * cell.width, cell.height};
+            const int area = (cells.right - cells.left) * cell.height;
+            const int dark = canvas.CountWhere(cells, [](int r, int g, int b) { return r < 80 && g < 80 && b < 80; });
+            // Text edges may be blended with the background: match the colour loosely.
+            const int matching = canvas.CountWhere(cells, [&](int r, int g, int b) {
+                return std::abs(r - part.red) < 24 && std::abs(g - part.green) < 24 && std::abs(b - part.blue) < 24;
+            });
+            if (!coloured)
+            {
+                EXPECT_GT(dark, 0) << "plain text is black";
+                EXPECT_EQ(matching, 0) << "a colour in a file without colouring";
+                continue;
+            }
+            EXPECT_EQ(dark, 0) << "black text where a colour belongs";
+            if (part.background)
+                EXPECT_GT(matching, area / 2) << "the keyword's background";
+            else
+                EXPECT_GT(matching, 0) << "no text in the colour";
+        }
+        // The space between the parts keeps the white background of a read-only text.
+        const RECT gap = {left + 24 * cell.width, 0, left + 25 * cell.width, cell.height};
+        EXPECT_EQ(canvas.CountWhere(gap, [](int r, int g, int b) { return r == 255 && g == 255 && b == 255; }),
+                  cell.width * cell.height);
+    }
 }
