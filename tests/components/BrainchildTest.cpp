@@ -1123,3 +1123,48 @@ TEST_F(BrainchildTest, ColoursReachThePaintedImage)
                   cell.width * cell.height);
     }
 }
+
+// The mouse places the caret and selects: a click, Shift+click, a drag, a
+// double-click on a word, a click in the selection margin for a whole line.
+TEST_F(BrainchildTest, MouseSelects)
+{
+    ASSERT_NE(Load(WriteFile("mouse.log", "alpha beta gamma\r\nsecond line\r\nthird\r\n")), 0);
+    const CellSize cell = MeasureEditorFont();
+    const int left = TextLeft();
+    auto at = [&](int column, int row) {
+        return MAKELPARAM(left + column * cell.width + 1, row * cell.height + cell.height / 2);
+    };
+    auto copied = [&]() {
+        SetClipboardText("(nothing copied)");
+        ::SendMessageA(m_editor, EDM_EXECUTE, 226, 0);
+        return ClipboardText();
+    };
+
+    ::SendMessageA(m_editor, WM_LBUTTONDOWN, MK_LBUTTON, at(6, 0));
+    ::SendMessageA(m_editor, WM_LBUTTONUP, 0, at(6, 0));
+    ASSERT_NE(Last(EDN_CARETPOS), nullptr);
+    EXPECT_EQ(Last(EDN_CARETPOS)->line, 1);
+    EXPECT_EQ(Last(EDN_CARETPOS)->column, 7);
+    EXPECT_EQ(copied(), "(nothing copied)");
+
+    ::SendMessageA(m_editor, WM_LBUTTONDOWN, MK_LBUTTON | MK_SHIFT, at(6, 1));
+    ::SendMessageA(m_editor, WM_LBUTTONUP, MK_SHIFT, at(6, 1));
+    EXPECT_EQ(Last(EDN_CARETPOS)->line, 2);
+    EXPECT_EQ(Last(EDN_STATUS)->canCopy, 1);
+    EXPECT_EQ(copied(), "beta gamma\r\nsecond") << "Shift+click extends from the caret";
+
+    ::SendMessageA(m_editor, WM_LBUTTONDOWN, MK_LBUTTON, at(0, 0));
+    ::SendMessageA(m_editor, WM_MOUSEMOVE, MK_LBUTTON, at(2, 0));
+    ::SendMessageA(m_editor, WM_MOUSEMOVE, MK_LBUTTON, at(3, 1));
+    ::SendMessageA(m_editor, WM_LBUTTONUP, 0, at(3, 1));
+    EXPECT_EQ(copied(), "alpha beta gamma\r\nsec") << "a drag";
+    EXPECT_EQ(::GetCapture(), nullptr) << "the button's release ends the capture";
+
+    ::SendMessageA(m_editor, WM_LBUTTONDBLCLK, MK_LBUTTON, at(12, 0));
+    ::SendMessageA(m_editor, WM_LBUTTONUP, 0, at(12, 0));
+    EXPECT_EQ(copied(), "gamma") << "a double-click takes the word";
+
+    ::SendMessageA(m_editor, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(2, cell.height + cell.height / 2));
+    ::SendMessageA(m_editor, WM_LBUTTONUP, 0, MAKELPARAM(2, cell.height + cell.height / 2));
+    EXPECT_EQ(copied(), "second line\r\n") << "a click in the margin takes the line";
+}
