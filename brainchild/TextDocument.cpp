@@ -129,9 +129,11 @@ bool TextDocument::IndexPiece(char* buffer, size_t size)
         return false;
     const size_t want = static_cast<size_t>(std::min<uint64_t>(size, m_fileSize - at));
     const size_t got = m_indexFile.ReadAt(at, buffer, want);
+    // In slices, so that the view's thread never waits long for the lock while it paints.
+    for (size_t done = 0; done < got; done += kLockedSlice)
     {
         ExclusiveLock lock(&m_lock);
-        m_scanner->Scan(buffer, got);
+        m_scanner->Scan(buffer + done, std::min(kLockedSlice, got - done));
     }
     m_generation.fetch_add(1, std::memory_order_acq_rel);
     // A short read: the file shrank while it was being read; the text ends here.

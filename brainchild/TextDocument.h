@@ -28,6 +28,8 @@ class TextDocument : public LineSource
     // The first piece is indexed while the load message is handled, the rest by the thread.
     static constexpr size_t kFirstPiece = 64 * 1024;
     static constexpr size_t kPiece = 4 * 1024 * 1024;
+    // The most the indexer scans while it holds the index's lock.
+    static constexpr size_t kLockedSlice = 256 * 1024;
 
     // An empty text of one empty line.
     TextDocument();

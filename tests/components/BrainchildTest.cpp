@@ -5,6 +5,7 @@
 #include "tests/support/TestSupport.h"
 #include <gtest/gtest.h>
 #include <windows.h>
+#include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -1167,4 +1168,41 @@ TEST_F(BrainchildTest, MouseSelects)
     ::SendMessageA(m_editor, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(2, cell.height + cell.height / 2));
     ::SendMessageA(m_editor, WM_LBUTTONUP, 0, MAKELPARAM(2, cell.height + cell.height / 2));
     EXPECT_EQ(copied(), "second line\r\n") << "a click in the margin takes the line";
+}
+
+// A file beyond 4 GiB: offsets past 32 bits reach the right bytes. The middle line
+// is a sparse hole of zeros longer than 2^32 bytes; its column is clamped where a
+// 32-bit notification carries it.
+TEST_F(BrainchildTest, FileBeyondFourGigabytes)
+{
+    const std::string path = m_folder.File("huge.log");
+    HANDLE file = ::CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                                FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(file, INVALID_HANDLE_VALUE);
+    DWORD done = 0;
+    ::DeviceIoControl(file, FSCTL_SET_SPARSE, nullptr, 0, nullptr, 0, &done, nullptr);
+    ASSERT_TRUE(::WriteFile(file, "first\r\n", 7, &done, nullptr));
+    LARGE_INTEGER at = {};
+    at.QuadPart = (4ll << 30) + 4096;
+    const char tail[] = "\r\nlast line\r\n";
+    const bool written = ::SetFilePointerEx(file, at, nullptr, FILE_BEGIN) &&
+                         ::WriteFile(file, tail, sizeof(tail) - 1, &done, nullptr);
+    ::CloseHandle(file);
+    ASSERT_TRUE(written);
+
+    ASSERT_NE(Load(path), 0);
+    EXPECT_EQ(LineCount(), 3);
+    ::SendMessageA(m_editor, EDM_GOTOLINE, 3, 0);
+    SetClipboardText("(nothing copied)");
+    ::SendMessageA(m_editor, EDM_EXECUTE, 229, 0); // the caret's line
+    EXPECT_EQ(ClipboardText(), "last line");
+
+    ::SendMessageA(m_editor, EDM_GOTOLINE, 2, 0);
+    PressKey(VK_END);
+    ASSERT_NE(Last(EDN_CARETPOS), nullptr);
+    EXPECT_EQ(Last(EDN_CARETPOS)->line, 2);
+    EXPECT_EQ(Last(EDN_CARETPOS)->column, INT_MAX);
+    ::RedrawWindow(m_editor, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+    EXPECT_EQ(HorizontalScroll().nPos + static_cast<int>(HorizontalScroll().nPage) - 1, HorizontalScroll().nMax)
+        << "the end of the line in view";
 }
