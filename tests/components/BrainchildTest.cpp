@@ -1206,3 +1206,49 @@ TEST_F(BrainchildTest, FileBeyondFourGigabytes)
     EXPECT_EQ(HorizontalScroll().nPos + static_cast<int>(HorizontalScroll().nPage) - 1, HorizontalScroll().nMax)
         << "the end of the line in view";
 }
+
+// A large file shows its first screen while the rest is indexed behind it; the
+// scroll bar follows the index by itself, and the line count waits for the end.
+TEST_F(BrainchildTest, LargeFileShowsAtOnceAndIndexesBehind)
+{
+    const std::string path = m_folder.File("large.log");
+    std::string chunk;
+    int lines = 0;
+    while (chunk.size() < (4u << 20) - 100)
+    {
+        chunk += "2008-11-03 10:00:01,123 [12] INFO  Reved.NetInst.Setup - step " + std::to_string(lines) + "\r\n";
+        ++lines;
+    }
+    const int chunks = 64; // 256 MB
+    HANDLE file = ::CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(file, INVALID_HANDLE_VALUE);
+    for (int i = 0; i < chunks; ++i)
+    {
+        DWORD written = 0;
+        ASSERT_TRUE(::WriteFile(file, chunk.data(), static_cast<DWORD>(chunk.size()), &written, nullptr));
+    }
+    ::CloseHandle(file);
+    const int total = lines * chunks;
+
+    ASSERT_NE(Load(path), 0);
+    EXPECT_NE(::SendMessageA(m_editor, EDM_PRIVATE_INDEXING, 0, 0), 0) << "the load waited for the whole index";
+    EXPECT_LT(VerticalScroll().nMax, total - 1);
+    RECT client;
+    ::GetClientRect(m_editor, &client);
+    PixelCanvas canvas(client.right, client.bottom);
+    ::SendMessageA(m_editor, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(canvas.Dc()), PRF_CLIENT);
+    int dark = 0, white = 0;
+    canvas.Count(RECT{0, 0, client.right, client.bottom / 2}, &dark, &white);
+    EXPECT_GT(dark, 0) << "the first screen is shown";
+
+    EXPECT_TRUE(PumpUntil([&] { return VerticalScroll().nMax == total - 1; }, 20000))
+        << "the scroll bar reaches " << total - 1 << ", it stands at " << VerticalScroll().nMax;
+    EXPECT_EQ(::SendMessageA(m_editor, EDM_PRIVATE_INDEXING, 0, 0), 0);
+
+    // Loaded again, the count is final at once, however far the index has got.
+    ASSERT_NE(Load(path), 0);
+    EXPECT_EQ(LineCount(), total);
+    ::SendMessageA(m_editor, EDM_GOTOLINE, static_cast<WPARAM>(LineCount()), 0);
+    ASSERT_NE(Last(EDN_CARETPOS), nullptr);
+    EXPECT_EQ(Last(EDN_CARETPOS)->line, total);
+}
