@@ -995,8 +995,11 @@ void EditorControl::OnTimer(UINT_PTR timer)
     }
     if (timer != kIndexTimer)
         return;
+    // Asked before the progress: once the indexer has finished, everything it
+    // indexed is in place, so the last update below shows the whole index.
+    const bool finished = !m_document->Indexing();
     const uint64_t generation = m_document->Generation();
-    if (generation != m_knownGeneration)
+    if (generation != m_knownGeneration || finished)
     {
         m_knownGeneration = generation;
         UpdateScrollBars();
@@ -1006,7 +1009,7 @@ void EditorControl::OnTimer(UINT_PTR timer)
             ::InvalidateRect(m_window, nullptr, FALSE);
         m_knownCount = LineCount();
     }
-    if (!m_document->Indexing())
+    if (finished)
         ::KillTimer(m_window, kIndexTimer);
 }
 
