@@ -51,7 +51,8 @@ void Order(TextPosition a, TextPosition b, TextPosition* start, TextPosition* en
 } // namespace
 
 EditorControl::EditorControl(HWND window, HMODULE module)
-    : m_window(window), m_module(module), m_document(new TextDocument()), m_definition(PlainTextDefinition())
+    : m_window(window), m_module(module), m_document(new TextDocument()), m_definition(PlainTextDefinition()),
+      m_notifier(window)
 {
     Rebind();
     RegisterCommands();
@@ -262,7 +263,7 @@ LRESULT EditorControl::OnLoadFile(bool reload, const char* path)
     PlaceCaret();
     ::InvalidateRect(m_window, nullptr, FALSE);
 
-    NotifyFileName();
+    m_notifier.FileName(m_path.c_str());
     NotifyCaretPosition(true);
     NotifyStatus(true);
     return TRUE;
@@ -1025,45 +1026,10 @@ bool EditorControl::OnSetCursor()
 
 void EditorControl::NotifyCaretPosition(bool always)
 {
-    if (!always && m_caretNotified && m_notifiedCaret == m_caret)
-        return;
-    m_caretNotified = true;
-    m_notifiedCaret = m_caret;
-    EditorCaretPosition position = {};
-    position.column = ClampToInt(m_navigator->ColumnOf(m_caret.line, m_caret.offset) + 1);
-    position.line = ClampToInt(m_caret.line + 1);
-    Notify(position.header, EDN_CARETPOS);
+    m_notifier.Caret(m_caret, always, [this] { return m_navigator->ColumnOf(m_caret.line, m_caret.offset); });
 }
 
 void EditorControl::NotifyStatus(bool always)
 {
-    const bool canCopy = m_anchor != m_caret;
-    const bool hasBookmarks = !m_bookmarks.Empty();
-    if (!always && m_statusNotified && canCopy == m_notifiedCopy && hasBookmarks == m_notifiedBookmarks)
-        return;
-    m_statusNotified = true;
-    m_notifiedCopy = canCopy;
-    m_notifiedBookmarks = hasBookmarks;
-    EditorStatusRecord status = {};
-    status.canCopy = canCopy ? 1 : 0;
-    status.hasBookmarks = hasBookmarks ? 1 : 0;
-    Notify(status.header, EDN_STATUS);
-}
-
-void EditorControl::NotifyFileName()
-{
-    EditorFileName name = {};
-    name.path = m_path.c_str();
-    Notify(name.header, EDN_FILENAME);
-}
-
-LRESULT EditorControl::Notify(NMHDR& header, UINT code)
-{
-    HWND parent = ::GetParent(m_window);
-    if (parent == nullptr)
-        return 0;
-    header.hwndFrom = m_window;
-    header.idFrom = static_cast<UINT_PTR>(::GetDlgCtrlID(m_window));
-    header.code = code;
-    return ::SendMessageA(parent, WM_NOTIFY, header.idFrom, reinterpret_cast<LPARAM>(&header));
+    m_notifier.Status(m_anchor != m_caret, !m_bookmarks.Empty(), always);
 }

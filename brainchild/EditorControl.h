@@ -8,6 +8,7 @@
 #include "brainchild/CommandDispatcher.h"
 #include "brainchild/DefinitionLibrary.h"
 #include "brainchild/LineColourer.h"
+#include "brainchild/ParentNotifier.h"
 #include "brainchild/RangeColouring.h"
 #include "brainchild/ScrollMapping.h"
 #include "brainchild/SyntaxDefinition.h"
@@ -103,8 +104,6 @@ class EditorControl
     // Notifications to the parent.
     void NotifyCaretPosition(bool always);
     void NotifyStatus(bool always);
-    void NotifyFileName();
-    LRESULT Notify(NMHDR& header, UINT code);
 
     HWND m_window;
     HMODULE m_module;
@@ -139,11 +138,7 @@ class EditorControl
     uint64_t m_knownGeneration = 0; // the document's progress the view has shown
     uint64_t m_knownCount = 1;      // the line count the view last showed
 
-    bool m_caretNotified = false;
-    TextPosition m_notifiedCaret;
-    bool m_statusNotified = false;
-    bool m_notifiedCopy = false;
-    bool m_notifiedBookmarks = false;
+    ParentNotifier m_notifier;
     int m_lastKeyCommand = 0;
     bool m_swallowSysChar = false;
 };
