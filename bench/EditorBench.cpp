@@ -215,8 +215,10 @@ int main()
     const double hugeEnd = bench::NowSeconds() - hugeStart;
     TimedRepaint(editor, EDM_GOTOLINE, 1, 0);
     const double hugeEndIndexed = TimedRepaint(editor, EDM_GOTOLINE, static_cast<WPARAM>(hugeLines), 0);
-    std::fprintf(stderr, "editor benchmark: 5 GiB file, %ld lines; going to its end once indexed: %.4g s\n",
-                 static_cast<long>(hugeLines), hugeEndIndexed);
+    std::fprintf(stderr,
+                 "editor benchmark: 1 GiB log of %ld lines; 5 GiB file of %ld lines, going to its end once indexed: "
+                 "%.4g s\n",
+                 static_cast<long>(lines), static_cast<long>(hugeLines), hugeEndIndexed);
 
     bench::Report("editor.first_screen_s", firstScreen, "s");
     bench::Report("editor.index_s", indexed, "s");
