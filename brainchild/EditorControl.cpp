@@ -130,6 +130,11 @@ LRESULT EditorControl::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam)
         return static_cast<LRESULT>(m_document->IndexMemoryBytes());
     case EDM_PRIVATE_INDEXING:
         return m_document->Indexing() ? 1 : 0;
+    case EDM_PRIVATE_HOLDINDEXING:
+        m_holdIndexing = wParam != 0;
+        if (!m_holdIndexing)
+            m_document->ResumeIndexer();
+        return TRUE;
 
     case WM_CREATE:
         UpdateScrollBars();
@@ -222,7 +227,7 @@ LRESULT EditorControl::OnLoadFile(bool reload, const char* path)
     m_library.Load(DefinitionLibrary::DefaultsFolder(m_module));
     SyntaxDefinition definition = m_library.For(path);
     std::unique_ptr<TextDocument> document(new TextDocument());
-    if (!document->Open(path, static_cast<unsigned>(definition.screen.tabSize)))
+    if (!document->Open(path, static_cast<unsigned>(definition.screen.tabSize), m_holdIndexing))
         return 0; // the control keeps what it showed and says nothing
 
     ::KillTimer(m_window, kIndexTimer);

@@ -120,6 +120,7 @@ class EditorControl
     std::string m_path;
     HICON m_icon = nullptr;
     bool m_readOnly = false;
+    bool m_holdIndexing = false; // the tests' hold on new indexers
 
     uint64_t m_topLine = 0;
     uint64_t m_firstColumn = 0;

@@ -10,3 +10,7 @@ const UINT EDM_PRIVATE_LASTKEYCOMMAND = WM_USER + 900;
 const UINT EDM_PRIVATE_INDEXBYTES = WM_USER + 901;
 // Nonzero while the line index is still being built.
 const UINT EDM_PRIVATE_INDEXING = WM_USER + 902;
+// wParam nonzero: files loaded from now on index their first piece only, until
+// wParam 0 lets the current document's indexer (and later ones) go on; asking for
+// the line count lets it go on too.
+const UINT EDM_PRIVATE_HOLDINDEXING = WM_USER + 903;

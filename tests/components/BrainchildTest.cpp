@@ -1209,17 +1209,18 @@ TEST_F(BrainchildTest, FileBeyondFourGigabytes)
 
 // A large file shows its first screen while the rest is indexed behind it; the
 // scroll bar follows the index by itself, and the line count waits for the end.
+// The test holds the indexer after the first piece, so that it cannot finish first.
 TEST_F(BrainchildTest, LargeFileShowsAtOnceAndIndexesBehind)
 {
     const std::string path = m_folder.File("large.log");
     std::string chunk;
     int lines = 0;
-    while (chunk.size() < (4u << 20) - 100)
+    while (chunk.size() < (1u << 20) - 100)
     {
         chunk += "2008-11-03 10:00:01,123 [12] INFO  Reved.NetInst.Setup - step " + std::to_string(lines) + "\r\n";
         ++lines;
     }
-    const int chunks = 64; // 256 MB
+    const int chunks = 32; // 32 MB: several pieces of the indexer
     HANDLE file = ::CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
     ASSERT_NE(file, INVALID_HANDLE_VALUE);
     for (int i = 0; i < chunks; ++i)
@@ -1230,9 +1231,12 @@ TEST_F(BrainchildTest, LargeFileShowsAtOnceAndIndexesBehind)
     ::CloseHandle(file);
     const int total = lines * chunks;
 
+    ::SendMessageA(m_editor, EDM_PRIVATE_HOLDINDEXING, 1, 0);
     ASSERT_NE(Load(path), 0);
-    EXPECT_NE(::SendMessageA(m_editor, EDM_PRIVATE_INDEXING, 0, 0), 0) << "the load waited for the whole index";
-    EXPECT_LT(VerticalScroll().nMax, total - 1);
+    EXPECT_NE(::SendMessageA(m_editor, EDM_PRIVATE_INDEXING, 0, 0), 0);
+    const int firstMax = VerticalScroll().nMax;
+    EXPECT_GT(firstMax, static_cast<int>(VerticalScroll().nPage)) << "the first piece fills the screen";
+    EXPECT_LT(firstMax, total - 1);
     RECT client;
     ::GetClientRect(m_editor, &client);
     PixelCanvas canvas(client.right, client.bottom);
@@ -1240,14 +1244,16 @@ TEST_F(BrainchildTest, LargeFileShowsAtOnceAndIndexesBehind)
     int dark = 0, white = 0;
     canvas.Count(RECT{0, 0, client.right, client.bottom / 2}, &dark, &white);
     EXPECT_GT(dark, 0) << "the first screen is shown";
-
+    ::SendMessageA(m_editor, EDM_PRIVATE_HOLDINDEXING, 0, 0);
     EXPECT_TRUE(PumpUntil([&] { return VerticalScroll().nMax == total - 1; }, 20000))
         << "the scroll bar reaches " << total - 1 << ", it stands at " << VerticalScroll().nMax;
     EXPECT_EQ(::SendMessageA(m_editor, EDM_PRIVATE_INDEXING, 0, 0), 0);
 
-    // Loaded again, the count is final at once, however far the index has got.
+    // The line count is the final one, however far the index has got.
+    ::SendMessageA(m_editor, EDM_PRIVATE_HOLDINDEXING, 1, 0);
     ASSERT_NE(Load(path), 0);
     EXPECT_EQ(LineCount(), total);
+    ::SendMessageA(m_editor, EDM_PRIVATE_HOLDINDEXING, 0, 0);
     ::SendMessageA(m_editor, EDM_GOTOLINE, static_cast<WPARAM>(LineCount()), 0);
     ASSERT_NE(Last(EDN_CARETPOS), nullptr);
     EXPECT_EQ(Last(EDN_CARETPOS)->line, total);
