@@ -291,6 +291,8 @@ TEST_F(EditorColouring, LongLinesOnOneScreenKeepTheirCheckpoints)
         for (int line = 0; line < lines; ++line)
             range.Colour(static_cast<uint64_t>(line), size - 100, size, spans);
         if (paint == 1)
+        {
             EXPECT_LE(source.bytesRead - before, lines * (RangeColouring::kSpacing + 2 * m_colourer->Lookahead()));
+        }
     }
 }
