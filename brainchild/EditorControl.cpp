@@ -1,8 +1,10 @@
 #include "brainchild/EditorControl.h"
 #include "brainchild/BrainchildMessages.h"
+#include "brainchild/Clipboard.h"
 #include "brainchild/EditorCommands.h"
 #include "brainchild/EditorPrivate.h"
 #include "brainchild/ScrollMapping.h"
+#include "brainchild/SelectionText.h"
 #include <shellapi.h>
 #include <windowsx.h>
 #include <algorithm>
@@ -14,6 +16,9 @@ const UINT_PTR kIndexTimer = 1;  // while the index grows: scroll bars follow
 const UINT_PTR kDragTimer = 2;   // while a drag leaves the window: the view follows
 const UINT kIndexTimerMs = 100;
 const UINT kDragTimerMs = 50;
+// The most the copy commands put on the clipboard: a selection of a whole log of
+// gigabytes would exhaust the memory of the program (and of the one that pastes).
+const size_t kMaxCopyBytes = 64 * 1024 * 1024;
 
 int ClampToInt(uint64_t value)
 {
@@ -46,7 +51,8 @@ void Order(TextPosition a, TextPosition b, TextPosition* start, TextPosition* en
 } // namespace
 
 EditorControl::EditorControl(HWND window, HMODULE module)
-    : m_window(window), m_module(module), m_document(new TextDocument()), m_definition(PlainTextDefinition())
+    : m_window(window), m_module(module), m_document(new TextDocument()), m_definition(PlainTextDefinition()),
+      m_notifier(window)
 {
     Rebind();
     RegisterCommands();
@@ -86,6 +92,7 @@ void EditorControl::ResolvePalette()
     // A plain margin is part of the text's background; a solid one stands apart.
     m_palette.margin = m_definition.screen.solidMargin ? Resolve(colours.margin, ::GetSysColor(COLOR_3DFACE))
                                                        : m_palette.background;
+    m_palette.bookmark = Resolve(colours.bookmark, RGB(0, 128, 192));
     m_palette.styleText.clear();
     m_palette.styleBackground.clear();
     for (size_t i = 0; i < m_colourer->StyleCount(); ++i)
@@ -123,6 +130,11 @@ LRESULT EditorControl::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam)
         return static_cast<LRESULT>(m_document->IndexMemoryBytes());
     case EDM_PRIVATE_INDEXING:
         return m_document->Indexing() ? 1 : 0;
+    case EDM_PRIVATE_HOLDINDEXING:
+        m_holdIndexing = wParam != 0;
+        if (!m_holdIndexing)
+            m_document->ResumeIndexer();
+        return TRUE;
 
     case WM_CREATE:
         UpdateScrollBars();
@@ -215,7 +227,7 @@ LRESULT EditorControl::OnLoadFile(bool reload, const char* path)
     m_library.Load(DefinitionLibrary::DefaultsFolder(m_module));
     SyntaxDefinition definition = m_library.For(path);
     std::unique_ptr<TextDocument> document(new TextDocument());
-    if (!document->Open(path, static_cast<unsigned>(definition.screen.tabSize)))
+    if (!document->Open(path, static_cast<unsigned>(definition.screen.tabSize), m_holdIndexing))
         return 0; // the control keeps what it showed and says nothing
 
     ::KillTimer(m_window, kIndexTimer);
@@ -225,28 +237,30 @@ LRESULT EditorControl::OnLoadFile(bool reload, const char* path)
     m_knownGeneration = m_document->Generation();
     Rebind();
 
-    SHFILEINFOA shell = {};
-    // By extension only (the file is not touched again); COM is the host's to set up.
-    ::SHGetFileInfoA(path, FILE_ATTRIBUTE_NORMAL, &shell, sizeof(shell),
-                     SHGFI_ICON | SHGFI_SMALLICON | SHGFI_USEFILEATTRIBUTES);
+    // The icon of the new file type is fetched when the host asks for it.
     if (m_icon != nullptr)
         ::DestroyIcon(m_icon);
-    m_icon = shell.hIcon;
+    m_icon = nullptr;
 
     if (reload)
     {
-        // The place the user was looking at, if the new text still reaches it.
-        if (std::max(m_caret.line, m_topLine) >= LineCount())
+        // The place the user was looking at, and the bookmarks, if the new text still reaches them.
+        uint64_t lastBookmark = 0;
+        m_bookmarks.Last(&lastBookmark);
+        if (std::max({m_caret.line, m_topLine, lastBookmark}) >= LineCount())
             m_document->WaitForIndex();
         m_caret = m_navigator->Clamp(m_caret);
         m_anchor = m_navigator->Clamp(m_anchor);
+        m_bookmarks.Truncate(LineCount());
     }
     else
     {
         m_caret = m_anchor = TextPosition();
         m_topLine = m_firstColumn = 0;
         m_desiredColumn = 0;
+        m_bookmarks.Clear();
     }
+    m_knownCount = LineCount();
     if (m_document->Indexing())
         ::SetTimer(m_window, kIndexTimer, kIndexTimerMs, nullptr);
     ScrollTo(m_topLine, m_firstColumn);
@@ -254,7 +268,7 @@ LRESULT EditorControl::OnLoadFile(bool reload, const char* path)
     PlaceCaret();
     ::InvalidateRect(m_window, nullptr, FALSE);
 
-    NotifyFileName();
+    m_notifier.FileName(m_path.c_str());
     NotifyCaretPosition(true);
     NotifyStatus(true);
     return TRUE;
@@ -291,7 +305,17 @@ LRESULT EditorControl::OnGotoLine(WPARAM line)
 
 LRESULT EditorControl::OnGetFileInfo(void* info)
 {
-    if (info == nullptr || m_path.empty() || m_icon == nullptr)
+    if (info == nullptr || m_path.empty())
+        return 0;
+    if (m_icon == nullptr)
+    {
+        SHFILEINFOA shell = {};
+        // By extension only (the file is not touched again); COM is the host's to set up.
+        ::SHGetFileInfoA(m_path.c_str(), FILE_ATTRIBUTE_NORMAL, &shell, sizeof(shell),
+                         SHGFI_ICON | SHGFI_SMALLICON | SHGFI_USEFILEATTRIBUTES);
+        m_icon = shell.hIcon;
+    }
+    if (m_icon == nullptr)
         return 0;
     static_cast<EditorFileInfo*>(info)->icon = m_icon;
     return TRUE;
@@ -353,6 +377,41 @@ void EditorControl::RegisterCommands()
         TextPosition start, end;
         m_navigator->WordAt(m_caret, &start, &end);
         return Select(start, end);
+    });
+    m_commands.Register(ClipCopy, [this] { return CopySelection(false, false); });
+    m_commands.Register(ClipCopyAppend, [this] { return CopySelection(true, false); });
+    m_commands.Register(ClipCopyClipLine, [this] { return CopySelection(false, true); });
+    m_commands.Register(BookmarkToggle, [this] {
+        m_bookmarks.Toggle(m_caret.line);
+        ::InvalidateRect(m_window, nullptr, FALSE);
+        NotifyStatus(false);
+        return true;
+    });
+    m_commands.Register(BookmarkClearAll, [this] {
+        m_bookmarks.Clear();
+        ::InvalidateRect(m_window, nullptr, FALSE);
+        NotifyStatus(false);
+        return true;
+    });
+    m_commands.Register(BookmarkGotoNext, [this] {
+        uint64_t line = 0;
+        const bool found = m_bookmarks.Next(m_caret.line, &line);
+        return GotoBookmark(found, line);
+    });
+    m_commands.Register(BookmarkGotoPrevious, [this] {
+        uint64_t line = 0;
+        const bool found = m_bookmarks.Previous(m_caret.line, &line);
+        return GotoBookmark(found, line);
+    });
+    m_commands.Register(BookmarkGotoFirst, [this] {
+        uint64_t line = 0;
+        const bool found = m_bookmarks.First(&line);
+        return GotoBookmark(found, line);
+    });
+    m_commands.Register(BookmarkGotoLast, [this] {
+        uint64_t line = 0;
+        const bool found = m_bookmarks.Last(&line);
+        return GotoBookmark(found, line);
     });
     m_commands.Register(FindMatchingBracket, [this] { return MatchBracket(false); });
     m_commands.Register(FindMatchingBracketSelect, [this] { return MatchBracket(true); });
@@ -490,6 +549,37 @@ bool EditorControl::MatchBracket(bool select)
     return Select(TextPosition{bracket.line, bracket.offset + 1}, match);
 }
 
+bool EditorControl::CopySelection(bool append, bool lineWithoutSelection)
+{
+    TextPosition start, end;
+    Order(m_anchor, m_caret, &start, &end);
+    if (start == end)
+    {
+        if (!lineWithoutSelection)
+            return false;
+        start = m_navigator->LineStart(m_caret);
+        end = AfterLine(m_caret.line);
+    }
+    std::string text;
+    if (!SelectedText(*m_document, start, end, kMaxCopyBytes, &text))
+    {
+        ::MessageBeep(MB_ICONWARNING); // too large to copy; the clipboard keeps what it had
+        return false;
+    }
+    // CF_TEXT ends at the first NUL: a NUL byte of the log would cut the copy short.
+    for (char& c : text)
+        if (c == '\0')
+            c = ' ';
+    return PutTextOnClipboard(m_window, text, append);
+}
+
+bool EditorControl::GotoBookmark(bool found, uint64_t line)
+{
+    if (!found)
+        return false;
+    return MoveCaret(TextPosition{line, 0}, false);
+}
+
 void EditorControl::AfterChange(TextPosition oldAnchor, TextPosition oldCaret)
 {
     TextPosition oldStart, oldEnd, newStart, newEnd;
@@ -572,21 +662,27 @@ void EditorControl::EnsureCaretVisible()
 
 void EditorControl::UpdateScrollBars()
 {
-    const uint64_t rows = VisibleRows();
-    const ScrollBarSetting vertical = ScrollMapping(LineCount(), rows).Setting(m_topLine);
+    SetScrollBar(SB_VERT, ScrollMapping(LineCount(), VisibleRows()).Setting(m_topLine), &m_verticalBar);
+    SetScrollBar(SB_HORZ,
+                 ScrollMapping(m_document->WidestColumns() + 1, VisibleColumns()).Setting(m_firstColumn),
+                 &m_horizontalBar);
+    m_scrollBarsSet = true;
+}
+
+void EditorControl::SetScrollBar(int bar, const ScrollBarSetting& setting, ScrollBarSetting* shown)
+{
+    // Setting a scroll bar redraws it, which costs more than a repaint of the text
+    // under Wine: only a change goes to the system.
+    if (m_scrollBarsSet && shown->maximum == setting.maximum && shown->page == setting.page &&
+        shown->position == setting.position)
+        return;
+    *shown = setting;
     SCROLLINFO info = MakeScrollInfo(SIF_RANGE | SIF_PAGE | SIF_POS | SIF_DISABLENOSCROLL);
     info.nMin = 0;
-    info.nMax = vertical.maximum;
-    info.nPage = vertical.page;
-    info.nPos = vertical.position;
-    ::SetScrollInfo(m_window, SB_VERT, &info, TRUE);
-
-    const ScrollBarSetting horizontal =
-        ScrollMapping(m_document->WidestColumns() + 1, VisibleColumns()).Setting(m_firstColumn);
-    info.nMax = horizontal.maximum;
-    info.nPage = horizontal.page;
-    info.nPos = horizontal.position;
-    ::SetScrollInfo(m_window, SB_HORZ, &info, TRUE);
+    info.nMax = setting.maximum;
+    info.nPage = setting.page;
+    info.nPos = setting.position;
+    ::SetScrollInfo(m_window, bar, &info, TRUE);
 }
 
 void EditorControl::PlaceCaret()
@@ -618,6 +714,7 @@ PaintRequest EditorControl::MakePaintRequest()
     request.firstColumn = m_firstColumn;
     Order(m_anchor, m_caret, &request.selectionStart, &request.selectionEnd);
     request.tabSize = static_cast<unsigned>(m_definition.screen.tabSize);
+    request.bookmarks = &m_bookmarks;
     return request;
 }
 
@@ -759,6 +856,7 @@ bool EditorControl::OnKeyDown(WPARAM key)
     if (::GetKeyState(VK_MENU) < 0)
         chord.modifiers = static_cast<uint8_t>(chord.modifiers | KeyChord::Alt);
     const int command = m_definition.CommandForKey(chord);
+    m_lastKeyCommand = command;
     if (command == 0)
         return false;
     m_lastKeyCommand = command;
@@ -903,15 +1001,21 @@ void EditorControl::OnTimer(UINT_PTR timer)
     }
     if (timer != kIndexTimer)
         return;
+    // Asked before the progress: once the indexer has finished, everything it
+    // indexed is in place, so the last update below shows the whole index.
+    const bool finished = !m_document->Indexing();
     const uint64_t generation = m_document->Generation();
-    if (generation != m_knownGeneration)
+    if (generation != m_knownGeneration || finished)
     {
         m_knownGeneration = generation;
         UpdateScrollBars();
-        // Rows that showed the end of the text so far may have more to show now.
-        ::InvalidateRect(m_window, nullptr, FALSE);
+        // Only rows that showed the end of the text so far may have more to show
+        // now; repainting others would take time from the indexer.
+        if (m_knownCount < m_topLine + VisibleRows() + 1)
+            ::InvalidateRect(m_window, nullptr, FALSE);
+        m_knownCount = LineCount();
     }
-    if (!m_document->Indexing())
+    if (finished)
         ::KillTimer(m_window, kIndexTimer);
 }
 
@@ -927,43 +1031,10 @@ bool EditorControl::OnSetCursor()
 
 void EditorControl::NotifyCaretPosition(bool always)
 {
-    if (!always && m_caretNotified && m_notifiedCaret == m_caret)
-        return;
-    m_caretNotified = true;
-    m_notifiedCaret = m_caret;
-    EditorCaretPosition position = {};
-    position.column = ClampToInt(m_navigator->ColumnOf(m_caret.line, m_caret.offset) + 1);
-    position.line = ClampToInt(m_caret.line + 1);
-    Notify(position.header, EDN_CARETPOS);
+    m_notifier.Caret(m_caret, always, [this] { return m_navigator->ColumnOf(m_caret.line, m_caret.offset); });
 }
 
 void EditorControl::NotifyStatus(bool always)
 {
-    const bool canCopy = m_anchor != m_caret;
-    if (!always && m_statusNotified && canCopy == m_notifiedCopy)
-        return;
-    m_statusNotified = true;
-    m_notifiedCopy = canCopy;
-    EditorStatusRecord status = {};
-    status.canCopy = canCopy ? 1 : 0;
-    status.hasBookmarks = 0;
-    Notify(status.header, EDN_STATUS);
-}
-
-void EditorControl::NotifyFileName()
-{
-    EditorFileName name = {};
-    name.path = m_path.c_str();
-    Notify(name.header, EDN_FILENAME);
-}
-
-LRESULT EditorControl::Notify(NMHDR& header, UINT code)
-{
-    HWND parent = ::GetParent(m_window);
-    if (parent == nullptr)
-        return 0;
-    header.hwndFrom = m_window;
-    header.idFrom = static_cast<UINT_PTR>(::GetDlgCtrlID(m_window));
-    header.code = code;
-    return ::SendMessageA(parent, WM_NOTIFY, header.idFrom, reinterpret_cast<LPARAM>(&header));
+    m_notifier.Status(m_anchor != m_caret, !m_bookmarks.Empty(), always);
 }

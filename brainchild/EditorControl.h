@@ -4,10 +4,13 @@
 // commands, and tells its parent what changed. Bound to its window by the class's
 // window procedure (Brainchild.cpp) from WM_NCCREATE to WM_NCDESTROY.
 #pragma once
+#include "brainchild/Bookmarks.h"
 #include "brainchild/CommandDispatcher.h"
 #include "brainchild/DefinitionLibrary.h"
 #include "brainchild/LineColourer.h"
+#include "brainchild/ParentNotifier.h"
 #include "brainchild/RangeColouring.h"
+#include "brainchild/ScrollMapping.h"
 #include "brainchild/SyntaxDefinition.h"
 #include "brainchild/TextDocument.h"
 #include "brainchild/TextNavigation.h"
@@ -67,6 +70,8 @@ class EditorControl
     bool ScrollLines(int64_t lines);
     bool ScrollColumns(int64_t columns);
     bool MatchBracket(bool select);
+    bool CopySelection(bool append, bool lineWithoutSelection);
+    bool GotoBookmark(bool found, uint64_t line);
     TextPosition CaretLeftTarget();
     TextPosition CaretRightTarget();
     TextPosition CaretUpTarget();
@@ -84,6 +89,7 @@ class EditorControl
     void ScrollTo(uint64_t topLine, uint64_t firstColumn);
     void EnsureCaretVisible();
     void UpdateScrollBars();
+    void SetScrollBar(int bar, const ScrollBarSetting& setting, ScrollBarSetting* shown);
     void PlaceCaret();
     void AfterChange(TextPosition oldAnchor, TextPosition oldCaret);
     uint64_t LineCount() const;
@@ -98,8 +104,6 @@ class EditorControl
     // Notifications to the parent.
     void NotifyCaretPosition(bool always);
     void NotifyStatus(bool always);
-    void NotifyFileName();
-    LRESULT Notify(NMHDR& header, UINT code);
 
     HWND m_window;
     HMODULE m_module;
@@ -112,9 +116,11 @@ class EditorControl
     TextPainter m_painter;
     CommandDispatcher m_commands;
     DefinitionLibrary m_library;
+    Bookmarks m_bookmarks;
     std::string m_path;
     HICON m_icon = nullptr;
     bool m_readOnly = false;
+    bool m_holdIndexing = false; // the tests' hold on new indexers
 
     uint64_t m_topLine = 0;
     uint64_t m_firstColumn = 0;
@@ -122,17 +128,18 @@ class EditorControl
     TextPosition m_anchor;          // the selection runs between anchor and caret
     uint64_t m_desiredColumn = 0;   // where Up and Down aim, kept across short lines
     bool m_hasCaret = false;
+    bool m_scrollBarsSet = false;   // both bars have been set once
+    ScrollBarSetting m_verticalBar = {0, 0, 0};
+    ScrollBarSetting m_horizontalBar = {0, 0, 0};
     int m_wheelRemainder = 0;
     int m_horizontalWheelRemainder = 0;
     Drag m_drag = Drag::None;
     uint64_t m_dragLine = 0;        // the line a margin drag started on
     POINT m_lastMouse = {0, 0};
     uint64_t m_knownGeneration = 0; // the document's progress the view has shown
+    uint64_t m_knownCount = 1;      // the line count the view last showed
 
-    bool m_caretNotified = false;
-    TextPosition m_notifiedCaret;
-    bool m_statusNotified = false;
-    bool m_notifiedCopy = false;
+    ParentNotifier m_notifier;
     int m_lastKeyCommand = 0;
     bool m_swallowSysChar = false;
 };

@@ -4,9 +4,13 @@
 #include <windows.h>
 
 // The command number that the last key pressed in the control ran through the key
-// map, or 0 when no key has run one yet. Answers with the number.
+// map, or 0 when the last key ran none. Answers with the number.
 const UINT EDM_PRIVATE_LASTKEYCOMMAND = WM_USER + 900;
 // Bytes of memory held for the current document's line index; 0 without one.
 const UINT EDM_PRIVATE_INDEXBYTES = WM_USER + 901;
 // Nonzero while the line index is still being built.
 const UINT EDM_PRIVATE_INDEXING = WM_USER + 902;
+// wParam nonzero: files loaded from now on index their first piece only, until
+// wParam 0 lets the current document's indexer (and later ones) go on; asking for
+// the line count lets it go on too.
+const UINT EDM_PRIVATE_HOLDINDEXING = WM_USER + 903;

@@ -8,8 +8,33 @@ RangeColouring::RangeColouring(LineSource& source, const LineColourer& colourer)
 
 void RangeColouring::Reset()
 {
-    m_line = UINT64_MAX;
-    m_checkpoints.clear();
+    m_lines.clear();
+}
+
+std::vector<RangeColouring::Checkpoint>& RangeColouring::CheckpointsOf(uint64_t line)
+{
+    ++m_clock;
+    size_t oldest = 0;
+    for (size_t i = 0; i < m_lines.size(); ++i)
+    {
+        if (m_lines[i].line == line)
+        {
+            m_lines[i].lastUse = m_clock;
+            return m_lines[i].checkpoints;
+        }
+        if (m_lines[i].lastUse < m_lines[oldest].lastUse)
+            oldest = i;
+    }
+    if (m_lines.size() < kCachedLines)
+    {
+        m_lines.push_back(LineCheckpoints{line, m_clock, {}});
+        oldest = m_lines.size() - 1;
+    }
+    LineCheckpoints& entry = m_lines[oldest];
+    entry.line = line;
+    entry.lastUse = m_clock;
+    entry.checkpoints.assign(1, Checkpoint{0, ColourState()});
+    return entry.checkpoints;
 }
 
 void RangeColouring::Colour(uint64_t line, uint64_t from, uint64_t to, std::vector<ColourSpan>& spans)
@@ -62,25 +87,20 @@ void RangeColouring::Run(uint64_t line, uint64_t length, Checkpoint start, uint6
     }
 }
 
-const RangeColouring::Checkpoint& RangeColouring::CheckpointBefore(uint64_t line, uint64_t length, uint64_t offset)
+RangeColouring::Checkpoint RangeColouring::CheckpointBefore(uint64_t line, uint64_t length, uint64_t offset)
 {
-    if (line != m_line)
-    {
-        m_line = line;
-        m_checkpoints.clear();
-        m_checkpoints.push_back(Checkpoint{0, ColourState()});
-    }
-    if (offset > m_checkpoints.back().offset + kCatchUpLimit)
+    std::vector<Checkpoint>& checkpoints = CheckpointsOf(line);
+    if (offset > checkpoints.back().offset + kCatchUpLimit)
     {
         // Too far to catch up: start afresh, not at a word's start, this far before.
         Checkpoint fresh{offset - kCatchUpLimit, ColourState()};
         fresh.state.atBoundary = false;
-        m_checkpoints.push_back(fresh);
+        checkpoints.push_back(fresh);
     }
     const size_t piece = static_cast<size_t>(kSpacing) + m_colourer.Lookahead();
-    while (m_checkpoints.back().offset + kSpacing <= offset && m_checkpoints.back().offset + piece < length)
+    while (checkpoints.back().offset + kSpacing <= offset && checkpoints.back().offset + piece < length)
     {
-        Checkpoint next = m_checkpoints.back();
+        Checkpoint next = checkpoints.back();
         m_buffer.resize(piece);
         const size_t got = m_source.ReadLine(line, next.offset, piece, m_buffer.data());
         if (got < piece)
@@ -90,10 +110,10 @@ const RangeColouring::Checkpoint& RangeColouring::CheckpointBefore(uint64_t line
         if (consumed == 0)
             break;
         next.offset += consumed;
-        m_checkpoints.push_back(next);
+        checkpoints.push_back(next);
     }
     m_scratch.clear();
-    auto after = std::upper_bound(m_checkpoints.begin(), m_checkpoints.end(), offset,
+    auto after = std::upper_bound(checkpoints.begin(), checkpoints.end(), offset,
                                   [](uint64_t value, const Checkpoint& checkpoint) { return value < checkpoint.offset; });
     return *(after - 1);
 }

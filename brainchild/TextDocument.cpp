@@ -56,6 +56,8 @@ void TextDocument::StopIndexer()
     if (m_thread != nullptr)
     {
         m_stop.store(true, std::memory_order_release);
+        if (m_resume != nullptr)
+            ::SetEvent(m_resume);
         ::WaitForSingleObject(m_thread, INFINITE);
         ::CloseHandle(m_thread);
         m_thread = nullptr;
@@ -63,10 +65,13 @@ void TextDocument::StopIndexer()
     if (m_done != nullptr)
         ::CloseHandle(m_done);
     m_done = nullptr;
+    if (m_resume != nullptr)
+        ::CloseHandle(m_resume);
+    m_resume = nullptr;
     m_indexing.store(false, std::memory_order_release);
 }
 
-bool TextDocument::Open(const char* path, unsigned tabSize)
+bool TextDocument::Open(const char* path, unsigned tabSize, bool holdIndexer)
 {
     if (path == nullptr || !m_viewFile.Open(path))
         return false;
@@ -86,11 +91,14 @@ bool TextDocument::Open(const char* path, unsigned tabSize)
         return true;
     }
     m_done = ::CreateEventA(nullptr, TRUE, FALSE, nullptr);
+    m_resume = ::CreateEventA(nullptr, TRUE, holdIndexer ? FALSE : TRUE, nullptr);
     m_indexing.store(true, std::memory_order_release);
-    m_thread = m_done != nullptr ? ::CreateThread(nullptr, 0, IndexerEntry, this, 0, nullptr) : nullptr;
+    m_thread = m_done != nullptr && m_resume != nullptr ? ::CreateThread(nullptr, 0, IndexerEntry, this, 0, nullptr)
+                                                        : nullptr;
     if (m_thread == nullptr)
     {
         // No thread to be had: index on this thread, late rather than never.
+        ResumeIndexer();
         IndexRest();
     }
     return true;
@@ -107,8 +115,12 @@ void TextDocument::IndexRest()
     try
     {
         std::unique_ptr<char[]> buffer(new char[kPiece]);
-        while (!m_stop.load(std::memory_order_acquire) && IndexPiece(buffer.get(), kPiece))
+        for (;;)
         {
+            if (m_resume != nullptr)
+                ::WaitForSingleObject(m_resume, INFINITE);
+            if (m_stop.load(std::memory_order_acquire) || !IndexPiece(buffer.get(), kPiece))
+                break;
         }
     }
     catch (...)
@@ -129,17 +141,26 @@ bool TextDocument::IndexPiece(char* buffer, size_t size)
         return false;
     const size_t want = static_cast<size_t>(std::min<uint64_t>(size, m_fileSize - at));
     const size_t got = m_indexFile.ReadAt(at, buffer, want);
+    // In slices, so that the view's thread never waits long for the lock while it paints.
+    for (size_t done = 0; done < got; done += kLockedSlice)
     {
         ExclusiveLock lock(&m_lock);
-        m_scanner->Scan(buffer, got);
+        m_scanner->Scan(buffer + done, std::min(kLockedSlice, got - done));
     }
     m_generation.fetch_add(1, std::memory_order_acq_rel);
     // A short read: the file shrank while it was being read; the text ends here.
     return got == want && at + got < m_fileSize;
 }
 
+void TextDocument::ResumeIndexer()
+{
+    if (m_resume != nullptr)
+        ::SetEvent(m_resume);
+}
+
 void TextDocument::WaitForIndex()
 {
+    ResumeIndexer();
     if (m_done != nullptr && Indexing())
         ::WaitForSingleObject(m_done, INFINITE);
 }

@@ -28,6 +28,8 @@ class TextDocument : public LineSource
     // The first piece is indexed while the load message is handled, the rest by the thread.
     static constexpr size_t kFirstPiece = 64 * 1024;
     static constexpr size_t kPiece = 4 * 1024 * 1024;
+    // The most the indexer scans while it holds the index's lock.
+    static constexpr size_t kLockedSlice = 256 * 1024;
 
     // An empty text of one empty line.
     TextDocument();
@@ -36,9 +38,11 @@ class TextDocument : public LineSource
     TextDocument(const TextDocument&) = delete;
     TextDocument& operator=(const TextDocument&) = delete;
 
-    // Opens the file and indexes its first piece; the thread goes on from there.
+    // Opens the file and indexes its first piece; the thread goes on from there
+    // (held, for the control's tests, until ResumeIndexer or WaitForIndex).
     // False when the file cannot be opened (the document stays empty).
-    bool Open(const char* path, unsigned tabSize);
+    bool Open(const char* path, unsigned tabSize, bool holdIndexer = false);
+    void ResumeIndexer();
 
     bool Indexing() const { return m_indexing.load(std::memory_order_acquire); }
     // Blocks until the index is complete.
@@ -86,7 +90,8 @@ class TextDocument : public LineSource
     uint64_t m_fileSize = 0; // the size when the file was opened: the index stops there
 
     HANDLE m_thread = nullptr;
-    HANDLE m_done = nullptr; // set when the indexer has finished
+    HANDLE m_done = nullptr;   // set when the indexer has finished
+    HANDLE m_resume = nullptr; // set while the indexer may go on
     std::atomic<bool> m_indexing{false};
     std::atomic<bool> m_stop{false};
     std::atomic<uint64_t> m_generation{0};

@@ -152,10 +152,32 @@ void TextPainter::Paint(HDC target, const RECT& area, const RECT& client, const 
             continue;
         }
         DrawRow(dc, top, client.right, line, request);
+        if (margin > 0 && request.bookmarks != nullptr && request.bookmarks->Has(line))
+            DrawBookmark(dc, top, palette.bookmark);
     }
     if (buffered)
         ::BitBlt(target, area.left, area.top, area.right - area.left, area.bottom - area.top, m_bufferDc, area.left,
                  area.top, SRCCOPY);
+}
+
+void TextPainter::DrawBookmark(HDC dc, int top, COLORREF colour)
+{
+    // A rounded mark in the middle of the margin, a little smaller than the row.
+    const int size = std::max(4, std::min(MarginWidth() - 6, m_lineHeight - 4));
+    const int left = (MarginWidth() - size) / 2;
+    const int y = top + (m_lineHeight - size) / 2;
+    HBRUSH brush = ::CreateSolidBrush(colour);
+    HPEN pen = ::CreatePen(PS_SOLID, 1, colour);
+    if (brush != nullptr && pen != nullptr)
+    {
+        ScopedSelect selectBrush(dc, brush);
+        ScopedSelect selectPen(dc, pen);
+        ::RoundRect(dc, left, y, left + size, y + size, 4, 4);
+    }
+    if (brush != nullptr)
+        ::DeleteObject(brush);
+    if (pen != nullptr)
+        ::DeleteObject(pen);
 }
 
 void TextPainter::DrawRow(HDC dc, int top, int right, uint64_t line, const PaintRequest& request)

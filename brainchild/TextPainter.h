@@ -4,6 +4,7 @@
 // columns in view are read, laid out and coloured, whatever the size of the file
 // or the length of a line.
 #pragma once
+#include "brainchild/Bookmarks.h"
 #include "brainchild/LineSource.h"
 #include "brainchild/RangeColouring.h"
 #include "brainchild/TextNavigation.h"
@@ -19,6 +20,7 @@ struct ViewPalette
     COLORREF selectionText = RGB(255, 255, 255);
     COLORREF selectionBackground = RGB(0, 0, 128);
     COLORREF margin = RGB(255, 255, 255);
+    COLORREF bookmark = RGB(0, 128, 192);
     std::vector<COLORREF> styleText;       // by colouring style
     std::vector<COLORREF> styleBackground; // by colouring style
 };
@@ -34,6 +36,7 @@ struct PaintRequest
     TextPosition selectionStart; // selectionStart <= selectionEnd; equal: nothing selected
     TextPosition selectionEnd;
     unsigned tabSize = 8;
+    const Bookmarks* bookmarks = nullptr; // marked in the selection margin
 };
 
 class TextPainter
@@ -59,6 +62,7 @@ class TextPainter
 
   private:
     void DrawRow(HDC dc, int top, int right, uint64_t line, const PaintRequest& request);
+    void DrawBookmark(HDC dc, int top, COLORREF colour);
     bool EnsureBackBuffer(int width, int height);
     void ReleaseBackBuffer();
     HGDIOBJ Font() const;

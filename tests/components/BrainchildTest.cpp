@@ -1,9 +1,13 @@
 // brainchild.dll driven as the host drives it: loaded by full path, the control
 // created by class name in a parent window that records every WM_NOTIFY.
 #include "brainchild/BrainchildMessages.h"
+#include "brainchild/EditorPrivate.h"
 #include "tests/support/TestSupport.h"
 #include <gtest/gtest.h>
 #include <windows.h>
+#include <climits>
+#include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -185,6 +189,22 @@ class PixelCanvas
             }
     }
 
+    // Counts the pixels of the rectangle whose colour passes test(red, green, blue).
+    template <typename Test> int CountWhere(const RECT& area, Test test) const
+    {
+        ::GdiFlush();
+        int count = 0;
+        for (int y = std::max(0L, area.top); y < std::min<LONG>(area.bottom, m_height); ++y)
+            for (int x = std::max(0L, area.left); x < std::min<LONG>(area.right, m_width); ++x)
+            {
+                DWORD pixel = m_bits[y * m_width + x];
+                if (test(static_cast<int>((pixel >> 16) & 0xFF), static_cast<int>((pixel >> 8) & 0xFF),
+                         static_cast<int>(pixel & 0xFF)))
+                    ++count;
+            }
+        return count;
+    }
+
   private:
     int m_width;
     int m_height;
@@ -254,6 +274,42 @@ class BrainchildTest : public ::testing::Test
     }
 
     LRESULT LineCount() const { return ::SendMessageA(m_editor, EDM_GETLINECOUNT, 0, 0); }
+
+    // Presses a key with the modifiers held, as the control reads them (GetKeyState);
+    // Alt keys arrive as system keys, as the system sends them.
+    void PressKey(WORD key, bool shift = false, bool ctrl = false, bool alt = false)
+    {
+        BYTE saved[256] = {};
+        ::GetKeyboardState(saved);
+        BYTE state[256];
+        std::memcpy(state, saved, sizeof(state));
+        state[VK_SHIFT] = shift ? 0x80 : 0;
+        state[VK_CONTROL] = ctrl ? 0x80 : 0;
+        state[VK_MENU] = alt ? 0x80 : 0;
+        ::SetKeyboardState(state);
+        ::SendMessageA(m_editor, alt ? WM_SYSKEYDOWN : WM_KEYDOWN, key, alt ? (1 | (1 << 29)) : 1);
+        ::SetKeyboardState(saved);
+    }
+
+    // Where the text begins, right of the selection margin: the caret's place at
+    // the start of the first line shown.
+    int TextLeft()
+    {
+        ::SetFocus(m_editor);
+        ::SendMessageA(m_editor, EDM_EXECUTE, 17, 0); // CaretHome
+        POINT caret = {-1, -1};
+        ::GetCaretPos(&caret);
+        return caret.x;
+    }
+
+    SCROLLINFO HorizontalScroll() const
+    {
+        SCROLLINFO info = {};
+        info.cbSize = sizeof(info);
+        info.fMask = SIF_ALL;
+        ::GetScrollInfo(m_editor, SB_HORZ, &info);
+        return info;
+    }
 
     SCROLLINFO VerticalScroll() const
     {
@@ -345,6 +401,8 @@ TEST_F(BrainchildTest, LineCountOfLoadedFiles)
         {"lone CR is no line break", "a\rb", 1},
         {"NUL bytes do not end the text", std::string("a\0b\nc\0\nd", 9), 3},
         {"only NUL bytes", std::string("\0\0\0", 3), 1},
+        {"Ctrl+Z is text, not the end", "a\x1A" "b\nc\x1A\nd", 3},
+        {"lone CR and CRLF mixed", "a\rb\r\nc", 2},
     };
     int index = 0;
     for (const Case& c : cases)
@@ -390,20 +448,25 @@ TEST_F(BrainchildTest, FailedLoadKeepsTheTextAndStaysSilent)
     EXPECT_TRUE(m_notifications.empty()) << Describe(Codes());
 }
 
+// A logger opens its file for writing and lets others only read; the control's
+// handle must not stand in its way, nor in the way of deleting the file. The
+// system removes a deleted file when its last handle closes: loading another file
+// lets go of the old one.
 TEST_F(BrainchildTest, LoadedFileIsNotLocked)
 {
     std::string path = WriteFile("busy.log", "written by someone else\r\n");
     ASSERT_NE(Load(path), 0);
 
-    // A writer that wants the file to itself, then one that deletes it.
-    HANDLE exclusive = ::CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
-                                     FILE_ATTRIBUTE_NORMAL, nullptr);
-    EXPECT_NE(exclusive, INVALID_HANDLE_VALUE) << "error " << ::GetLastError();
-    if (exclusive != INVALID_HANDLE_VALUE)
-        ::CloseHandle(exclusive);
+    HANDLE writer = ::CreateFileA(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                                  FILE_ATTRIBUTE_NORMAL, nullptr);
+    EXPECT_NE(writer, INVALID_HANDLE_VALUE) << "error " << ::GetLastError();
+    if (writer != INVALID_HANDLE_VALUE)
+        ::CloseHandle(writer);
     EXPECT_TRUE(::DeleteFileA(path.c_str())) << "error " << ::GetLastError();
-    EXPECT_FALSE(FileExists(path));
     EXPECT_EQ(LineCount(), 1) << "the control still shows what it read";
+
+    ASSERT_NE(Load(WriteFile("other.log", "x\n")), 0);
+    EXPECT_FALSE(FileExists(path)) << "the control still holds the deleted file";
 }
 
 // Loggers keep their file open for writing, some with delete access for rolling.
@@ -539,10 +602,6 @@ TEST_F(BrainchildTest, ScrollBarKeysAndWheelScroll)
         {"bottom", WM_VSCROLL, SB_BOTTOM, lastTop},
         {"line down at the bottom", WM_VSCROLL, SB_LINEDOWN, lastTop},
         {"top", WM_VSCROLL, SB_TOP, 0},
-        {"Down key", WM_KEYDOWN, VK_DOWN, 1},
-        {"PageDown key", WM_KEYDOWN, VK_NEXT, 1 + page},
-        {"Up key", WM_KEYDOWN, VK_UP, page},
-        {"PageUp key", WM_KEYDOWN, VK_PRIOR, 0},
         {"wheel towards the user", WM_MOUSEWHEEL, MAKEWPARAM(0, static_cast<WORD>(-WHEEL_DELTA)), wheel},
         {"a notch and a half keeps the half", WM_MOUSEWHEEL,
          MAKEWPARAM(0, static_cast<WORD>(-WHEEL_DELTA * 3 / 2)), 2 * wheel},
@@ -554,6 +613,37 @@ TEST_F(BrainchildTest, ScrollBarKeysAndWheelScroll)
     {
         ::SendMessageA(m_editor, step.message, step.wParam, 0);
         EXPECT_EQ(VerticalScroll().nPos, step.top) << step.name;
+    }
+
+    // Keys move the caret; the view follows only when the caret would leave it.
+    // Ctrl+Up and Ctrl+Down move the view alone.
+    struct KeyStep
+    {
+        const char* name;
+        WORD key;
+        bool ctrl;
+        int top;
+        int caretLine; // as EDN_CARETPOS reports it
+    };
+    ::SendMessageA(m_editor, EDM_GOTOLINE, 1, 0);
+    const KeyStep keys[] = {
+        {"Down inside the page", VK_DOWN, false, 0, 2},
+        {"PageDown moves view and caret a page", VK_NEXT, false, page, 2 + page},
+        {"Up inside the page", VK_UP, false, page, 1 + page},
+        {"Up from the first row scrolls", VK_UP, false, page - 1, page},
+        {"PageUp", VK_PRIOR, false, 0, 1},
+        {"Ctrl+Down scrolls, the caret stays", VK_DOWN, true, 1, 1},
+        {"Ctrl+Up", VK_UP, true, 0, 1},
+        {"Ctrl+End to the last line", VK_END, true, lastTop, 1000},
+        {"Down at the end stays", VK_DOWN, false, lastTop, 1000},
+        {"Ctrl+Home", VK_HOME, true, 0, 1},
+    };
+    for (const KeyStep& step : keys)
+    {
+        PressKey(step.key, false, step.ctrl);
+        EXPECT_EQ(VerticalScroll().nPos, step.top) << step.name;
+        ASSERT_NE(Last(EDN_CARETPOS), nullptr);
+        EXPECT_EQ(Last(EDN_CARETPOS)->line, step.caretLine) << step.name;
     }
 }
 
@@ -585,7 +675,7 @@ TEST_F(BrainchildTest, HorizontalRangeIsTheWidestLine)
         {"left end", WM_HSCROLL, SB_LEFT, 0},
         {"End key", WM_KEYDOWN, VK_END, rightmost},
         {"Home key", WM_KEYDOWN, VK_HOME, 0},
-        {"Right key", WM_KEYDOWN, VK_RIGHT, 1},
+        {"Right key keeps the view while the caret is in it", WM_KEYDOWN, VK_RIGHT, 0},
     };
     for (const Step& step : steps)
     {
@@ -593,6 +683,11 @@ TEST_F(BrainchildTest, HorizontalRangeIsTheWidestLine)
         ::GetScrollInfo(m_editor, SB_HORZ, &info);
         EXPECT_EQ(info.nPos, step.first) << step.name;
     }
+    // Ctrl+PageDown and Ctrl+PageUp move the view a page of columns.
+    PressKey(VK_NEXT, false, true);
+    EXPECT_EQ(HorizontalScroll().nPos, std::min(page, rightmost)) << "Ctrl+PageDown";
+    PressKey(VK_PRIOR, false, true);
+    EXPECT_EQ(HorizontalScroll().nPos, 0) << "Ctrl+PageUp";
 }
 
 // Each case is one line of text painted at the top of the control; the columns
@@ -627,15 +722,17 @@ TEST_F(BrainchildTest, TextReachesThePaintedImage)
         SCOPED_TRACE(c.name);
         // The case's line, an empty line, then a line of X that must not bleed upwards.
         ASSERT_NE(Load(WriteFile("paint" + std::to_string(index++) + ".log", c.line + "\n\nXXXXXXXX\n")), 0);
+        const int left = TextLeft();
+        ASSERT_GE(left, 0);
         PixelCanvas canvas(client.right, client.bottom);
         ::SendMessageA(m_editor, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(canvas.Dc()), PRF_CLIENT);
 
         int dark = 0, white = 0;
-        RECT ink = {c.inkFrom * cell.width, 0, c.inkTo * cell.width, cell.height};
+        RECT ink = {left + c.inkFrom * cell.width, 0, left + c.inkTo * cell.width, cell.height};
         canvas.Count(ink, &dark, &white);
         EXPECT_GT(dark, 0) << "no text in columns " << c.inkFrom << ".." << c.inkTo;
 
-        RECT blank = {c.blankFrom * cell.width + 1, 0, c.blankTo * cell.width, cell.height};
+        RECT blank = {left + c.blankFrom * cell.width + 1, 0, left + c.blankTo * cell.width, cell.height};
         canvas.Count(blank, &dark, &white);
         EXPECT_EQ(dark, 0) << "ink in columns " << c.blankFrom << ".." << c.blankTo;
         EXPECT_EQ(white, (blank.right - blank.left) * (blank.bottom - blank.top)) << "not painted white";
@@ -645,7 +742,11 @@ TEST_F(BrainchildTest, TextReachesThePaintedImage)
         EXPECT_EQ(dark, 0) << "the empty second line has ink";
         EXPECT_EQ(white, (emptyRow.right - emptyRow.left) * cell.height);
 
-        RECT thirdRow = {0, 2 * cell.height, 8 * cell.width, 3 * cell.height};
+        RECT margin = {0, 0, left, client.bottom};
+        canvas.Count(margin, &dark, &white);
+        EXPECT_EQ(dark, 0) << "ink in the selection margin";
+
+        RECT thirdRow = {left, 2 * cell.height, left + 8 * cell.width, 3 * cell.height};
         canvas.Count(thirdRow, &dark, &white);
         EXPECT_GT(dark, 0) << "the third line is missing";
     }
@@ -672,4 +773,488 @@ TEST_F(BrainchildTest, PaintDrawsOnTheScreen)
     canvas.Count(below, &dark, &white);
     EXPECT_EQ(dark, 0);
     EXPECT_EQ(white, (below.right - below.left) * (below.bottom - below.top));
+}
+
+namespace
+{
+std::string ClipboardText()
+{
+    std::string text;
+    if (!::OpenClipboard(nullptr))
+        return "(clipboard busy)";
+    HANDLE data = ::GetClipboardData(CF_TEXT);
+    const char* bytes = data != nullptr ? static_cast<const char*>(::GlobalLock(data)) : nullptr;
+    if (bytes != nullptr)
+    {
+        text = bytes;
+        ::GlobalUnlock(data);
+    }
+    ::CloseClipboard();
+    return text;
+}
+
+void SetClipboardText(const std::string& text)
+{
+    if (!::OpenClipboard(nullptr))
+        return;
+    ::EmptyClipboard();
+    HGLOBAL block = ::GlobalAlloc(GMEM_MOVEABLE, text.size() + 1);
+    std::memcpy(::GlobalLock(block), text.c_str(), text.size() + 1);
+    ::GlobalUnlock(block);
+    ::SetClipboardData(CF_TEXT, block);
+    ::CloseClipboard();
+}
+} // namespace
+
+// Every key of the log definition's key map, pressed as the system delivers it,
+// runs its command; keys outside the map run none.
+TEST_F(BrainchildTest, KeyMapRunsTheBoundCommands)
+{
+    ASSERT_NE(Load(WriteNumberedLines("keys.log", 200)), 0);
+    struct Key
+    {
+        const char* name;
+        WORD key;
+        bool shift, ctrl, alt;
+        int command;
+    };
+    const Key keys[] = {
+        {"Ctrl+A", 'A', 0, 1, 0, 201},           {"Alt+C", 'C', 0, 0, 1, 232},
+        {"Ctrl+C", 'C', 0, 1, 0, 226},           {"Shift+Ctrl+C", 'C', 1, 1, 0, 229},
+        {"Ctrl+D", 'D', 0, 1, 0, 121},           {"Shift+Ctrl+D", 'D', 1, 1, 0, 122},
+        {"Ctrl+F", 'F', 0, 1, 0, 301},           {"Ctrl+G", 'G', 0, 1, 0, 300},
+        {"Backspace", VK_BACK, 0, 0, 0, 104},    {"Ctrl+Backspace", VK_BACK, 0, 1, 0, 114},
+        {"Ctrl+H", 'H', 0, 1, 0, 302},           {"Shift+Ctrl+Tab", VK_TAB, 1, 1, 0, 22},
+        {"Tab", VK_TAB, 0, 0, 0, 115},           {"Shift+Tab", VK_TAB, 1, 0, 0, 116},
+        {"Alt+L", 'L', 0, 0, 1, 109},            {"Shift+Ctrl+L", 'L', 1, 1, 0, 203},
+        {"Return", VK_RETURN, 0, 0, 0, 107},     {"Alt+Return", VK_RETURN, 0, 0, 1, 303},
+        {"Ctrl+P", 'P', 0, 1, 0, 403},           {"Alt+S", 'S', 0, 0, 1, 110},
+        {"Ctrl+S", 'S', 0, 1, 0, 401},           {"Shift+Alt+T", 'T', 1, 0, 1, 117},
+        {"Alt+U", 'U', 0, 0, 1, 108},            {"Ctrl+U", 'U', 0, 1, 0, 119},
+        {"Shift+Ctrl+U", 'U', 1, 1, 0, 118},     {"Ctrl+Alt+U", 'U', 0, 1, 1, 120},
+        {"Ctrl+V", 'V', 0, 1, 0, 225},           {"Shift+Ctrl+W", 'W', 1, 1, 0, 200},
+        {"Ctrl+X", 'X', 0, 1, 0, 227},           {"Alt+X", 'X', 0, 0, 1, 233},
+        {"Shift+Ctrl+X", 'X', 1, 1, 0, 230},     {"Ctrl+Y", 'Y', 0, 1, 0, 101},
+        {"Ctrl+Z", 'Z', 0, 1, 0, 100},           {"PageUp", VK_PRIOR, 0, 0, 0, 23},
+        {"Shift+PageUp", VK_PRIOR, 1, 0, 0, 24}, {"Ctrl+PageUp", VK_PRIOR, 0, 1, 0, 83},
+        {"PageDown", VK_NEXT, 0, 0, 0, 25},      {"Shift+PageDown", VK_NEXT, 1, 0, 0, 26},
+        {"Ctrl+PageDown", VK_NEXT, 0, 1, 0, 82}, {"End", VK_END, 0, 0, 0, 9},
+        {"Shift+End", VK_END, 1, 0, 0, 10},      {"Ctrl+End", VK_END, 0, 1, 0, 19},
+        {"Shift+Ctrl+End", VK_END, 1, 1, 0, 20}, {"Home", VK_HOME, 0, 0, 0, 11},
+        {"Shift+Home", VK_HOME, 1, 0, 0, 12},    {"Ctrl+Home", VK_HOME, 0, 1, 0, 17},
+        {"Shift+Ctrl+Home", VK_HOME, 1, 1, 0, 18}, {"Left", VK_LEFT, 0, 0, 0, 3},
+        {"Shift+Left", VK_LEFT, 1, 0, 0, 4},     {"Ctrl+Left", VK_LEFT, 0, 1, 0, 15},
+        {"Shift+Ctrl+Left", VK_LEFT, 1, 1, 0, 16}, {"Up", VK_UP, 0, 0, 0, 5},
+        {"Shift+Up", VK_UP, 1, 0, 0, 6},         {"Ctrl+Up", VK_UP, 0, 1, 0, 81},
+        {"Right", VK_RIGHT, 0, 0, 0, 1},         {"Shift+Right", VK_RIGHT, 1, 0, 0, 2},
+        {"Ctrl+Right", VK_RIGHT, 0, 1, 0, 13},   {"Shift+Ctrl+Right", VK_RIGHT, 1, 1, 0, 14},
+        {"Down", VK_DOWN, 0, 0, 0, 7},           {"Shift+Down", VK_DOWN, 1, 0, 0, 8},
+        {"Ctrl+Down", VK_DOWN, 0, 1, 0, 80},     {"Insert", VK_INSERT, 0, 0, 0, 123},
+        {"Shift+Insert", VK_INSERT, 1, 0, 0, 225}, {"Delete", VK_DELETE, 0, 0, 0, 105},
+        {"Alt+Delete", VK_DELETE, 0, 0, 1, 106}, {"Shift+Delete", VK_DELETE, 1, 0, 0, 103},
+        {"Ctrl+Delete", VK_DELETE, 0, 1, 0, 113}, {"Shift+Ctrl+Delete", VK_DELETE, 1, 1, 0, 112},
+        {"Ctrl+F1", VK_F1, 0, 1, 0, 304},        {"Ctrl+F2", VK_F2, 0, 1, 0, 252},
+        {"Shift+Ctrl+F2", VK_F2, 1, 1, 0, 253},  {"F2", VK_F2, 0, 0, 0, 254},
+        {"Shift+F2", VK_F2, 1, 0, 0, 255},       {"F3", VK_F3, 0, 0, 0, 277},
+        {"Shift+F3", VK_F3, 1, 0, 0, 278},       {"Ctrl+F3", VK_F3, 0, 1, 0, 275},
+        {"Shift+Ctrl+F3", VK_F3, 1, 1, 0, 276},  {"Ctrl+Alt+9", '9', 0, 1, 1, 279},
+        {"Shift+Ctrl+Alt+9", '9', 1, 1, 1, 280},
+    };
+    ASSERT_EQ(sizeof(keys) / sizeof(keys[0]), 79u);
+    for (const Key& key : keys)
+    {
+        PressKey(key.key, key.shift, key.ctrl, key.alt);
+        EXPECT_EQ(::SendMessageA(m_editor, EDM_PRIVATE_LASTKEYCOMMAND, 0, 0), key.command) << key.name;
+        PressKey('Q');
+        EXPECT_EQ(::SendMessageA(m_editor, EDM_PRIVATE_LASTKEYCOMMAND, 0, 0), 0) << "Q runs a command";
+    }
+    EXPECT_EQ(LineCount(), 200) << "a key changed the text";
+    EXPECT_EQ(::SendMessageA(m_editor, EDM_ISMODIFIED, 0, 0), 0);
+}
+
+// Every command number of the key map and of the frame's editor commands is
+// taken; those that would change the text leave it as it is.
+TEST_F(BrainchildTest, EveryCommandRunsWithoutChangingTheText)
+{
+    std::string path = WriteNumberedLines("commands.log", 100);
+    const std::string content = ReadTextFile(path);
+    ASSERT_NE(Load(path), 0);
+    ::SendMessageA(m_editor, EDM_SETREADONLY, 1, 0);
+    const int commands[] = {1,   2,   3,   4,   5,   6,   7,   8,   9,   10,  11,  12,  13,  14,  15,  16,
+                            17,  18,  19,  20,  22,  23,  24,  25,  26,  80,  81,  82,  83,  100, 101, 103,
+                            104, 105, 106, 107, 108, 109, 110, 112, 113, 114, 115, 116, 117, 118, 119, 120,
+                            121, 122, 123, 200, 201, 203, 225, 226, 227, 229, 230, 232, 233, 252, 253, 254,
+                            255, 256, 257, 275, 276, 277, 278, 279, 280, 401, 403};
+    // From a selection in the middle of the text, so that the editing commands have something to work on.
+    ::SendMessageA(m_editor, EDM_GOTOLINE, 50, 0);
+    for (int command : commands)
+    {
+        ::SendMessageA(m_editor, EDM_EXECUTE, 201, 0); // MarkAll
+        ::SendMessageA(m_editor, EDM_EXECUTE, static_cast<WPARAM>(command), 0);
+        ASSERT_EQ(LineCount(), 100) << "command " << command;
+        EXPECT_EQ(::SendMessageA(m_editor, EDM_ISMODIFIED, 0, 0), 0) << "command " << command;
+    }
+    EXPECT_EQ(ReadTextFile(path), content) << "the file itself";
+    ::SendMessageA(m_editor, EDM_EXECUTE, 203, 0); // MarkLine
+    ::SendMessageA(m_editor, EDM_EXECUTE, 226, 0); // ClipCopy
+    const std::string line = ClipboardText();
+    EXPECT_EQ(line.substr(0, 5), "line ") << "the marked line is the text as loaded";
+}
+
+// Caret moves, selections and bookmarks reach the parent as they happen: a caret
+// notification for each move, a status notification when the copy or bookmark
+// state changes, and none when nothing changed.
+TEST_F(BrainchildTest, CaretSelectionAndBookmarksAreNotified)
+{
+    ASSERT_NE(Load(WriteFile("notes.log", "alpha beta\r\ngamma\r\ndelta\r\n")), 0);
+    struct Step
+    {
+        const char* name;
+        int command;
+        std::vector<UINT> codes;
+        int line, column;     // the last EDN_CARETPOS, when codes has one
+        int canCopy, bookmark; // the last EDN_STATUS, when codes has one
+    };
+    const Step steps[] = {
+        {"Right", 1, {EDN_CARETPOS}, 1, 2, 0, 0},
+        {"Right again", 1, {EDN_CARETPOS}, 1, 3, 0, 0},
+        {"Shift+End selects", 10, {EDN_CARETPOS, EDN_STATUS}, 1, 11, 1, 0},
+        {"Shift+Down extends", 8, {EDN_CARETPOS}, 2, 6, 1, 0},
+        {"Left drops the selection", 3, {EDN_CARETPOS, EDN_STATUS}, 2, 5, 0, 0},
+        {"Ctrl+F2 sets a bookmark", 252, {EDN_STATUS}, 0, 0, 0, 1},
+        {"Ctrl+Home", 17, {EDN_CARETPOS}, 1, 1, 0, 1},
+        {"F2 goes to the bookmark", 254, {EDN_CARETPOS}, 2, 1, 0, 1},
+        {"Home where the caret is: nothing", 11, {}, 0, 0, 0, 0},
+        {"MarkLine selects the line, the caret at its end", 203, {EDN_CARETPOS, EDN_STATUS}, 2, 6, 1, 1},
+        {"Shift+Ctrl+F2 clears", 253, {EDN_STATUS}, 0, 0, 1, 0},
+        {"F2 without bookmarks: nothing", 254, {}, 0, 0, 0, 0},
+    };
+    for (const Step& step : steps)
+    {
+        m_notifications.clear();
+        ::SendMessageA(m_editor, EDM_EXECUTE, static_cast<WPARAM>(step.command), 0);
+        EXPECT_EQ(Codes(), step.codes) << step.name << ": expected " << Describe(step.codes) << ", actual "
+                                       << Describe(Codes());
+        if (const Notification* caret = Last(EDN_CARETPOS))
+        {
+            EXPECT_EQ(caret->line, step.line) << step.name;
+            EXPECT_EQ(caret->column, step.column) << step.name;
+        }
+        if (const Notification* status = Last(EDN_STATUS))
+        {
+            EXPECT_EQ(status->canCopy, step.canCopy) << step.name;
+            EXPECT_EQ(status->hasBookmarks, step.bookmark) << step.name;
+        }
+    }
+}
+
+// Copy puts the selection on the clipboard with CR LF between lines; Alt+C
+// appends; Shift+Ctrl+C copies the caret's line when nothing is selected.
+TEST_F(BrainchildTest, CopyCommandsFillTheClipboard)
+{
+    ASSERT_NE(Load(WriteFile("copy.log", std::string("one\ntwo\r\nth\0ree\n", 16))), 0);
+    SetClipboardText("before");
+    ::SendMessageA(m_editor, EDM_EXECUTE, 226, 0);
+    EXPECT_EQ(ClipboardText(), "before") << "Copy without a selection changes nothing";
+    ::SendMessageA(m_editor, EDM_EXECUTE, 229, 0);
+    EXPECT_EQ(ClipboardText(), "one\r\n") << "the caret's line";
+    ::SendMessageA(m_editor, EDM_EXECUTE, 201, 0);
+    ::SendMessageA(m_editor, EDM_EXECUTE, 226, 0);
+    EXPECT_EQ(ClipboardText(), "one\r\ntwo\r\nth ree") << "all of it, a NUL byte as a space";
+    ::SendMessageA(m_editor, EDM_GOTOLINE, 2, 0);
+    ::SendMessageA(m_editor, EDM_EXECUTE, 10, 0); // Shift+End
+    ::SendMessageA(m_editor, EDM_EXECUTE, 232, 0);
+    EXPECT_EQ(ClipboardText(), "one\r\ntwo\r\nth reetwo");
+}
+
+// A second process appends to, truncates, renames and deletes the file while it
+// is shown; the view stays usable throughout, and a reload shows what is on disk.
+TEST_F(BrainchildTest, AnotherProcessWritesWhileTheFileIsShown)
+{
+    const std::string path = WriteNumberedLines("live.log", 1000);
+    auto writer = [](const std::string& arguments) {
+        ChildProcess process;
+        if (!process.Start("log_writer.exe", arguments) || !process.WaitExit(30000))
+            return static_cast<DWORD>(-1);
+        return process.ExitCode();
+    };
+    // Everything the view does with what it shows: paint, move, scroll, select, copy.
+    auto exercise = [this](const char* when) {
+        SCOPED_TRACE(when);
+        ::RedrawWindow(m_editor, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+        for (int command : {19, 17, 25, 25, 9, 3, 5, 201, 226, 80, 81})
+            ::SendMessageA(m_editor, EDM_EXECUTE, static_cast<WPARAM>(command), 0);
+        ::SendMessageA(m_editor, WM_VSCROLL, SB_BOTTOM, 0);
+        ::RedrawWindow(m_editor, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+        EXPECT_TRUE(::IsWindow(m_editor));
+    };
+    ASSERT_NE(Load(path), 0);
+    ::SendMessageA(m_editor, EDM_GOTOLINE, 1000, 0);
+
+    ASSERT_EQ(writer("append \"" + path + "\" 10 1001"), 0u);
+    EXPECT_EQ(LineCount(), 1000) << "the view keeps what it loaded until a reload";
+    exercise("after the append");
+    ASSERT_NE(Load(path, true), 0);
+    EXPECT_EQ(LineCount(), 1010);
+    ::SendMessageA(m_editor, EDM_GOTOLINE, 1010, 0);
+    ASSERT_NE(Last(EDN_CARETPOS), nullptr);
+    EXPECT_EQ(Last(EDN_CARETPOS)->line, 1010);
+
+    // "line 1\r\n" .. "line 9\r\n" are 8 bytes each: 9 lines and half of the tenth.
+    ASSERT_EQ(writer("truncate \"" + path + "\" 76"), 0u) << "the control's handle stands in the way";
+    exercise("after the file shrank under the view");
+    ASSERT_NE(Load(path, true), 0);
+    EXPECT_EQ(LineCount(), 10);
+    ::SendMessageA(m_editor, EDM_EXECUTE, 19, 0); // Ctrl+End
+    ASSERT_NE(Last(EDN_CARETPOS), nullptr);
+    EXPECT_EQ(Last(EDN_CARETPOS)->line, 10);
+    EXPECT_EQ(Last(EDN_CARETPOS)->column, 5) << "the last line is \"line\"";
+
+    const std::string renamed = m_folder.File("live.log.1");
+    ASSERT_EQ(writer("rename \"" + path + "\" \"" + renamed + "\""), 0u) << "rotating the log";
+    exercise("after the rename");
+    EXPECT_EQ(Load(path, true), 0) << "the old name is gone";
+    EXPECT_EQ(LineCount(), 10) << "a failed reload keeps the text";
+    ASSERT_NE(Load(renamed, true), 0);
+    EXPECT_EQ(LineCount(), 10);
+
+    ASSERT_EQ(writer("delete \"" + renamed + "\""), 0u);
+    exercise("after the deletion");
+    // The system may still open a deleted file until its last handle closes.
+    Load(renamed, true);
+    EXPECT_EQ(LineCount(), 10);
+    ASSERT_NE(Load(WriteFile("next.log", "x\n")), 0);
+    EXPECT_FALSE(FileExists(renamed)) << "the control still holds the deleted file";
+}
+
+// One line of 20 MB: counted, measured for the horizontal scroll bar, reachable
+// at its end by the caret, and painted there.
+TEST_F(BrainchildTest, OneLineOfTwentyMegabytes)
+{
+    const size_t length = 20 * 1000 * 1000;
+    std::string line(length, 'x');
+    for (size_t i = 0; i < length; i += 100)
+        line[i] = ' ';
+    line.replace(length - 8, 8, "XXXXXXXX");
+    ASSERT_NE(Load(WriteFile("wide.log", line + "\r\n")), 0);
+    EXPECT_EQ(LineCount(), 1);
+    EXPECT_EQ(HorizontalScroll().nMax, static_cast<int>(length)) << "the widest line and a caret cell";
+
+    const CellSize cell = MeasureEditorFont();
+    const int left = TextLeft();
+    PressKey(VK_END);
+    ASSERT_NE(Last(EDN_CARETPOS), nullptr);
+    EXPECT_EQ(Last(EDN_CARETPOS)->column, static_cast<int>(length) + 1);
+    const SCROLLINFO info = HorizontalScroll();
+    EXPECT_EQ(info.nPos, static_cast<int>(length) + 1 - static_cast<int>(info.nPage)) << "the end in view";
+
+    // The last eight characters stand just left of the caret's cell.
+    POINT caret = {};
+    ::GetCaretPos(&caret);
+    EXPECT_EQ((caret.x - left) % cell.width, 0);
+    RECT client;
+    ::GetClientRect(m_editor, &client);
+    PixelCanvas canvas(client.right, client.bottom);
+    ::SendMessageA(m_editor, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(canvas.Dc()), PRF_CLIENT);
+    int dark = 0, white = 0;
+    canvas.Count(RECT{caret.x - 8 * cell.width, 0, caret.x, cell.height}, &dark, &white);
+    EXPECT_GT(dark, 0);
+    canvas.Count(RECT{caret.x + 1, 0, client.right, cell.height}, &dark, &white);
+    EXPECT_EQ(dark, 0) << "ink after the end of the line";
+
+    PressKey(VK_HOME);
+    EXPECT_EQ(HorizontalScroll().nPos, 0);
+}
+
+// The colouring of a log line as the screen shows it: each part of the line in its
+// colour, the keyword on its background; the same line in a file of another
+// extension is plain black text.
+TEST_F(BrainchildTest, ColoursReachThePaintedImage)
+{
+    const CellSize cell = MeasureEditorFont();
+    const std::string line = "2008-11-03 10:00:01 [12] ERROR Reved.App - Error 42 'q'";
+    struct Part
+    {
+        const char* what;
+        int from, to; // columns
+        int red, green, blue; // the text colour, or the background for the keyword
+        bool background;
+    };
+    const Part parts[] = {
+        {"timestamp", 0, 24, 192, 192, 192, false}, {"level", 25, 42, 255, 128, 128, false},
+        {"keyword Error", 43, 48, 139, 0, 0, true},  {"number", 49, 51, 255, 0, 0, false},
+        {"string", 52, 55, 139, 0, 0, false},
+    };
+    RECT client;
+    ::GetClientRect(m_editor, &client);
+    for (const char* name : {"coloured.log", "rotated.log.3", "plain.txt"})
+    {
+        SCOPED_TRACE(name);
+        const bool coloured = std::string(name).find(".txt") == std::string::npos;
+        ASSERT_NE(Load(WriteFile(name, line + "\r\n")), 0);
+        ::SendMessageA(m_editor, EDM_SETREADONLY, 1, 0);
+        const int left = TextLeft();
+        PixelCanvas canvas(client.right, client.bottom);
+        ::SendMessageA(m_editor, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(canvas.Dc()), PRF_CLIENT);
+        for (const Part& part : parts)
+        {
+            SCOPED_TRACE(part.what);
+            const RECT cells = {left + part.from * cell.width, 0, left + part.to * cell.width, cell.height};
+            const int area = (cells.right - cells.left) * cell.height;
+            const int dark = canvas.CountWhere(cells, [](int r, int g, int b) { return r < 80 && g < 80 && b < 80; });
+            // Text edges may be blended with the background: match the colour loosely.
+            const int matching = canvas.CountWhere(cells, [&](int r, int g, int b) {
+                return std::abs(r - part.red) < 24 && std::abs(g - part.green) < 24 && std::abs(b - part.blue) < 24;
+            });
+            if (!coloured)
+            {
+                EXPECT_GT(dark, 0) << "plain text is black";
+                EXPECT_EQ(matching, 0) << "a colour in a file without colouring";
+                continue;
+            }
+            EXPECT_EQ(dark, 0) << "black text where a colour belongs";
+            if (part.background)
+                EXPECT_GT(matching, area / 2) << "the keyword's background";
+            else
+                EXPECT_GT(matching, 0) << "no text in the colour";
+        }
+        // The space between the parts keeps the white background of a read-only text.
+        const RECT gap = {left + 24 * cell.width, 0, left + 25 * cell.width, cell.height};
+        EXPECT_EQ(canvas.CountWhere(gap, [](int r, int g, int b) { return r == 255 && g == 255 && b == 255; }),
+                  cell.width * cell.height);
+    }
+}
+
+// The mouse places the caret and selects: a click, Shift+click, a drag, a
+// double-click on a word, a click in the selection margin for a whole line.
+TEST_F(BrainchildTest, MouseSelects)
+{
+    ASSERT_NE(Load(WriteFile("mouse.log", "alpha beta gamma\r\nsecond line\r\nthird\r\n")), 0);
+    const CellSize cell = MeasureEditorFont();
+    const int left = TextLeft();
+    auto at = [&](int column, int row) {
+        return MAKELPARAM(left + column * cell.width + 1, row * cell.height + cell.height / 2);
+    };
+    auto copied = [&]() {
+        SetClipboardText("(nothing copied)");
+        ::SendMessageA(m_editor, EDM_EXECUTE, 226, 0);
+        return ClipboardText();
+    };
+
+    ::SendMessageA(m_editor, WM_LBUTTONDOWN, MK_LBUTTON, at(6, 0));
+    ::SendMessageA(m_editor, WM_LBUTTONUP, 0, at(6, 0));
+    ASSERT_NE(Last(EDN_CARETPOS), nullptr);
+    EXPECT_EQ(Last(EDN_CARETPOS)->line, 1);
+    EXPECT_EQ(Last(EDN_CARETPOS)->column, 7);
+    EXPECT_EQ(copied(), "(nothing copied)");
+
+    ::SendMessageA(m_editor, WM_LBUTTONDOWN, MK_LBUTTON | MK_SHIFT, at(6, 1));
+    ::SendMessageA(m_editor, WM_LBUTTONUP, MK_SHIFT, at(6, 1));
+    EXPECT_EQ(Last(EDN_CARETPOS)->line, 2);
+    EXPECT_EQ(Last(EDN_STATUS)->canCopy, 1);
+    EXPECT_EQ(copied(), "beta gamma\r\nsecond") << "Shift+click extends from the caret";
+
+    ::SendMessageA(m_editor, WM_LBUTTONDOWN, MK_LBUTTON, at(0, 0));
+    ::SendMessageA(m_editor, WM_MOUSEMOVE, MK_LBUTTON, at(2, 0));
+    ::SendMessageA(m_editor, WM_MOUSEMOVE, MK_LBUTTON, at(3, 1));
+    ::SendMessageA(m_editor, WM_LBUTTONUP, 0, at(3, 1));
+    EXPECT_EQ(copied(), "alpha beta gamma\r\nsec") << "a drag";
+    EXPECT_EQ(::GetCapture(), nullptr) << "the button's release ends the capture";
+
+    ::SendMessageA(m_editor, WM_LBUTTONDBLCLK, MK_LBUTTON, at(12, 0));
+    ::SendMessageA(m_editor, WM_LBUTTONUP, 0, at(12, 0));
+    EXPECT_EQ(copied(), "gamma") << "a double-click takes the word";
+
+    ::SendMessageA(m_editor, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(2, cell.height + cell.height / 2));
+    ::SendMessageA(m_editor, WM_LBUTTONUP, 0, MAKELPARAM(2, cell.height + cell.height / 2));
+    EXPECT_EQ(copied(), "second line\r\n") << "a click in the margin takes the line";
+}
+
+// A file beyond 4 GiB: offsets past 32 bits reach the right bytes. The middle line
+// is a sparse hole of zeros longer than 2^32 bytes; its column is clamped where a
+// 32-bit notification carries it.
+TEST_F(BrainchildTest, FileBeyondFourGigabytes)
+{
+    const std::string path = m_folder.File("huge.log");
+    HANDLE file = ::CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                                FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(file, INVALID_HANDLE_VALUE);
+    DWORD done = 0;
+    ::DeviceIoControl(file, FSCTL_SET_SPARSE, nullptr, 0, nullptr, 0, &done, nullptr);
+    ASSERT_TRUE(::WriteFile(file, "first\r\n", 7, &done, nullptr));
+    LARGE_INTEGER at = {};
+    at.QuadPart = (4ll << 30) + 4096;
+    const char tail[] = "\r\nlast line\r\n";
+    const bool written = ::SetFilePointerEx(file, at, nullptr, FILE_BEGIN) &&
+                         ::WriteFile(file, tail, sizeof(tail) - 1, &done, nullptr);
+    ::CloseHandle(file);
+    ASSERT_TRUE(written);
+
+    ASSERT_NE(Load(path), 0);
+    EXPECT_EQ(LineCount(), 3);
+    ::SendMessageA(m_editor, EDM_GOTOLINE, 3, 0);
+    SetClipboardText("(nothing copied)");
+    ::SendMessageA(m_editor, EDM_EXECUTE, 229, 0); // the caret's line
+    EXPECT_EQ(ClipboardText(), "last line");
+
+    ::SendMessageA(m_editor, EDM_GOTOLINE, 2, 0);
+    PressKey(VK_END);
+    ASSERT_NE(Last(EDN_CARETPOS), nullptr);
+    EXPECT_EQ(Last(EDN_CARETPOS)->line, 2);
+    EXPECT_EQ(Last(EDN_CARETPOS)->column, INT_MAX);
+    ::RedrawWindow(m_editor, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+    EXPECT_EQ(HorizontalScroll().nPos + static_cast<int>(HorizontalScroll().nPage) - 1, HorizontalScroll().nMax)
+        << "the end of the line in view";
+}
+
+// A large file shows its first screen while the rest is indexed behind it; the
+// scroll bar follows the index by itself, and the line count waits for the end.
+// The test holds the indexer after the first piece, so that it cannot finish first.
+TEST_F(BrainchildTest, LargeFileShowsAtOnceAndIndexesBehind)
+{
+    const std::string path = m_folder.File("large.log");
+    std::string chunk;
+    int lines = 0;
+    while (chunk.size() < (1u << 20) - 100)
+    {
+        chunk += "2008-11-03 10:00:01,123 [12] INFO  Reved.NetInst.Setup - step " + std::to_string(lines) + "\r\n";
+        ++lines;
+    }
+    const int chunks = 32; // 32 MB: several pieces of the indexer
+    HANDLE file = ::CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(file, INVALID_HANDLE_VALUE);
+    for (int i = 0; i < chunks; ++i)
+    {
+        DWORD written = 0;
+        ASSERT_TRUE(::WriteFile(file, chunk.data(), static_cast<DWORD>(chunk.size()), &written, nullptr));
+    }
+    ::CloseHandle(file);
+    const int total = lines * chunks;
+
+    ::SendMessageA(m_editor, EDM_PRIVATE_HOLDINDEXING, 1, 0);
+    ASSERT_NE(Load(path), 0);
+    EXPECT_NE(::SendMessageA(m_editor, EDM_PRIVATE_INDEXING, 0, 0), 0);
+    const int firstMax = VerticalScroll().nMax;
+    EXPECT_GT(firstMax, static_cast<int>(VerticalScroll().nPage)) << "the first piece fills the screen";
+    EXPECT_LT(firstMax, total - 1);
+    RECT client;
+    ::GetClientRect(m_editor, &client);
+    PixelCanvas canvas(client.right, client.bottom);
+    ::SendMessageA(m_editor, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(canvas.Dc()), PRF_CLIENT);
+    int dark = 0, white = 0;
+    canvas.Count(RECT{0, 0, client.right, client.bottom / 2}, &dark, &white);
+    EXPECT_GT(dark, 0) << "the first screen is shown";
+    ::SendMessageA(m_editor, EDM_PRIVATE_HOLDINDEXING, 0, 0);
+    EXPECT_TRUE(PumpUntil([&] { return VerticalScroll().nMax == total - 1; }, 20000))
+        << "the scroll bar reaches " << total - 1 << ", it stands at " << VerticalScroll().nMax;
+    EXPECT_EQ(::SendMessageA(m_editor, EDM_PRIVATE_INDEXING, 0, 0), 0);
+
+    // The line count is the final one, however far the index has got.
+    ::SendMessageA(m_editor, EDM_PRIVATE_HOLDINDEXING, 1, 0);
+    ASSERT_NE(Load(path), 0);
+    EXPECT_EQ(LineCount(), total);
+    ::SendMessageA(m_editor, EDM_PRIVATE_HOLDINDEXING, 0, 0);
+    ::SendMessageA(m_editor, EDM_GOTOLINE, static_cast<WPARAM>(LineCount()), 0);
+    ASSERT_NE(Last(EDN_CARETPOS), nullptr);
+    EXPECT_EQ(Last(EDN_CARETPOS)->line, total);
 }

@@ -272,3 +272,27 @@ TEST_F(EditorColouring, AJumpToTheEndOfAHugeLineReadsBoundedly)
     range.Colour(0, size - 100, size, spans);
     EXPECT_LE(source.bytesRead, RangeColouring::kCatchUpLimit + 2 * RangeColouring::kSpacing);
 }
+
+// A screen of long lines keeps the checkpoints of each: painting it again reads
+// about one spacing per line, not the lines again from their starts.
+TEST_F(EditorColouring, LongLinesOnOneScreenKeepTheirCheckpoints)
+{
+    const size_t size = static_cast<size_t>(RangeColouring::kSpacing) * 8;
+    std::string text;
+    const int lines = 40;
+    for (int i = 0; i < lines; ++i)
+        text += std::string(size, 'x') + "\n";
+    editor_test::MemoryLines source(text);
+    RangeColouring range(source, *m_colourer);
+    std::vector<ColourSpan> spans;
+    for (int paint = 0; paint < 2; ++paint)
+    {
+        const size_t before = source.bytesRead;
+        for (int line = 0; line < lines; ++line)
+            range.Colour(static_cast<uint64_t>(line), size - 100, size, spans);
+        if (paint == 1)
+        {
+            EXPECT_LE(source.bytesRead - before, lines * (RangeColouring::kSpacing + 2 * m_colourer->Lookahead()));
+        }
+    }
+}

@@ -1,0 +1,236 @@
+// The editor control on a generated 1 GiB VidEdevedu-style log (about 12 million
+// lines): from EDM_LOADFILE to the first screen painted, to the line index
+// complete, the index's bytes per line, going to the last line, a page-down
+// repaint, and the growth of the process's private memory (the index and the
+// bounded caches, never the file). Then a sparse 5 GiB file, from its load to its
+// last line painted (which waits for its index). Both files live in %TEMP% and
+// are removed at the end.
+#include "bench/BenchSupport.h"
+#include "brainchild/BrainchildMessages.h"
+#include "brainchild/EditorPrivate.h"
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace
+{
+const unsigned long long kLogBytes = 1ull << 30;
+const unsigned long long kHugeBytes = 5ull << 30;
+const char kHostClass[] = "QuilletEditorBenchHost";
+
+void PumpPending()
+{
+    MSG message;
+    while (::PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE))
+    {
+        ::TranslateMessage(&message);
+        ::DispatchMessageA(&message);
+    }
+}
+
+// The process's committed private memory, counted region by region: Wine's
+// process counters do not track it.
+double PrivateMegabytes()
+{
+    unsigned long long bytes = 0;
+    MEMORY_BASIC_INFORMATION region = {};
+    const char* at = nullptr;
+    while (::VirtualQuery(at, &region, sizeof(region)) == sizeof(region))
+    {
+        if (region.State == MEM_COMMIT && region.Type == MEM_PRIVATE)
+            bytes += region.RegionSize;
+        const char* next = static_cast<const char*>(region.BaseAddress) + region.RegionSize;
+        if (next <= at)
+            break;
+        at = next;
+    }
+    return static_cast<double>(bytes) / (1024.0 * 1024.0);
+}
+
+// About 4 MiB of log lines as VidEdevedu writes them: timestamps, levels, loggers,
+// messages of varied length with numbers, keywords and quotes.
+std::string LogChunk(unsigned seed)
+{
+    static const char* const kLevels[] = {"DEBUG", "INFO ", "INFO ", "INFO ", "WARN ", "ERROR"};
+    static const char* const kLoggers[] = {"NetInst.Setup", "Core.Scheduler", "Net.Transfer", "Db.Session",
+                                           "Ui.Shell"};
+    static const char* const kMessages[] = {
+        "step %u finished",
+        "copied 'setup%u.msi' to the target folder",
+        "Warning: retry %u of the connection to the server",
+        "Error 0x%x while reading the package list",
+        "session %u opened for user administrator on host build-agent-07",
+        "------------------------------------------ %u",
+        "waiting for %u ms",
+    };
+    std::string chunk;
+    chunk.reserve(4u << 20);
+    char line[512];
+    while (chunk.size() < (4u << 20) - 512)
+    {
+        seed = seed * 1103515245u + 12345u;
+        const unsigned r = seed >> 8;
+        char message[200];
+        std::snprintf(message, sizeof(message), kMessages[r % 7], r % 100000);
+        const int length = std::snprintf(line, sizeof(line),
+                                         "2008-11-%02u %02u:%02u:%02u,%03u [%u] %s Reved.%s - %s\r\n",
+                                         1 + r % 28, r % 24, (r >> 5) % 60, (r >> 11) % 60, r % 1000, 1 + r % 40,
+                                         kLevels[r % 6], kLoggers[(r >> 3) % 5], message);
+        chunk.append(line, static_cast<size_t>(length));
+    }
+    return chunk;
+}
+
+bool WriteLog(const std::string& path)
+{
+    HANDLE file = ::CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL,
+                                nullptr);
+    if (file == INVALID_HANDLE_VALUE)
+        return false;
+    unsigned long long written = 0;
+    unsigned seed = 1;
+    std::string chunk = LogChunk(seed);
+    bool ok = true;
+    while (ok && written < kLogBytes)
+    {
+        // A few different chunks, so the file is not one block repeated.
+        if ((written / chunk.size()) % 16 == 15)
+            chunk = LogChunk(++seed);
+        const unsigned long long left = kLogBytes - written;
+        const DWORD size = static_cast<DWORD>(left < chunk.size() ? left : chunk.size());
+        DWORD done = 0;
+        ok = ::WriteFile(file, chunk.data(), size, &done, nullptr) && done == size;
+        written += done;
+    }
+    ::CloseHandle(file);
+    return ok;
+}
+
+// A file of kHugeBytes whose bytes are a hole of zeros followed by a few lines.
+bool WriteSparseFile(const std::string& path)
+{
+    HANDLE file = ::CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                                FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE)
+        return false;
+    DWORD returned = 0;
+    // Where the file system has no sparse files the hole is written as zeros by the system.
+    ::DeviceIoControl(file, FSCTL_SET_SPARSE, nullptr, 0, nullptr, 0, &returned, nullptr);
+    const std::string tail = "\r\n" + LogChunk(7).substr(0, 64 * 1024);
+    LARGE_INTEGER at = {};
+    at.QuadPart = static_cast<LONGLONG>(kHugeBytes - tail.size());
+    DWORD done = 0;
+    const bool ok = ::SetFilePointerEx(file, at, nullptr, FILE_BEGIN) &&
+                    ::WriteFile(file, tail.data(), static_cast<DWORD>(tail.size()), &done, nullptr) &&
+                    done == tail.size();
+    ::CloseHandle(file);
+    return ok;
+}
+
+LRESULT Load(HWND editor, const std::string& path)
+{
+    return ::SendMessageA(editor, EDM_LOADFILE, 0, reinterpret_cast<LPARAM>(path.c_str()));
+}
+
+// Sends a message and paints what it changed; gives the seconds.
+double TimedRepaint(HWND editor, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    const double start = bench::NowSeconds();
+    ::SendMessageA(editor, message, wParam, lParam);
+    ::UpdateWindow(editor);
+    return bench::NowSeconds() - start;
+}
+} // namespace
+
+int main()
+{
+    const std::string folder = bench::MakeTempFolder("qeditor");
+    const std::string logPath = folder + "\\bench.log";
+    const std::string hugePath = folder + "\\huge.log";
+    const std::string smallPath = folder + "\\small.log";
+    HMODULE library = ::LoadLibraryA((bench::ProgramFolder() + "brainchild.dll").c_str());
+    if (library == nullptr || !WriteLog(logPath) || !WriteSparseFile(hugePath))
+    {
+        std::printf("editor benchmark: cannot set up (error %lu)\n", ::GetLastError());
+        bench::DeleteTree(folder);
+        return 1;
+    }
+    HANDLE small = ::CreateFileA(smallPath.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+    DWORD written = 0;
+    ::WriteFile(small, "warm-up\r\n", 9, &written, nullptr);
+    ::CloseHandle(small);
+
+    WNDCLASSEXA hostClass = {};
+    hostClass.cbSize = sizeof(hostClass);
+    hostClass.lpfnWndProc = ::DefWindowProcA;
+    hostClass.hInstance = ::GetModuleHandleA(nullptr);
+    hostClass.lpszClassName = kHostClass;
+    ::RegisterClassExA(&hostClass);
+    HWND host = ::CreateWindowExA(0, kHostClass, "bench", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 1000, 720,
+                                  nullptr, nullptr, ::GetModuleHandleA(nullptr), nullptr);
+    RECT client = {};
+    ::GetClientRect(host, &client);
+    HWND editor = ::CreateWindowExA(0, BRAINCHILD_CLASSNAME, "", WS_CHILD | WS_VISIBLE | WS_VSCROLL | WS_HSCROLL, 0,
+                                    0, client.right, client.bottom, host, nullptr, ::GetModuleHandleA(nullptr),
+                                    nullptr);
+    // The program is running already when the user opens a log: its first load is behind it.
+    Load(editor, smallPath);
+    ::UpdateWindow(editor);
+    PumpPending();
+    const double memoryBefore = PrivateMegabytes();
+
+    const double start = bench::NowSeconds();
+    Load(editor, logPath);
+    ::UpdateWindow(editor);
+    const double firstScreen = bench::NowSeconds() - start;
+    while (::SendMessageA(editor, EDM_PRIVATE_INDEXING, 0, 0) != 0)
+    {
+        PumpPending();
+        ::MsgWaitForMultipleObjectsEx(0, nullptr, 1, QS_ALLINPUT, MWMO_INPUTAVAILABLE);
+    }
+    const double indexed = bench::NowSeconds() - start;
+    const LRESULT lines = ::SendMessageA(editor, EDM_GETLINECOUNT, 0, 0);
+    const double indexBytes = static_cast<double>(::SendMessageA(editor, EDM_PRIVATE_INDEXBYTES, 0, 0));
+
+    std::vector<double> gotoEnd;
+    for (int run = 0; run < 5; ++run)
+    {
+        TimedRepaint(editor, EDM_GOTOLINE, 1, 0);
+        gotoEnd.push_back(TimedRepaint(editor, EDM_GOTOLINE, static_cast<WPARAM>(lines), 0));
+    }
+    TimedRepaint(editor, EDM_GOTOLINE, static_cast<WPARAM>(lines / 2), 0);
+    std::vector<double> pageDown;
+    for (int run = 0; run < 30; ++run)
+        pageDown.push_back(TimedRepaint(editor, WM_KEYDOWN, VK_NEXT, 1));
+    PumpPending();
+    const double memory = PrivateMegabytes() - memoryBefore;
+
+    // The user's view of a huge file: open it and go to its end, which waits for
+    // the index. Going there again once it is indexed shows the view's own part.
+    const double hugeStart = bench::NowSeconds();
+    Load(editor, hugePath);
+    const LRESULT hugeLines = ::SendMessageA(editor, EDM_GETLINECOUNT, 0, 0);
+    ::SendMessageA(editor, EDM_GOTOLINE, static_cast<WPARAM>(hugeLines), 0);
+    ::UpdateWindow(editor);
+    const double hugeEnd = bench::NowSeconds() - hugeStart;
+    TimedRepaint(editor, EDM_GOTOLINE, 1, 0);
+    const double hugeEndIndexed = TimedRepaint(editor, EDM_GOTOLINE, static_cast<WPARAM>(hugeLines), 0);
+    std::fprintf(stderr,
+                 "editor benchmark: 1 GiB log of %ld lines; 5 GiB file of %ld lines, going to its end once indexed: "
+                 "%.4g s\n",
+                 static_cast<long>(lines), static_cast<long>(hugeLines), hugeEndIndexed);
+
+    bench::Report("editor.first_screen_s", firstScreen, "s");
+    bench::Report("editor.index_s", indexed, "s");
+    bench::Report("editor.index_bytes_per_line", lines > 0 ? indexBytes / static_cast<double>(lines) : 0, "B");
+    bench::Report("editor.goto_end_s", bench::Median(gotoEnd), "s");
+    bench::Report("editor.page_down_s", bench::Median(pageDown), "s");
+    bench::Report("editor.memory_mb", memory, "MB");
+    bench::Report("editor.huge_goto_end_s", hugeEnd, "s");
+
+    ::DestroyWindow(host);
+    PumpPending();
+    ::FreeLibrary(library);
+    bench::DeleteTree(folder);
+    return 0;
+}
