@@ -231,17 +231,11 @@ int CALLBACK CLogFileListCtrl::CompareRows(LPARAM first, LPARAM second, LPARAM m
 
 void CLogFileListCtrl::ExecuteBatch(const ListRequestBatch& batch)
 {
-    // The control repaints after every row added or removed while it draws, which
-    // makes a batch of hundreds of rows take seconds; such a batch is drawn once, when
-    // it is done. (Switching drawing back on costs a pass over all rows, so a batch
-    // of a few cell changes keeps drawing.)
-    int structural = 0;
-    for (const ListRequest& request : batch.requests)
-    {
-        if (request.kind == ListRequest::kAddRow || request.kind == ListRequest::kDeleteRow)
-            ++structural;
-    }
-    bool pauseDrawing = m_redraw && structural >= kRowsForPausedDrawing;
+    // The control repaints after every change while it draws, which makes a batch of
+    // hundreds of rows take seconds; such a batch is drawn once, when it is done.
+    // (Switching drawing back on costs a pass over all rows, so a batch of a few
+    // changes keeps drawing.)
+    bool pauseDrawing = m_redraw && batch.requests.size() >= kRequestsForPausedDrawing;
     if (pauseDrawing)
         SetRedraw(false);
     for (const ListRequest& request : batch.requests)

@@ -14,8 +14,8 @@ class BCFrameWnd;
 class CLogFileListCtrl : public ClsListView
 {
 public:
-    // Batches that add or remove at least this many rows are drawn once, at their end.
-    static const int kRowsForPausedDrawing = 16;
+    // Batches of at least this many changes are drawn once, at their end.
+    static const size_t kRequestsForPausedDrawing = 64;
     // How long StopMonitor waits for the thread before leaving it to run out.
     static const DWORD kStopWaitMs = 2000;
 
