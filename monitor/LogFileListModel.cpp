@@ -125,9 +125,23 @@ void CLogFileListModel::Signal(MonitorEvent which) const
 
 namespace
 {
+// The C library's lower case of every byte, in the user's locale (set before the
+// first file is listed). A table: a scan folds every character of every name, and a
+// call into the C library per character made the quick scan of a big folder slow.
+struct FoldTable
+{
+    unsigned char lower[256];
+    FoldTable()
+    {
+        for (int c = 0; c < 256; ++c)
+            lower[c] = static_cast<unsigned char>(std::tolower(c));
+    }
+};
+
 unsigned char Folded(char c)
 {
-    return static_cast<unsigned char>(std::tolower(static_cast<unsigned char>(c)));
+    static const FoldTable table;
+    return table.lower[static_cast<unsigned char>(c)];
 }
 
 // Byte order of the names in lower case.
@@ -291,14 +305,15 @@ void CLogFileListModel::UpdateRow(const char* name, unsigned long long size, con
 CLogFileListModel::RowEntry& CLogFileListModel::UpdateRowEntry(const char* name, unsigned long long size,
                                                                const FILETIME& lastWrite, bool full)
 {
-    std::string key = name;
-    auto found = m_rows.find(key);
+    // A quick scan looks up every file of the folder: the lookup key reuses its buffer.
+    m_lookup.assign(name);
+    auto found = m_rows.find(m_lookup);
     bool changed = false;
     if (found == m_rows.end())
     {
         Row row;
         row.number = m_nextRow++;
-        found = m_rows.emplace(std::move(key), std::move(row)).first;
+        found = m_rows.emplace(m_lookup, std::move(row)).first;
         m_byNumber[found->second.number] = &*found;
         ListRequest add{ListRequest::kAddRow};
         add.row = found->second.number;
@@ -315,16 +330,17 @@ CLogFileListModel::RowEntry& CLogFileListModel::UpdateRowEntry(const char* name,
     row.known = true;
     row.lastWrite = lastWrite;
     row.size = size;
-    std::string modified = sameTime ? Cell(entry, kColumnModified) : FormatModified(lastWrite);
-    if (modified != Cell(entry, kColumnModified))
+    // An unchanged time or size gives the same text: only a changed one is formatted.
+    std::string modified = sameTime ? std::string() : FormatModified(lastWrite);
+    if (!sameTime && modified != Cell(entry, kColumnModified))
     {
         SetCell(row, kColumnModified, modified.c_str());
         changed = true;
         if (sortColumn.load() == kColumnModified)
             needsSort = true;
     }
-    std::string sizeText = sameSize ? Cell(entry, kColumnSize) : FormatSize(size);
-    if (sizeText != Cell(entry, kColumnSize))
+    std::string sizeText = sameSize ? std::string() : FormatSize(size);
+    if (!sameSize && sizeText != Cell(entry, kColumnSize))
     {
         SetCell(row, kColumnSize, sizeText.c_str());
         changed = true;

@@ -178,6 +178,7 @@ private:
     int m_nextRow = 0;
     unsigned m_scan = 0;
     RowMap m_rows;
+    std::string m_lookup; // UpdateRow's key buffer
     std::unordered_map<int, const RowEntry*> m_byNumber; // for comparisons during a sort
     bool m_messageRow = false;
     ListRequestBatch m_batch;
