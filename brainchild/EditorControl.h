@@ -7,6 +7,7 @@
 #include "brainchild/Bookmarks.h"
 #include "brainchild/CommandDispatcher.h"
 #include "brainchild/DefinitionLibrary.h"
+#include "brainchild/EditorDialogs.h"
 #include "brainchild/LineColourer.h"
 #include "brainchild/ParentNotifier.h"
 #include "brainchild/RangeColouring.h"
@@ -72,6 +73,18 @@ class EditorControl
     bool MatchBracket(bool select);
     bool CopySelection(bool append, bool lineWithoutSelection);
     bool GotoBookmark(bool found, uint64_t line);
+
+    // Find, Go To and the information dialogs.
+    bool ShowFindDialog();
+    bool FindAgain(bool forward);
+    bool FindWordAtCaret(bool forward);
+    // quiet: no message when nothing is found or the search wrapped (benchmarks).
+    bool RunSearch(bool forward, bool quiet = false);
+    bool ShowGotoDialog();
+    bool ShowProperties();
+    bool ShowAbout();
+    // Ctrl+click: hands the link under the place to the program; false when none.
+    bool FollowLinkAt(TextPosition position);
     TextPosition CaretLeftTarget();
     TextPosition CaretRightTarget();
     TextPosition CaretUpTarget();
@@ -117,6 +130,7 @@ class EditorControl
     CommandDispatcher m_commands;
     DefinitionLibrary m_library;
     Bookmarks m_bookmarks;
+    FindState m_find;
     std::string m_path;
     HICON m_icon = nullptr;
     bool m_readOnly = false;

@@ -1,6 +1,7 @@
 // brainchild.dll driven as the host drives it: loaded by full path, the control
 // created by class name in a parent window that records every WM_NOTIFY.
 #include "brainchild/BrainchildMessages.h"
+#include "brainchild/BrainchildResources.h"
 #include "brainchild/EditorPrivate.h"
 #include "tests/support/TestSupport.h"
 #include <gtest/gtest.h>
@@ -8,6 +9,7 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -17,6 +19,27 @@ using namespace testing_support;
 
 namespace
 {
+// Started with -hyperlink (the control follows a link by starting the program's
+// own executable, which in these tests is the test program): writes the argument
+// vector, one per line after its count, to the file the test named, and exits
+// before any test runs.
+const char kHyperlinkRecordVariable[] = "QUILLET_TEST_HYPERLINK_RECORD";
+const bool g_hyperlinkRecorded = [] {
+    if (__argc < 2 || std::strcmp(__argv[1], "-hyperlink") != 0)
+        return false;
+    char path[MAX_PATH] = {};
+    if (::GetEnvironmentVariableA(kHyperlinkRecordVariable, path, sizeof(path)) == 0)
+        ::ExitProcess(2);
+    std::string record = std::to_string(__argc) + "\n";
+    for (int i = 0; i < __argc; ++i)
+        record += std::string(__argv[i]) + "\n";
+    const std::string partial = std::string(path) + ".part";
+    // Whole or not at all: the test polls for the file.
+    if (WriteTextFile(partial, record))
+        ::MoveFileA(partial.c_str(), path);
+    ::ExitProcess(0);
+}();
+
 // One WM_NOTIFY as the parent saw it, with the payload of its code copied out.
 struct Notification
 {
@@ -1257,4 +1280,401 @@ TEST_F(BrainchildTest, LargeFileShowsAtOnceAndIndexesBehind)
     ::SendMessageA(m_editor, EDM_GOTOLINE, static_cast<WPARAM>(LineCount()), 0);
     ASSERT_NE(Last(EDN_CARETPOS), nullptr);
     EXPECT_EQ(Last(EDN_CARETPOS)->line, total);
+}
+
+namespace
+{
+// Acts on a dialog of this process from a helper thread, as a user would: waits
+// for the dialog with the title, then runs act on it (which sets its fields and
+// presses a button). The modal loop on the test's thread keeps the dialog alive.
+class DialogDriver
+{
+  public:
+    DialogDriver(const char* title, std::function<void(HWND)> act) : m_title(title), m_act(std::move(act))
+    {
+        m_thread = ::CreateThread(nullptr, 0, Entry, this, 0, nullptr);
+    }
+    ~DialogDriver() { Wait(); }
+    bool Wait()
+    {
+        if (m_thread != nullptr)
+        {
+            ::WaitForSingleObject(m_thread, 30000);
+            ::CloseHandle(m_thread);
+            m_thread = nullptr;
+        }
+        return m_found;
+    }
+
+  private:
+    static DWORD WINAPI Entry(void* self)
+    {
+        static_cast<DialogDriver*>(self)->Run();
+        return 0;
+    }
+    void Run()
+    {
+        HWND dialog = WaitForDialog(m_title.c_str());
+        if (dialog == nullptr)
+            return;
+        m_found = true;
+        m_act(dialog);
+    }
+    std::string m_title;
+    std::function<void(HWND)> m_act;
+    HANDLE m_thread = nullptr;
+    bool m_found = false;
+
+  public:
+    static HWND WaitForDialog(const char* title)
+    {
+        const DWORD start = ::GetTickCount();
+        while (::GetTickCount() - start < 15000)
+        {
+            HWND dialog = FindDialog(title);
+            if (dialog != nullptr && ::IsWindowEnabled(dialog))
+                return dialog;
+            ::Sleep(10); // polling another thread's window, with a deadline
+        }
+        return nullptr;
+    }
+};
+
+void PressButton(HWND dialog, int id)
+{
+    ::PostMessageA(dialog, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(::GetDlgItem(dialog, id)));
+}
+
+struct FindRequest
+{
+    std::string text;
+    bool matchCase = false;
+    bool wholeWord = false;
+    bool down = true;
+};
+
+// Fills the Find dialog and presses Find Next.
+std::function<void(HWND)> FillFind(const FindRequest& request)
+{
+    return [request](HWND dialog) {
+        ::SendMessageA(::GetDlgItem(dialog, IDC_BC_FINDWHAT), WM_SETTEXT, 0,
+                       reinterpret_cast<LPARAM>(request.text.c_str()));
+        ::SendMessageA(::GetDlgItem(dialog, IDC_BC_MATCHCASE), BM_SETCHECK, request.matchCase ? BST_CHECKED : 0, 0);
+        ::SendMessageA(::GetDlgItem(dialog, IDC_BC_WHOLEWORD), BM_SETCHECK, request.wholeWord ? BST_CHECKED : 0, 0);
+        ::SendMessageA(::GetDlgItem(dialog, IDC_BC_UP), BM_SETCHECK, request.down ? 0 : BST_CHECKED, 0);
+        ::SendMessageA(::GetDlgItem(dialog, IDC_BC_DOWN), BM_SETCHECK, request.down ? BST_CHECKED : 0, 0);
+        PressButton(dialog, IDOK);
+    };
+}
+} // namespace
+
+// The control's selection, read through Copy.
+class BrainchildToolsTest : public BrainchildTest
+{
+  protected:
+    std::string Selection()
+    {
+        SetClipboardText("(nothing)");
+        ::SendMessageA(m_editor, EDM_EXECUTE, 226, 0);
+        return ClipboardText();
+    }
+    // Where the caret is, as the parent was last told: "line:column".
+    std::string Caret() const
+    {
+        const Notification* caret = Last(EDN_CARETPOS);
+        return caret == nullptr ? "none" : std::to_string(caret->line) + ":" + std::to_string(caret->column);
+    }
+    LRESULT Execute(int command) { return ::SendMessageA(m_editor, EDM_EXECUTE, static_cast<WPARAM>(command), 0); }
+};
+
+// The Find dialog with each option, Find Next and Previous repeating it with a
+// wrap notice, and a plain message when nothing is found.
+TEST_F(BrainchildToolsTest, FindDialogAndRepeatedSearches)
+{
+    ASSERT_NE(Load(WriteFile("find.log", "first Errors here\r\nan error in Error\r\nERROR again\r\n")), 0);
+    {
+        DialogDriver driver("Find", FillFind({"error", false, false, true}));
+        EXPECT_NE(Execute(301), 0);
+        ASSERT_TRUE(driver.Wait());
+    }
+    EXPECT_EQ(Selection(), "Error");
+    EXPECT_EQ(Caret(), "1:12");
+    // F3 goes on through the text; the found text is not found again.
+    const char* const next[] = {"2:9", "2:18", "3:6"};
+    for (const char* expected : next)
+    {
+        EXPECT_NE(Execute(277), 0);
+        EXPECT_EQ(Caret(), expected);
+    }
+    {
+        DialogAnswerer notice("Find", IDOK);
+        EXPECT_NE(Execute(277), 0);
+        ASSERT_TRUE(notice.Wait());
+        EXPECT_NE(notice.Text().find("passed the end"), std::string::npos) << notice.Text();
+    }
+    EXPECT_EQ(Caret(), "1:12");
+    // Shift+F3 goes back, wrapping at the start the other way.
+    {
+        DialogAnswerer notice("Find", IDOK);
+        EXPECT_NE(Execute(278), 0);
+        ASSERT_TRUE(notice.Wait());
+        EXPECT_NE(notice.Text().find("passed the start"), std::string::npos) << notice.Text();
+    }
+    EXPECT_EQ(Caret(), "3:6");
+    EXPECT_EQ(Selection(), "ERROR");
+
+    struct Case
+    {
+        FindRequest request;
+        const char* caret;
+        const char* selection;
+    };
+    const Case cases[] = {
+        {{"ERROR", true, false, true}, "3:6", "ERROR"},    // case matters: "Error" and "error" are skipped
+        {{"error", false, true, true}, "2:9", "error"},    // whole word: "Errors" is skipped
+        {{"Error", true, true, true}, "2:18", "Error"},
+        {{"ERROR", true, true, false}, "3:6", "ERROR"},    // upwards from the start wraps to the end
+    };
+    for (const Case& c : cases)
+    {
+        Execute(17); // the caret to the start, no selection
+        DialogDriver driver("Find", FillFind(c.request));
+        std::unique_ptr<DialogAnswerer> notice;
+        if (!c.request.down)
+            notice.reset(new DialogAnswerer("Find", IDOK));
+        EXPECT_NE(Execute(301), 0) << c.request.text;
+        ASSERT_TRUE(driver.Wait());
+        if (notice)
+        {
+            EXPECT_TRUE(notice->Wait());
+        }
+        EXPECT_EQ(Caret(), c.caret) << c.request.text << " case " << c.request.matchCase << " word " << c.request.wholeWord;
+        EXPECT_EQ(Selection(), c.selection);
+    }
+
+    // Nothing found: said plainly, and the selection stays.
+    ::SendMessageA(m_editor, EDM_GOTOLINE, 2, 0);
+    {
+        DialogDriver driver("Find", FillFind({"warning", false, false, true}));
+        DialogAnswerer message("Find", IDOK);
+        EXPECT_EQ(Execute(301), 0);
+        ASSERT_TRUE(driver.Wait());
+        ASSERT_TRUE(message.Wait());
+        EXPECT_EQ(message.Text(), "The text \"warning\" was not found.");
+    }
+    EXPECT_EQ(Caret(), "2:1");
+
+    // The history keeps what was searched for, newest first, once each.
+    std::string history;
+    DialogDriver reader("Find", [&history](HWND dialog) {
+        HWND what = ::GetDlgItem(dialog, IDC_BC_FINDWHAT);
+        const LRESULT count = ::SendMessageA(what, CB_GETCOUNT, 0, 0);
+        for (LRESULT i = 0; i < count; ++i)
+        {
+            char item[64] = {};
+            ::SendMessageA(what, CB_GETLBTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(item));
+            history += std::string(item) + ";";
+        }
+        PressButton(dialog, IDCANCEL);
+    });
+    EXPECT_EQ(Execute(301), 0);
+    EXPECT_TRUE(reader.Wait());
+    EXPECT_EQ(history, "warning;ERROR;Error;error;");
+}
+
+// Ctrl+F3 and Shift+Ctrl+F3 look for the word at the caret as a whole word.
+TEST_F(BrainchildToolsTest, FindNextAndPreviousWord)
+{
+    ASSERT_NE(Load(WriteFile("word.log", "session  7 opened\r\nsessions\r\nthe Session ended\r\n")), 0);
+    ::SendMessageA(m_editor, EDM_GOTOLINE, 1, 0);
+    EXPECT_NE(Execute(275), 0);
+    EXPECT_EQ(Caret(), "3:12");
+    EXPECT_EQ(Selection(), "Session");
+    EXPECT_NE(Execute(276), 0);
+    EXPECT_EQ(Caret(), "1:8");
+    Execute(17); // between two spaces: no word to look for
+    for (int i = 0; i < 8; ++i)
+        Execute(1);
+    EXPECT_EQ(Execute(275), 0);
+    EXPECT_EQ(Caret(), "1:9");
+}
+
+// A match near the end of a file of several hundred megabytes, with a line far
+// down, and a search that finds nothing there.
+TEST_F(BrainchildToolsTest, FindAcrossALargeFile)
+{
+    const std::string path = m_folder.File("large.log");
+    {
+        std::string chunk;
+        for (int i = 0; chunk.size() < (1u << 20); ++i)
+            chunk += "2008-11-03 12:00:00,123 [7] INFO  Reved.Net - step " + std::to_string(i) + " done\r\n";
+        HANDLE file = ::CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+        ASSERT_NE(file, INVALID_HANDLE_VALUE);
+        DWORD written = 0;
+        for (int i = 0; i < 300; ++i)
+            ::WriteFile(file, chunk.data(), static_cast<DWORD>(chunk.size()), &written, nullptr);
+        const std::string tail = "the needle is here\r\nlast line\r\n";
+        ::WriteFile(file, tail.data(), static_cast<DWORD>(tail.size()), &written, nullptr);
+        ::CloseHandle(file);
+    }
+    ASSERT_NE(Load(path), 0);
+    const LRESULT count = LineCount();
+    {
+        DialogDriver driver("Find", FillFind({"NEEDLE", false, true, true}));
+        EXPECT_NE(Execute(301), 0);
+        ASSERT_TRUE(driver.Wait());
+    }
+    EXPECT_EQ(Caret(), std::to_string(count - 1) + ":11");
+    EXPECT_EQ(Selection(), "needle");
+    {
+        DialogDriver driver("Find", FillFind({"haystack", false, false, true}));
+        DialogAnswerer message("Find", IDOK, 60000);
+        EXPECT_EQ(Execute(301), 0);
+        ASSERT_TRUE(driver.Wait());
+        ASSERT_TRUE(message.Wait());
+        EXPECT_NE(message.Text().find("not found"), std::string::npos);
+    }
+}
+
+// Go To shows the range and the current line, refuses what lies outside it and
+// goes to a line within it.
+TEST_F(BrainchildToolsTest, GotoDialogChecksTheRange)
+{
+    ASSERT_NE(Load(WriteNumberedLines("goto.log", 50)), 0);
+    ::SendMessageA(m_editor, EDM_GOTOLINE, 5, 0);
+    std::string shown;
+    std::vector<std::string> refusals;
+    DialogDriver driver("Go To Line", [&](HWND dialog) {
+        shown = DialogStaticText(dialog);
+        char current[32] = {};
+        ::GetDlgItemTextA(dialog, IDC_BC_GOTOLINE, current, sizeof(current));
+        shown += std::string("|") + current;
+        for (const char* wrong : {"0", "51", "99999999999999999999999", ""})
+        {
+            ::SendMessageA(::GetDlgItem(dialog, IDC_BC_GOTOLINE), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(wrong));
+            PressButton(dialog, IDOK);
+            HWND box = DialogDriver::WaitForDialog("Line Number");
+            if (box == nullptr)
+                return;
+            refusals.push_back(DialogStaticText(box));
+            PressButton(box, IDOK);
+            while (::IsWindow(box))
+                ::Sleep(10); // the box is closing
+        }
+        ::SendMessageA(::GetDlgItem(dialog, IDC_BC_GOTOLINE), WM_SETTEXT, 0, reinterpret_cast<LPARAM>("37"));
+        PressButton(dialog, IDOK);
+    });
+    EXPECT_NE(Execute(300), 0);
+    ASSERT_TRUE(driver.Wait());
+    EXPECT_NE(shown.find("Line number (1 - 50):"), std::string::npos) << shown;
+    EXPECT_NE(shown.find("Current line: 5 of 50"), std::string::npos) << shown;
+    EXPECT_NE(shown.find("|5"), std::string::npos) << shown;
+    ASSERT_EQ(refusals.size(), 4u);
+    for (const std::string& refusal : refusals)
+        EXPECT_NE(refusal.find("Enter a line number from 1 to 50."), std::string::npos) << refusal;
+    EXPECT_EQ(Caret(), "37:1");
+}
+
+// Mark word and mark line select what they say; a selection beyond what the
+// clipboard takes is refused with a message and the clipboard keeps its text.
+TEST_F(BrainchildToolsTest, MarksAndASelectionTooLargeToCopy)
+{
+    ASSERT_NE(Load(WriteFile("marks.log", "alpha beta.gamma\r\nsecond line\r\n")), 0);
+    ::SendMessageA(m_editor, EDM_EXECUTE, 13, 0); // next word: "beta"
+    EXPECT_NE(Execute(200), 0);
+    EXPECT_EQ(Selection(), "beta");
+    EXPECT_NE(Execute(203), 0);
+    EXPECT_EQ(Selection(), "alpha beta.gamma");
+
+    std::string line(1023, 'x');
+    line += '\n';
+    std::string big;
+    big.reserve(70u << 20);
+    while (big.size() < (70u << 20))
+        big += line;
+    ASSERT_NE(Load(WriteFile("big.log", big)), 0);
+    EXPECT_NE(Execute(201), 0);
+    SetClipboardText("kept");
+    {
+        DialogAnswerer message("Copy", IDOK);
+        EXPECT_EQ(Execute(226), 0);
+        ASSERT_TRUE(message.Wait());
+        EXPECT_NE(message.Text().find("too large to copy"), std::string::npos) << message.Text();
+    }
+    EXPECT_EQ(ClipboardText(), "kept");
+}
+
+// A reload keeps the bookmarks of lines that still exist.
+TEST_F(BrainchildToolsTest, ReloadKeepsBookmarksOfLinesThatRemain)
+{
+    const std::string path = WriteNumberedLines("marks.log", 100);
+    ASSERT_NE(Load(path), 0);
+    for (WPARAM line : {10, 60, 90})
+    {
+        ::SendMessageA(m_editor, EDM_GOTOLINE, line, 0);
+        Execute(252);
+    }
+    WriteNumberedLines("marks.log", 70);
+    ASSERT_NE(Load(path, true), 0);
+    ::SendMessageA(m_editor, EDM_GOTOLINE, 1, 0);
+    std::vector<int> visited;
+    for (int i = 0; i < 3; ++i)
+    {
+        Execute(254);
+        visited.push_back(Last(EDN_CARETPOS)->line);
+    }
+    EXPECT_EQ(visited, (std::vector<int>{10, 60, 10}));
+    ASSERT_NE(Last(EDN_STATUS), nullptr);
+    EXPECT_NE(Last(EDN_STATUS)->hasBookmarks, 0);
+}
+
+// Ctrl+click on a link starts the program's own executable with -hyperlink and
+// the link as one parameter; the quote after the link stays out of it.
+TEST_F(BrainchildToolsTest, CtrlClickFollowsALink)
+{
+    const std::string record = m_folder.File("argv.txt");
+    ASSERT_TRUE(::SetEnvironmentVariableA(kHyperlinkRecordVariable, record.c_str()));
+    ASSERT_NE(Load(WriteFile("links.log", "see http://example.com/a?b=1\" -evil \"x\r\n")), 0);
+    const CellSize cell = MeasureEditorFont();
+    const int x = TextLeft() + cell.width * 10 + cell.width / 2;
+    const int y = cell.height / 2;
+    ::SendMessageA(m_editor, WM_LBUTTONDOWN, MK_LBUTTON | MK_CONTROL, MAKELPARAM(x, y));
+    ::SendMessageA(m_editor, WM_LBUTTONUP, MK_CONTROL, MAKELPARAM(x, y));
+    EXPECT_TRUE(PumpUntil([&] { return FileExists(record); }, 20000));
+    ::SetEnvironmentVariableA(kHyperlinkRecordVariable, nullptr);
+    std::string text = ReadTextFile(record);
+    std::vector<std::string> lines;
+    std::istringstream stream(text);
+    for (std::string line; std::getline(stream, line);)
+        lines.push_back(line);
+    ASSERT_EQ(lines.size(), 4u) << text;
+    EXPECT_EQ(lines[0], "3");
+    EXPECT_EQ(lines[2], "-hyperlink");
+    EXPECT_EQ(lines[3], "http://example.com/a?b=1");
+    // A plain click on the same link only moves the caret.
+    ::SendMessageA(m_editor, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(x, y));
+    ::SendMessageA(m_editor, WM_LBUTTONUP, 0, MAKELPARAM(x, y));
+    EXPECT_EQ(Caret(), "1:12");
+}
+
+// Properties tell the file, its size, lines and definition; About the version.
+TEST_F(BrainchildToolsTest, PropertiesAndAbout)
+{
+    const std::string path = WriteFile("props.log", "one\r\ntwo\r\nthree\r\n");
+    ASSERT_NE(Load(path), 0);
+    {
+        DialogAnswerer dialog("Properties", IDOK);
+        EXPECT_NE(Execute(303), 0);
+        ASSERT_TRUE(dialog.Wait());
+        EXPECT_NE(dialog.Text().find(path), std::string::npos) << dialog.Text();
+        EXPECT_NE(dialog.Text().find("Size: 17 bytes"), std::string::npos) << dialog.Text();
+        EXPECT_NE(dialog.Text().find("Lines: 3"), std::string::npos) << dialog.Text();
+        EXPECT_NE(dialog.Text().find("reved Log File"), std::string::npos) << dialog.Text();
+    }
+    {
+        DialogAnswerer dialog("About Brainchild", IDOK);
+        EXPECT_NE(Execute(304), 0);
+        ASSERT_TRUE(dialog.Wait());
+        EXPECT_NE(dialog.Text().find("Version " QUILLET_VERSION_TEXT), std::string::npos) << dialog.Text();
+    }
 }
