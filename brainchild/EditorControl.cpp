@@ -676,7 +676,7 @@ bool EditorControl::RunSearch(bool forward, bool quiet)
         if (quiet)
             return false;
         const std::string message = "The text \"" + m_find.pattern + "\" was not found.";
-        ::MessageBoxA(m_window, message.c_str(), "Find", MB_OK | MB_ICONINFORMATION);
+        ::MessageBoxA(m_window, message.c_str(), "Search", MB_OK | MB_ICONINFORMATION);
         return false;
     }
     const TextPosition matchStart = m_document->PositionOf(found);
@@ -689,7 +689,7 @@ bool EditorControl::RunSearch(bool forward, bool quiet)
         ::MessageBoxA(m_window,
                       forward ? "The search passed the end of the file and went on from its start."
                               : "The search passed the start of the file and went on from its end.",
-                      "Find", MB_OK | MB_ICONINFORMATION);
+                      "Search", MB_OK | MB_ICONINFORMATION);
     return true;
 }
 

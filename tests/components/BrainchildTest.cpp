@@ -1407,7 +1407,7 @@ TEST_F(BrainchildToolsTest, FindDialogAndRepeatedSearches)
         EXPECT_EQ(Caret(), expected);
     }
     {
-        DialogAnswerer notice("Find", IDOK);
+        DialogAnswerer notice("Search", IDOK);
         EXPECT_NE(Execute(277), 0);
         ASSERT_TRUE(notice.Wait());
         EXPECT_NE(notice.Text().find("passed the end"), std::string::npos) << notice.Text();
@@ -1415,7 +1415,7 @@ TEST_F(BrainchildToolsTest, FindDialogAndRepeatedSearches)
     EXPECT_EQ(Caret(), "1:12");
     // Shift+F3 goes back, wrapping at the start the other way.
     {
-        DialogAnswerer notice("Find", IDOK);
+        DialogAnswerer notice("Search", IDOK);
         EXPECT_NE(Execute(278), 0);
         ASSERT_TRUE(notice.Wait());
         EXPECT_NE(notice.Text().find("passed the start"), std::string::npos) << notice.Text();
@@ -1441,7 +1441,7 @@ TEST_F(BrainchildToolsTest, FindDialogAndRepeatedSearches)
         DialogDriver driver("Find", FillFind(c.request));
         std::unique_ptr<DialogAnswerer> notice;
         if (!c.request.down)
-            notice.reset(new DialogAnswerer("Find", IDOK));
+            notice.reset(new DialogAnswerer("Search", IDOK));
         EXPECT_NE(Execute(301), 0) << c.request.text;
         ASSERT_TRUE(driver.Wait());
         if (notice)
@@ -1456,7 +1456,7 @@ TEST_F(BrainchildToolsTest, FindDialogAndRepeatedSearches)
     ::SendMessageA(m_editor, EDM_GOTOLINE, 2, 0);
     {
         DialogDriver driver("Find", FillFind({"warning", false, false, true}));
-        DialogAnswerer message("Find", IDOK);
+        DialogAnswerer message("Search", IDOK);
         EXPECT_EQ(Execute(301), 0);
         ASSERT_TRUE(driver.Wait());
         ASSERT_TRUE(message.Wait());
@@ -1528,7 +1528,7 @@ TEST_F(BrainchildToolsTest, FindAcrossALargeFile)
     EXPECT_EQ(Selection(), "needle");
     {
         DialogDriver driver("Find", FillFind({"haystack", false, false, true}));
-        DialogAnswerer message("Find", IDOK, 60000);
+        DialogAnswerer message("Search", IDOK, 60000);
         EXPECT_EQ(Execute(301), 0);
         ASSERT_TRUE(driver.Wait());
         ASSERT_TRUE(message.Wait());
