@@ -827,6 +827,52 @@ void SetClipboardText(const std::string& text)
     ::SetClipboardData(CF_TEXT, block);
     ::CloseClipboard();
 }
+
+// Cancels every dialog and message box of this process while it lives, for tests
+// that run every command, some of which open the control's dialogs or tell that a
+// search found nothing. It counts what it closed.
+class DialogCloser
+{
+  public:
+    DialogCloser()
+    {
+        m_stop = ::CreateEventA(nullptr, TRUE, FALSE, nullptr);
+        m_thread = ::CreateThread(nullptr, 0, Entry, this, 0, nullptr);
+    }
+    ~DialogCloser()
+    {
+        ::SetEvent(m_stop);
+        ::WaitForSingleObject(m_thread, INFINITE);
+        ::CloseHandle(m_thread);
+        ::CloseHandle(m_stop);
+    }
+    DialogCloser(const DialogCloser&) = delete;
+    DialogCloser& operator=(const DialogCloser&) = delete;
+    LONG Closed() const { return m_closed; }
+
+  private:
+    static DWORD WINAPI Entry(void* self)
+    {
+        auto* closer = static_cast<DialogCloser*>(self);
+        // Looks again every 10 ms until told to stop.
+        while (::WaitForSingleObject(closer->m_stop, 10) == WAIT_TIMEOUT)
+        {
+            HWND dialog = FindDialog(nullptr);
+            if (dialog != nullptr && ::IsWindowEnabled(dialog))
+            {
+                ::PostMessageA(dialog, WM_COMMAND, IDCANCEL, 0);
+                ::InterlockedIncrement(&closer->m_closed);
+                while (::IsWindow(dialog) && ::WaitForSingleObject(closer->m_stop, 10) == WAIT_TIMEOUT)
+                {
+                }
+            }
+        }
+        return 0;
+    }
+    HANDLE m_stop = nullptr;
+    HANDLE m_thread = nullptr;
+    volatile LONG m_closed = 0;
+};
 } // namespace
 
 // Every key of the log definition's key map, pressed as the system delivers it,
@@ -884,6 +930,7 @@ TEST_F(BrainchildTest, KeyMapRunsTheBoundCommands)
         {"Shift+Ctrl+Alt+9", '9', 1, 1, 1, 280},
     };
     ASSERT_EQ(sizeof(keys) / sizeof(keys[0]), 79u);
+    DialogCloser closer; // Find, Go To, Properties, About and the search's messages
     for (const Key& key : keys)
     {
         PressKey(key.key, key.shift, key.ctrl, key.alt);
@@ -910,6 +957,7 @@ TEST_F(BrainchildTest, EveryCommandRunsWithoutChangingTheText)
                             255, 256, 257, 275, 276, 277, 278, 279, 280, 401, 403};
     // From a selection in the middle of the text, so that the editing commands have something to work on.
     ::SendMessageA(m_editor, EDM_GOTOLINE, 50, 0);
+    DialogCloser closer; // the dialogs and the search's messages
     for (int command : commands)
     {
         ::SendMessageA(m_editor, EDM_EXECUTE, 201, 0); // MarkAll
