@@ -5,10 +5,12 @@
 #include "brainchild/EditorPrivate.h"
 #include "brainchild/FileSearch.h"
 #include "brainchild/LinkDetector.h"
+#include "brainchild/PageRenderer.h"
 #include "brainchild/SearchProgress.h"
 #include "brainchild/ScrollMapping.h"
 #include "brainchild/SelectionText.h"
 #include <shellapi.h>
+#include <commdlg.h>
 #include <windowsx.h>
 #include <algorithm>
 #include <climits>
@@ -140,6 +142,14 @@ LRESULT EditorControl::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam)
             return 0;
         m_find.pattern = reinterpret_cast<const char*>(lParam);
         return RunSearch(true, true) ? 1 : 0;
+    case EDM_PRIVATE_RENDERPAGE:
+    {
+        const auto* request = reinterpret_cast<const PrivatePageRequest*>(lParam);
+        if (request == nullptr)
+            return 0;
+        return static_cast<LRESULT>(
+            RenderPage(request->dc, request->printable, request->selectionOnly != 0, request->page));
+    }
     case EDM_PRIVATE_HOLDINDEXING:
         m_holdIndexing = wParam != 0;
         if (!m_holdIndexing)
@@ -438,6 +448,8 @@ void EditorControl::RegisterCommands()
     m_commands.Register(DialogGoto, [this] { return ShowGotoDialog(); });
     m_commands.Register(DialogProperties, [this] { return ShowProperties(); });
     m_commands.Register(DialogAbout, [this] { return ShowAbout(); });
+    m_commands.Register(DialogPageSetup, [this] { return ShowPageSetup(); });
+    m_commands.Register(FilePrint, [this] { return Print(); });
     m_commands.Register(FindMatchingBracket, [this] { return MatchBracket(false); });
     m_commands.Register(FindMatchingBracketSelect, [this] { return MatchBracket(true); });
     // The text is read-only: every command that would change it is refused.
@@ -732,6 +744,98 @@ bool EditorControl::ShowAbout()
                      "Brainchild editor control\r\nVersion " QUILLET_VERSION_TEXT
                      "\r\n\r\nShows log files of any size, read-only, with colours, bookmarks, find and go to.");
     return true;
+}
+
+bool EditorControl::ShowPageSetup()
+{
+    PAGESETUPDLGA setup = {};
+    setup.lStructSize = sizeof(setup);
+    setup.hwndOwner = m_window;
+    setup.Flags = PSD_INTHOUSANDTHSOFINCHES | PSD_MARGINS;
+    setup.rtMargin = m_pageMargins;
+    if (!::PageSetupDlgA(&setup))
+    {
+        if (::CommDlgExtendedError() != 0)
+            ::MessageBoxA(m_window, "The page cannot be set up: no printer is installed.", "Page Setup",
+                          MB_OK | MB_ICONWARNING);
+        return false;
+    }
+    m_pageMargins = setup.rtMargin;
+    if (setup.hDevMode != nullptr)
+        ::GlobalFree(setup.hDevMode);
+    if (setup.hDevNames != nullptr)
+        ::GlobalFree(setup.hDevNames);
+    return true;
+}
+
+uint64_t EditorControl::RenderPage(HDC dc, const RECT& printable, bool selectionOnly, int64_t page)
+{
+    m_document->WaitForIndex();
+    TextPosition start = m_navigator->TextStart();
+    TextPosition end = m_navigator->TextEnd();
+    if (selectionOnly && m_anchor != m_caret)
+        Order(m_anchor, m_caret, &start, &end);
+    PageRenderer renderer(*m_document, m_colourer->Enabled() ? m_colouring.get() : nullptr, m_palette,
+                          m_definition.print, static_cast<unsigned>(m_definition.screen.tabSize));
+    const uint64_t pages = renderer.Layout(dc, printable, start, end);
+    if (page >= 0 && static_cast<uint64_t>(page) < pages)
+        renderer.RenderPage(dc, static_cast<uint64_t>(page));
+    return pages;
+}
+
+bool EditorControl::Print()
+{
+    PRINTDLGA dialog = {};
+    dialog.lStructSize = sizeof(dialog);
+    dialog.hwndOwner = m_window;
+    dialog.Flags = PD_RETURNDC | PD_NOPAGENUMS | PD_USEDEVMODECOPIESANDCOLLATE |
+                   (m_anchor != m_caret ? PD_SELECTION : PD_NOSELECTION);
+    if (!::PrintDlgA(&dialog))
+    {
+        if (::CommDlgExtendedError() != 0)
+            ::MessageBoxA(m_window, "The file cannot be printed: no printer is installed.", "Print",
+                          MB_OK | MB_ICONWARNING);
+        return false;
+    }
+    HDC dc = dialog.hDC;
+    const bool selectionOnly = (dialog.Flags & PD_SELECTION) != 0;
+    if (dialog.hDevMode != nullptr)
+        ::GlobalFree(dialog.hDevMode);
+    if (dialog.hDevNames != nullptr)
+        ::GlobalFree(dialog.hDevNames);
+    if (dc == nullptr)
+        return false;
+    // The margins are measured from the paper's edge; the device draws from its printable corner.
+    const int dpiX = ::GetDeviceCaps(dc, LOGPIXELSX);
+    const int dpiY = ::GetDeviceCaps(dc, LOGPIXELSY);
+    const int offsetX = ::GetDeviceCaps(dc, PHYSICALOFFSETX);
+    const int offsetY = ::GetDeviceCaps(dc, PHYSICALOFFSETY);
+    const int paperWidth = ::GetDeviceCaps(dc, PHYSICALWIDTH);
+    const int paperHeight = ::GetDeviceCaps(dc, PHYSICALHEIGHT);
+    const RECT printable = {::MulDiv(m_pageMargins.left, dpiX, 1000) - offsetX,
+                            ::MulDiv(m_pageMargins.top, dpiY, 1000) - offsetY,
+                            paperWidth - ::MulDiv(m_pageMargins.right, dpiX, 1000) - offsetX,
+                            paperHeight - ::MulDiv(m_pageMargins.bottom, dpiY, 1000) - offsetY};
+    DOCINFOA document = {};
+    document.cbSize = sizeof(document);
+    document.lpszDocName = m_path.empty() ? "Untitled" : m_path.c_str();
+    bool printed = ::StartDocA(dc, &document) > 0;
+    const uint64_t pages = printed ? RenderPage(dc, printable, selectionOnly, -1) : 0;
+    for (uint64_t page = 0; printed && page < pages; ++page)
+    {
+        printed = ::StartPage(dc) > 0;
+        if (printed)
+        {
+            RenderPage(dc, printable, selectionOnly, static_cast<int64_t>(page));
+            printed = ::EndPage(dc) > 0;
+        }
+    }
+    if (printed)
+        ::EndDoc(dc);
+    else
+        ::AbortDoc(dc);
+    ::DeleteDC(dc);
+    return printed;
 }
 
 bool EditorControl::FollowLinkAt(TextPosition position)

@@ -83,6 +83,10 @@ class EditorControl
     bool ShowGotoDialog();
     bool ShowProperties();
     bool ShowAbout();
+    // Printing: the page margins, the printer's dialog, the pages.
+    bool ShowPageSetup();
+    bool Print();
+    uint64_t RenderPage(HDC dc, const RECT& printable, bool selectionOnly, int64_t page);
     // Ctrl+click: hands the link under the place to the program; false when none.
     bool FollowLinkAt(TextPosition position);
     TextPosition CaretLeftTarget();
@@ -131,6 +135,7 @@ class EditorControl
     DefinitionLibrary m_library;
     Bookmarks m_bookmarks;
     FindState m_find;
+    RECT m_pageMargins = {750, 750, 750, 750}; // thousandths of an inch
     std::string m_path;
     HICON m_icon = nullptr;
     bool m_readOnly = false;

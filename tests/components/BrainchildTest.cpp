@@ -1726,3 +1726,168 @@ TEST_F(BrainchildToolsTest, PropertiesAndAbout)
         EXPECT_NE(dialog.Text().find("Version " QUILLET_VERSION_TEXT), std::string::npos) << dialog.Text();
     }
 }
+
+namespace
+{
+// What a rendered page holds: each piece of text drawn, where and in which
+// colour, and the fonts made for it, read back from an enhanced metafile.
+struct DrawnText
+{
+    std::string text;
+    int x = 0;
+    int y = 0;
+    COLORREF colour = 0;
+};
+
+struct RenderedPage
+{
+    std::vector<DrawnText> texts;
+    std::vector<LOGFONTW> fonts;
+    COLORREF colour = 0;
+
+    // The rows of text, each ended by "|" (the pieces of a row share its y).
+    std::string Joined() const
+    {
+        std::string all;
+        for (size_t i = 0; i < texts.size(); ++i)
+        {
+            all += texts[i].text;
+            if (i + 1 == texts.size() || texts[i + 1].y != texts[i].y)
+                all += "|";
+        }
+        return all;
+    }
+};
+
+int CALLBACK CollectRecord(HDC, HANDLETABLE*, const ENHMETARECORD* record, int, LPARAM data)
+{
+    auto* page = reinterpret_cast<RenderedPage*>(data);
+    switch (record->iType)
+    {
+    case EMR_SETTEXTCOLOR:
+        page->colour = reinterpret_cast<const EMRSETTEXTCOLOR*>(record)->crColor;
+        break;
+    case EMR_EXTCREATEFONTINDIRECTW:
+        page->fonts.push_back(reinterpret_cast<const EMREXTCREATEFONTINDIRECTW*>(record)->elfw.elfLogFont);
+        break;
+    case EMR_EXTTEXTOUTA:
+    case EMR_EXTTEXTOUTW:
+    {
+        const auto* out = reinterpret_cast<const EMREXTTEXTOUTA*>(record);
+        DrawnText piece;
+        piece.x = out->emrtext.ptlReference.x;
+        piece.y = out->emrtext.ptlReference.y;
+        piece.colour = page->colour;
+        const char* base = reinterpret_cast<const char*>(record) + out->emrtext.offString;
+        for (DWORD i = 0; i < out->emrtext.nChars; ++i)
+            piece.text += record->iType == EMR_EXTTEXTOUTW ? static_cast<char>(reinterpret_cast<const WCHAR*>(base)[i])
+                                                           : base[i];
+        page->texts.push_back(piece);
+        break;
+    }
+    default:
+        break;
+    }
+    return 1;
+}
+} // namespace
+
+// Pages rendered as they are printed, into a metafile: the printing font, the
+// margins, the rows a page holds, the syntax colours, no line numbers, header or
+// footer, and the selection alone when asked.
+class BrainchildPrintTest : public BrainchildToolsTest
+{
+  protected:
+    // Renders page into a metafile of the screen's resolution; gives the page count.
+    LRESULT Render(int page, bool selectionOnly, RenderedPage* rendered)
+    {
+        HDC screen = ::GetDC(nullptr);
+        HDC dc = ::CreateEnhMetaFileA(screen, nullptr, nullptr, nullptr);
+        ::ReleaseDC(nullptr, screen);
+        PrivatePageRequest request = {dc, kPrintable, selectionOnly ? 1 : 0, page};
+        const LRESULT pages = ::SendMessageA(m_editor, EDM_PRIVATE_RENDERPAGE, 0, reinterpret_cast<LPARAM>(&request));
+        HENHMETAFILE metafile = ::CloseEnhMetaFile(dc);
+        ::EnumEnhMetaFile(nullptr, metafile, CollectRecord, rendered, nullptr);
+        ::DeleteEnhMetaFile(metafile);
+        return pages;
+    }
+
+    // The rows a page holds: the printable height over the height of 10-point Courier New.
+    static int RowsPerPage()
+    {
+        HDC screen = ::GetDC(nullptr);
+        HFONT font = ::CreateFontA(-::MulDiv(10, ::GetDeviceCaps(screen, LOGPIXELSY), 72), 0, 0, 0, 400, 0, 0, 0,
+                                   DEFAULT_CHARSET, 0, 0, 0, FIXED_PITCH | FF_MODERN, "Courier New");
+        HGDIOBJ old = ::SelectObject(screen, font);
+        TEXTMETRICA metrics = {};
+        ::GetTextMetricsA(screen, &metrics);
+        ::SelectObject(screen, old);
+        ::DeleteObject(font);
+        ::ReleaseDC(nullptr, screen);
+        return (kPrintable.bottom - kPrintable.top) / metrics.tmHeight;
+    }
+
+    static constexpr RECT kPrintable = {50, 60, 650, 360};
+};
+constexpr RECT BrainchildPrintTest::kPrintable;
+
+TEST_F(BrainchildPrintTest, PagesHoldTheColouredTextWithinTheMargins)
+{
+    std::string text = "2008-11-03 12:00:00,123 [7] ERROR Reved.Net - Error 42 'quoted'\r\n";
+    for (int i = 2; i <= 130; ++i)
+        text += "line " + std::to_string(i) + "\r\n";
+    ASSERT_NE(Load(WriteFile("print.log", text)), 0);
+    const int rows = RowsPerPage();
+    ASSERT_GT(rows, 5);
+
+    RenderedPage first;
+    EXPECT_EQ(Render(0, false, &first), (130 + rows - 1) / rows);
+    ASSERT_FALSE(first.fonts.empty());
+    EXPECT_EQ(first.fonts[0].lfWeight, 400);
+    EXPECT_EQ(std::wstring(first.fonts[0].lfFaceName), L"Courier New");
+    ASSERT_FALSE(first.texts.empty());
+    EXPECT_EQ(first.texts[0].x, kPrintable.left);
+    EXPECT_EQ(first.texts[0].y, kPrintable.top);
+    // Colours of the log definition, piece by piece.
+    struct Coloured
+    {
+        const char* text;
+        COLORREF colour;
+    };
+    const Coloured expected[] = {{"ERROR Reved.Net -", RGB(255, 128, 128)},
+                                 {"Error", RGB(255, 255, 255)},
+                                 {"42", RGB(255, 0, 0)},
+                                 {"'quoted'", RGB(139, 0, 0)}};
+    for (const Coloured& piece : expected)
+    {
+        bool found = false;
+        for (const DrawnText& drawn : first.texts)
+            found = found || (drawn.text.find(piece.text) != std::string::npos && drawn.colour == piece.colour);
+        EXPECT_TRUE(found) << piece.text << " in " << first.Joined();
+    }
+    // Only text lines, within the margins: no header, footer or line numbers.
+    int lastY = 0;
+    for (const DrawnText& drawn : first.texts)
+    {
+        EXPECT_GE(drawn.x, kPrintable.left) << drawn.text;
+        EXPECT_GE(drawn.y, kPrintable.top) << drawn.text;
+        EXPECT_LT(drawn.y, kPrintable.bottom) << drawn.text;
+        lastY = std::max(lastY, drawn.y);
+    }
+    EXPECT_NE(first.Joined().find("line " + std::to_string(rows) + "|"), std::string::npos) << first.Joined();
+    EXPECT_EQ(first.Joined().find("line " + std::to_string(rows + 1) + "|"), std::string::npos) << first.Joined();
+
+    RenderedPage second;
+    Render(1, false, &second);
+    ASSERT_FALSE(second.texts.empty());
+    EXPECT_EQ(second.Joined().substr(0, 8), "line " + std::to_string(rows + 1) + "|");
+    EXPECT_EQ(second.texts[0].y, kPrintable.top);
+
+    // The selection alone: lines 3 and 4, the line break after 4 taking nothing of 5.
+    ::SendMessageA(m_editor, EDM_GOTOLINE, 3, 0);
+    Execute(8);
+    Execute(8);
+    RenderedPage selection;
+    EXPECT_EQ(Render(0, true, &selection), 1);
+    EXPECT_EQ(selection.Joined(), "line 3|line 4|");
+}
