@@ -11,6 +11,7 @@
 #include "brainchild/SelectionText.h"
 #include <shellapi.h>
 #include <commdlg.h>
+#include <commctrl.h>
 #include <windowsx.h>
 #include <algorithm>
 #include <climits>
@@ -70,6 +71,8 @@ EditorControl::~EditorControl()
     m_document.reset();
     if (m_icon != nullptr)
         ::DestroyIcon(m_icon);
+    if (m_linkTip != nullptr)
+        ::DestroyWindow(m_linkTip);
 }
 
 void EditorControl::Rebind()
@@ -215,6 +218,9 @@ LRESULT EditorControl::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam)
         return 0;
     case WM_LBUTTONUP:
         OnButtonUp();
+        return 0;
+    case WM_MOUSELEAVE:
+        HideLinkTip();
         return 0;
     case WM_CAPTURECHANGED:
         if (m_drag != Drag::None && reinterpret_cast<HWND>(lParam) != m_window)
@@ -838,6 +844,83 @@ bool EditorControl::Print()
     return printed;
 }
 
+bool EditorControl::LinkAtPoint(int x, int y, std::string* link)
+{
+    const int textX = x - m_painter.MarginWidth();
+    if (textX < 0 || y < 0)
+        return false;
+    const uint64_t line = m_topLine + static_cast<uint64_t>(y / m_painter.LineHeight());
+    if (line >= LineCount())
+        return false;
+    // The byte under the point, not the boundary nearest to it.
+    uint64_t byteColumn = 0;
+    const uint64_t column = m_firstColumn + static_cast<uint64_t>(textX / m_painter.CharWidth());
+    const uint64_t offset = m_navigator->OffsetAtColumn(line, column, &byteColumn);
+    if (offset >= m_document->LineLength(line))
+        return false;
+    const uint64_t reach = LinkDetector::kMaxLength;
+    const uint64_t from = offset > reach ? offset - reach : 0;
+    std::string text(static_cast<size_t>(offset - from + reach), '\0');
+    text.resize(m_document->ReadLine(line, from, text.size(), &text[0]));
+    LinkSpan span = {0, 0};
+    if (!LinkDetector::FindAt(text.data(), text.size(), static_cast<size_t>(offset - from), &span))
+        return false;
+    *link = text.substr(span.start, span.length);
+    return true;
+}
+
+void EditorControl::UpdateLinkTip(int x, int y)
+{
+    std::string link;
+    if (!m_definition.screen.hyperlinks || !m_definition.screen.hyperlinkTooltips || !LinkAtPoint(x, y, &link))
+    {
+        HideLinkTip();
+        return;
+    }
+    if (link == m_linkTipText)
+        return;
+    if (m_linkTip == nullptr)
+    {
+        // The host's common controls provide the class; without them there is no tip.
+        m_linkTip = ::CreateWindowExA(WS_EX_TOPMOST, "tooltips_class32", nullptr, WS_POPUP | TTS_NOPREFIX | TTS_ALWAYSTIP,
+                                      CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, m_window, nullptr,
+                                      nullptr, nullptr);
+        if (m_linkTip == nullptr)
+            return;
+        TOOLINFOA tool = {};
+        tool.cbSize = sizeof(tool);
+        tool.uFlags = TTF_TRACK | TTF_ABSOLUTE;
+        tool.hwnd = m_window;
+        tool.lpszText = const_cast<char*>("");
+        ::SendMessageA(m_linkTip, TTM_ADDTOOLA, 0, reinterpret_cast<LPARAM>(&tool));
+        ::SendMessageA(m_linkTip, TTM_SETMAXTIPWIDTH, 0, 600);
+    }
+    m_linkTipText = link;
+    TOOLINFOA tool = {};
+    tool.cbSize = sizeof(tool);
+    tool.hwnd = m_window;
+    tool.lpszText = &m_linkTipText[0];
+    ::SendMessageA(m_linkTip, TTM_UPDATETIPTEXTA, 0, reinterpret_cast<LPARAM>(&tool));
+    POINT at = {x, y + m_painter.LineHeight()};
+    ::ClientToScreen(m_window, &at);
+    ::SendMessageA(m_linkTip, TTM_TRACKPOSITION, 0, MAKELPARAM(at.x, at.y));
+    ::SendMessageA(m_linkTip, TTM_TRACKACTIVATE, TRUE, reinterpret_cast<LPARAM>(&tool));
+    // Told when the mouse leaves, so the tip does not stay behind.
+    TRACKMOUSEEVENT leave = {sizeof(leave), TME_LEAVE, m_window, 0};
+    ::TrackMouseEvent(&leave);
+}
+
+void EditorControl::HideLinkTip()
+{
+    if (m_linkTip == nullptr || m_linkTipText.empty())
+        return;
+    m_linkTipText.clear();
+    TOOLINFOA tool = {};
+    tool.cbSize = sizeof(tool);
+    tool.hwnd = m_window;
+    ::SendMessageA(m_linkTip, TTM_TRACKACTIVATE, FALSE, reinterpret_cast<LPARAM>(&tool));
+}
+
 bool EditorControl::FollowLinkAt(TextPosition position)
 {
     // The link is looked for in a window around the place: lines may be megabytes long.
@@ -1236,7 +1319,10 @@ void EditorControl::OnDoubleClick(int x, int y)
 void EditorControl::OnMouseMove(int x, int y)
 {
     if (m_drag == Drag::None)
+    {
+        UpdateLinkTip(x, y);
         return;
+    }
     m_lastMouse = POINT{x, y};
     RECT client;
     ::GetClientRect(m_window, &client);

@@ -89,6 +89,11 @@ class EditorControl
     uint64_t RenderPage(HDC dc, const RECT& printable, bool selectionOnly, int64_t page);
     // Ctrl+click: hands the link under the place to the program; false when none.
     bool FollowLinkAt(TextPosition position);
+    // The link under the mouse at client point (x, y); false when none.
+    bool LinkAtPoint(int x, int y, std::string* link);
+    // Shows the target of the link under the mouse in a tooltip, or hides it.
+    void UpdateLinkTip(int x, int y);
+    void HideLinkTip();
     TextPosition CaretLeftTarget();
     TextPosition CaretRightTarget();
     TextPosition CaretUpTarget();
@@ -135,6 +140,8 @@ class EditorControl
     DefinitionLibrary m_library;
     Bookmarks m_bookmarks;
     FindState m_find;
+    HWND m_linkTip = nullptr;   // a tracking tooltip, made when first needed
+    std::string m_linkTipText;  // the link it shows; empty while hidden
     RECT m_pageMargins = {750, 750, 750, 750}; // thousandths of an inch
     std::string m_path;
     HICON m_icon = nullptr;

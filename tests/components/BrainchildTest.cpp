@@ -6,6 +6,7 @@
 #include "tests/support/TestSupport.h"
 #include <gtest/gtest.h>
 #include <windows.h>
+#include <commctrl.h>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
@@ -1699,6 +1700,27 @@ TEST_F(BrainchildToolsTest, CtrlClickFollowsALink)
     EXPECT_EQ(lines[0], "3");
     EXPECT_EQ(lines[2], "-hyperlink");
     EXPECT_EQ(lines[3], "http://example.com/a?b=1");
+    // Pointing at the link shows its target in a tooltip; pointing elsewhere hides it.
+    auto shownTip = [this]() -> std::string {
+        for (HWND tip : TopLevelWindows(0, "tooltips_class32"))
+        {
+            if (!::IsWindowVisible(tip))
+                continue;
+            char buffer[256] = {};
+            TOOLINFOA tool = {};
+            tool.cbSize = sizeof(tool);
+            tool.hwnd = m_editor;
+            tool.lpszText = buffer;
+            ::SendMessageA(tip, TTM_GETTEXTA, sizeof(buffer), reinterpret_cast<LPARAM>(&tool));
+            return buffer;
+        }
+        return "(none)";
+    };
+    ::SendMessageA(m_editor, WM_MOUSEMOVE, 0, MAKELPARAM(x, y));
+    EXPECT_TRUE(PumpUntil([&] { return shownTip() == "http://example.com/a?b=1"; }, 5000)) << shownTip();
+    ::SendMessageA(m_editor, WM_MOUSEMOVE, 0, MAKELPARAM(TextLeft() + cell.width, y));
+    EXPECT_TRUE(PumpUntil([&] { return shownTip() == "(none)"; }, 5000)) << shownTip();
+
     // A plain click on the same link only moves the caret.
     ::SendMessageA(m_editor, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(x, y));
     ::SendMessageA(m_editor, WM_LBUTTONUP, 0, MAKELPARAM(x, y));
