@@ -1,8 +1,16 @@
 #include "brainchild/TextMatcher.h"
 #include <cstring>
-#if defined(__SSE2__) || defined(_M_X64) || defined(_M_IX86)
+#if defined(__x86_64__) || defined(__i386__) || defined(_M_X64) || defined(_M_IX86)
 #include <emmintrin.h>
 #define TEXTMATCHER_SSE2 1
+#if defined(__i386__) && !defined(__SSE2__)
+// The 32-bit build targets plain i686; the scan may use SSE2, which every
+// processor this program runs on has.
+#define TEXTMATCHER_TARGET __attribute__((target("sse2")))
+#endif
+#endif
+#ifndef TEXTMATCHER_TARGET
+#define TEXTMATCHER_TARGET
 #endif
 
 TextMatcher::TextMatcher(const std::string& pattern, const SearchOptions& options, const bool* delimiters)
@@ -41,7 +49,7 @@ bool TextMatcher::Matches(const char* data, size_t size, size_t at) const
 
 // The first start in [begin, end) where the first and last bytes fit and the whole
 // pattern matches; kNone when there is none.
-size_t TextMatcher::ScanCandidates(const char* data, size_t size, size_t begin, size_t end) const
+TEXTMATCHER_TARGET size_t TextMatcher::ScanCandidates(const char* data, size_t size, size_t begin, size_t end) const
 {
     const size_t length = m_pattern.size();
     if (length == 0 || size < length)
