@@ -1913,3 +1913,39 @@ TEST_F(BrainchildPrintTest, PagesHoldTheColouredTextWithinTheMargins)
     EXPECT_EQ(Render(0, true, &selection), 1);
     EXPECT_EQ(selection.Joined(), "line 3|line 4|");
 }
+
+// A search that takes more than a moment stops at Escape: over a sparse file of
+// 8 GiB whose only match is at its end, the caret stays where it was.
+TEST_F(BrainchildToolsTest, EscapeStopsALongSearch)
+{
+    const std::string path = m_folder.File("sparse.log");
+    {
+        HANDLE file = ::CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+        ASSERT_NE(file, INVALID_HANDLE_VALUE);
+        DWORD returned = 0;
+        ::DeviceIoControl(file, FSCTL_SET_SPARSE, nullptr, 0, nullptr, 0, &returned, nullptr);
+        const char tail[] = "\nneedle\n";
+        LARGE_INTEGER at = {};
+        at.QuadPart = (8ll << 30) - static_cast<LONGLONG>(sizeof(tail) - 1);
+        DWORD written = 0;
+        ASSERT_TRUE(::SetFilePointerEx(file, at, nullptr, FILE_BEGIN));
+        ASSERT_TRUE(::WriteFile(file, tail, sizeof(tail) - 1, &written, nullptr));
+        ::CloseHandle(file);
+    }
+    // The indexer is held: the search alone reads the file.
+    ::SendMessageA(m_editor, EDM_PRIVATE_HOLDINDEXING, 1, 0);
+    ASSERT_NE(Load(path), 0);
+    HWND editor = m_editor;
+    DialogDriver driver("Find", [editor](HWND dialog) {
+        FillFind({"needle", false, false, true})(dialog);
+        while (::IsWindow(dialog))
+            ::Sleep(1); // the dialog is closing; the search starts right after
+        ::PostMessageA(editor, WM_KEYDOWN, VK_ESCAPE, 1);
+    });
+    const double start = NowMs();
+    EXPECT_EQ(Execute(301), 0);
+    const double elapsed = NowMs() - start;
+    ASSERT_TRUE(driver.Wait());
+    EXPECT_EQ(Caret(), "1:1") << "the search ran to its end in " << elapsed << " ms";
+    ::SendMessageA(m_editor, EDM_PRIVATE_HOLDINDEXING, 0, 0);
+}
