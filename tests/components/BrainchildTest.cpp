@@ -1949,3 +1949,24 @@ TEST_F(BrainchildToolsTest, EscapeStopsALongSearch)
     EXPECT_EQ(Caret(), "1:1") << "the search ran to its end in " << elapsed << " ms";
     ::SendMessageA(m_editor, EDM_PRIVATE_HOLDINDEXING, 0, 0);
 }
+
+// A link is underlined in the painted text, and only the link.
+TEST_F(BrainchildToolsTest, LinksAreUnderlined)
+{
+    const CellSize cell = MeasureEditorFont();
+    ASSERT_NE(Load(WriteFile("underline.log", "see www.example.com now\r\nno link here\r\n")), 0);
+    const int left = TextLeft();
+    RECT client;
+    ::GetClientRect(m_editor, &client);
+    PixelCanvas canvas(client.right, client.bottom);
+    ::SendMessageA(m_editor, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(canvas.Dc()), PRF_CLIENT);
+    auto blueInRow = [&](int row, int fromColumn, int toColumn) {
+        const RECT bottom = {left + fromColumn * cell.width, row * cell.height + cell.height - 1,
+                             left + toColumn * cell.width, row * cell.height + cell.height};
+        return canvas.CountWhere(bottom, [](int r, int g, int b) { return r == 0 && g == 0 && b == 255; });
+    };
+    EXPECT_GE(blueInRow(0, 4, 19), 15 * cell.width - 2) << "under www.example.com";
+    EXPECT_EQ(blueInRow(0, 0, 4), 0) << "under \"see \"";
+    EXPECT_EQ(blueInRow(0, 19, 23), 0) << "under \" now\"";
+    EXPECT_EQ(blueInRow(1, 0, 12), 0) << "a line without a link";
+}
