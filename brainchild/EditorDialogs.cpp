@@ -159,8 +159,8 @@ void GotoDialog::OnInit(HWND dialog)
     char text[128];
     std::snprintf(text, sizeof(text), "Line number (1 - %llu):", static_cast<unsigned long long>(m_count));
     ::SetDlgItemTextA(dialog, IDC_BC_GOTORANGE, text);
-    std::snprintf(text, sizeof(text), "Current line: %llu of %llu", static_cast<unsigned long long>(m_current),
-                  static_cast<unsigned long long>(m_count));
+    std::snprintf(text, sizeof(text), "Current line: %llu of %llu",
+                  static_cast<unsigned long long>(m_current), static_cast<unsigned long long>(m_count));
     ::SetDlgItemTextA(dialog, IDC_BC_GOTOCURRENT, text);
     std::snprintf(text, sizeof(text), "%llu", static_cast<unsigned long long>(m_current));
     HWND edit = ::GetDlgItem(dialog, IDC_BC_GOTOLINE);
@@ -192,14 +192,16 @@ bool GotoDialog::OnOk(HWND dialog)
 void InfoDialog::Show(HWND owner, HMODULE module, const std::string& title, const std::string& text)
 {
     std::pair<const std::string*, const std::string*> texts(&title, &text);
-    ::DialogBoxParamA(module, MAKEINTRESOURCEA(IDD_BC_INFO), owner, Procedure, reinterpret_cast<LPARAM>(&texts));
+    ::DialogBoxParamA(module, MAKEINTRESOURCEA(IDD_BC_INFO), owner, Procedure,
+                      reinterpret_cast<LPARAM>(&texts));
 }
 
 INT_PTR CALLBACK InfoDialog::Procedure(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
 {
     if (message == WM_INITDIALOG)
     {
-        const auto* texts = reinterpret_cast<const std::pair<const std::string*, const std::string*>*>(lParam);
+        const auto* texts =
+            reinterpret_cast<const std::pair<const std::string*, const std::string*>*>(lParam);
         ::SetWindowTextA(dialog, texts->first->c_str());
         ::SetDlgItemTextA(dialog, IDC_BC_INFOTEXT, texts->second->c_str());
         return TRUE;

@@ -27,8 +27,8 @@ FileSearch::Outcome FileSearch::Run(uint64_t from, bool forward, const Progress&
     return cancelled ? Outcome::Cancelled : Outcome::NotFound;
 }
 
-bool FileSearch::SearchRange(uint64_t begin, uint64_t end, bool forward, const Progress& progress, uint64_t* found,
-                             bool* cancelled)
+bool FileSearch::SearchRange(uint64_t begin, uint64_t end, bool forward, const Progress& progress,
+                             uint64_t* found, bool* cancelled)
 {
     const uint64_t size = m_document.TextBytes();
     const size_t overlap = m_matcher.Length();

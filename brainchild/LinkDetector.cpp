@@ -96,12 +96,13 @@ size_t LinkDetector::LinkLengthAt(const char* text, size_t length, size_t at)
     if (bodyStart == 0)
     {
         const unsigned char first = static_cast<unsigned char>(text[at]);
-        if (first == '\\' && length - at >= 3 && text[at + 1] == '\\' && IsAlnum(static_cast<unsigned char>(text[at + 2])))
+        if (first == '\\' && length - at >= 3 && text[at + 1] == '\\' &&
+            IsAlnum(static_cast<unsigned char>(text[at + 2])))
         {
             // \\server\share: the server name, then a backslash and at least one more byte.
             size_t i = at + 2;
-            while (i < length && (IsAlnum(static_cast<unsigned char>(text[i])) || text[i] == '-' || text[i] == '.' ||
-                                  text[i] == '_' || text[i] == '$'))
+            while (i < length && (IsAlnum(static_cast<unsigned char>(text[i])) || text[i] == '-' ||
+                                  text[i] == '.' || text[i] == '_' || text[i] == '$'))
                 ++i;
             if (i + 1 >= length || text[i] != '\\' || EndsLink(static_cast<unsigned char>(text[i + 1])))
                 return 0;

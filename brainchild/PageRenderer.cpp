@@ -54,7 +54,8 @@ void PageRenderer::RenderPage(HDC dc, uint64_t page)
 
 void PageRenderer::RenderLine(HDC dc, int top, uint64_t line)
 {
-    const size_t columns = static_cast<size_t>(std::max(0L, m_printable.right - m_printable.left) / m_charWidth);
+    const size_t columns =
+        static_cast<size_t>(std::max(0L, m_printable.right - m_printable.left) / m_charWidth);
     const uint64_t length = m_source.LineLength(line);
     const uint64_t from = line == m_start.line ? std::min(m_start.offset, length) : 0;
     const uint64_t to = line == m_end.line ? std::min(m_end.offset, length) : length;
@@ -66,8 +67,8 @@ void PageRenderer::RenderLine(HDC dc, int top, uint64_t line)
     const size_t got = m_source.ReadLine(line, from, want, m_bytes.data());
     m_cells.resize(columns + 1);
     m_byteOfCell.resize(columns + 1);
-    const size_t cells = LineLayout::LayoutCells(m_bytes.data(), got, 0, 0, columns, m_tabSize, '?', m_cells.data(),
-                                                 m_byteOfCell.data());
+    const size_t cells = LineLayout::LayoutCells(m_bytes.data(), got, 0, 0, columns, m_tabSize, '?',
+                                                 m_cells.data(), m_byteOfCell.data());
     m_spans.clear();
     if (m_colouring != nullptr && m_print.syntaxColoring && got > 0)
         m_colouring->Colour(line, from, from + got, m_spans);
@@ -88,17 +89,19 @@ void PageRenderer::RenderLine(HDC dc, int top, uint64_t line)
         }
         if (cell > 0 && (cell == cells || style != runStyle))
         {
-            const COLORREF text = runStyle < m_palette.styleText.size() ? m_palette.styleText[runStyle] : m_palette.text;
-            const COLORREF back =
-                runStyle < m_palette.styleBackground.size() ? m_palette.styleBackground[runStyle] : m_palette.background;
+            const COLORREF text =
+                runStyle < m_palette.styleText.size() ? m_palette.styleText[runStyle] : m_palette.text;
+            const COLORREF back = runStyle < m_palette.styleBackground.size()
+                                      ? m_palette.styleBackground[runStyle]
+                                      : m_palette.background;
             ::SetTextColor(dc, text);
             // Paper stays white; only a style with a background of its own (a keyword) fills behind its text.
             ::SetBkColor(dc, back);
             ::SetBkMode(dc, back != m_palette.background ? OPAQUE : TRANSPARENT);
             const int x = m_printable.left + static_cast<int>(runStart) * m_charWidth;
             std::vector<INT> advances(cell - runStart, m_charWidth);
-            ::ExtTextOutA(dc, x, top, 0, nullptr, m_cells.data() + runStart, static_cast<UINT>(cell - runStart),
-                          advances.data());
+            ::ExtTextOutA(dc, x, top, 0, nullptr, m_cells.data() + runStart,
+                          static_cast<UINT>(cell - runStart), advances.data());
             runStart = cell;
         }
         runStyle = style;

@@ -19,8 +19,8 @@ class PageRenderer
     static constexpr int kDefaultPoints = 10;
 
     // colouring: null for plain text. palette: the colours of the styles.
-    PageRenderer(LineSource& source, RangeColouring* colouring, const ViewPalette& palette, const PrintSettings& print,
-                 unsigned tabSize);
+    PageRenderer(LineSource& source, RangeColouring* colouring, const ViewPalette& palette,
+                 const PrintSettings& print, unsigned tabSize);
     ~PageRenderer();
     PageRenderer(const PageRenderer&) = delete;
     PageRenderer& operator=(const PageRenderer&) = delete;

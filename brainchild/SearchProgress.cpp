@@ -1,9 +1,7 @@
 #include "brainchild/SearchProgress.h"
 #include <cstdio>
 
-SearchProgress::SearchProgress(HWND control) : m_control(control), m_start(::GetTickCount())
-{
-}
+SearchProgress::SearchProgress(HWND control) : m_control(control), m_start(::GetTickCount()) {}
 
 SearchProgress::~SearchProgress()
 {
@@ -28,7 +26,8 @@ void SearchProgress::Show()
                                  ::GetAncestor(m_control, GA_ROOT), nullptr, nullptr, nullptr);
     if (m_window != nullptr)
     {
-        ::SendMessageA(m_window, WM_SETFONT, reinterpret_cast<WPARAM>(::GetStockObject(DEFAULT_GUI_FONT)), FALSE);
+        ::SendMessageA(m_window, WM_SETFONT, reinterpret_cast<WPARAM>(::GetStockObject(DEFAULT_GUI_FONT)),
+                       FALSE);
         ::ShowWindow(m_window, SW_SHOWNOACTIVATE);
     }
     m_oldCursor = ::SetCursor(::LoadCursorA(nullptr, reinterpret_cast<LPCSTR>(IDC_WAIT)));

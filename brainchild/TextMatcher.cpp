@@ -20,7 +20,8 @@ TextMatcher::TextMatcher(const std::string& pattern, const SearchOptions& option
     {
         const unsigned char byte = static_cast<unsigned char>(i);
         m_boundary[i] = byte <= ' ' || byte == 0x7F || (delimiters != nullptr && delimiters[i]);
-        m_fold[i] = (!options.matchCase && byte >= 'A' && byte <= 'Z') ? static_cast<unsigned char>(byte + 32) : byte;
+        m_fold[i] =
+            (!options.matchCase && byte >= 'A' && byte <= 'Z') ? static_cast<unsigned char>(byte + 32) : byte;
     }
     for (char& c : m_pattern)
         c = static_cast<char>(m_fold[static_cast<unsigned char>(c)]);
@@ -49,7 +50,8 @@ bool TextMatcher::Matches(const char* data, size_t size, size_t at) const
 
 // The first start in [begin, end) where the first and last bytes fit and the whole
 // pattern matches; kNone when there is none.
-TEXTMATCHER_TARGET size_t TextMatcher::ScanCandidates(const char* data, size_t size, size_t begin, size_t end) const
+TEXTMATCHER_TARGET size_t TextMatcher::ScanCandidates(const char* data, size_t size, size_t begin,
+                                                      size_t end) const
 {
     const size_t length = m_pattern.size();
     if (length == 0 || size < length)
@@ -62,8 +64,10 @@ TEXTMATCHER_TARGET size_t TextMatcher::ScanCandidates(const char* data, size_t s
     const unsigned char first = static_cast<unsigned char>(m_pattern[0]);
     const unsigned char last = static_cast<unsigned char>(m_pattern[length - 1]);
     // Both cases of a letter; the same byte twice otherwise.
-    auto upper = [this](unsigned char byte) {
-        return (!m_options.matchCase && byte >= 'a' && byte <= 'z') ? static_cast<unsigned char>(byte - 32) : byte;
+    auto upper = [this](unsigned char byte)
+    {
+        return (!m_options.matchCase && byte >= 'a' && byte <= 'z') ? static_cast<unsigned char>(byte - 32)
+                                                                    : byte;
     };
     const __m128i firstLower = _mm_set1_epi8(static_cast<char>(first));
     const __m128i firstUpper = _mm_set1_epi8(static_cast<char>(upper(first)));
@@ -73,8 +77,10 @@ TEXTMATCHER_TARGET size_t TextMatcher::ScanCandidates(const char* data, size_t s
     {
         const __m128i head = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + at));
         const __m128i tail = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + at + length - 1));
-        const __m128i headHit = _mm_or_si128(_mm_cmpeq_epi8(head, firstLower), _mm_cmpeq_epi8(head, firstUpper));
-        const __m128i tailHit = _mm_or_si128(_mm_cmpeq_epi8(tail, lastLower), _mm_cmpeq_epi8(tail, lastUpper));
+        const __m128i headHit =
+            _mm_or_si128(_mm_cmpeq_epi8(head, firstLower), _mm_cmpeq_epi8(head, firstUpper));
+        const __m128i tailHit =
+            _mm_or_si128(_mm_cmpeq_epi8(tail, lastLower), _mm_cmpeq_epi8(tail, lastUpper));
         unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(_mm_and_si128(headHit, tailHit)));
         while (mask != 0)
         {

@@ -27,21 +27,22 @@ TEST(EditorLinks, TableOfLinesAndTheirLinks)
     const Case cases[] = {
         {"see http://example.com/a?b=1&c=2 now", {"http://example.com/a?b=1&c=2"}},
         {"HTTPS://Example.com/x and ftp://files/y.zip", {"HTTPS://Example.com/x", "ftp://files/y.zip"}},
-        {"file://server/share/a.log mailto:admin@example.com", {"file://server/share/a.log", "mailto:admin@example.com"}},
-        {"visit www.example.com.", {"www.example.com"}},                          // sentence ends
-        {"(see http://x.org/wiki/A_(b))", {"http://x.org/wiki/A_(b)"}},         // own bracket kept
-        {"[http://x.org/a]", {"http://x.org/a"}},                                // unopened bracket dropped
+        {"file://server/share/a.log mailto:admin@example.com",
+         {"file://server/share/a.log", "mailto:admin@example.com"}},
+        {"visit www.example.com.", {"www.example.com"}},                // sentence ends
+        {"(see http://x.org/wiki/A_(b))", {"http://x.org/wiki/A_(b)"}}, // own bracket kept
+        {"[http://x.org/a]", {"http://x.org/a"}},                       // unopened bracket dropped
         {"'http://x.org/a',", {"http://x.org/a"}},
         {"open \\\\server\\share\\logs\\a.log now", {"\\\\server\\share\\logs\\a.log"}},
-        {"at C:\\Program Files\\x", {"C:\\Program"}},                            // a space ends a path
+        {"at C:\\Program Files\\x", {"C:\\Program"}}, // a space ends a path
         {"copied d:\\dir\\file.ext;", {"d:\\dir\\file.ext"}},
-        {"quote http://x.org/a\"b -evil", {"http://x.org/a"}},                   // a quote ends it
+        {"quote http://x.org/a\"b -evil", {"http://x.org/a"}}, // a quote ends it
         {std::string("tab http://x.org/a\tb"), {"http://x.org/a"}},
         {std::string("nul http://x.org/a\0b", 21), {"http://x.org/a"}},
         {"cr http://x.org/a\rb", {"http://x.org/a"}},
         {"<http://x.org/a>", {"http://x.org/a"}},
-        {"xhttp://x.org awww.x.org AC:\\x", {}},                                  // not at a word start
-        {"http:// www. C:\\ \\\\server \\\\server\\", {}},                        // nothing after the start
+        {"xhttp://x.org awww.x.org AC:\\x", {}},           // not at a word start
+        {"http:// www. C:\\ \\\\server \\\\server\\", {}}, // nothing after the start
         {"2008-11-03 12:00:00,123 [7] INFO  Reved.Net - done", {}},
     };
     for (const Case& c : cases)
@@ -69,5 +70,6 @@ TEST(EditorLinks, ParametersQuoteTheLinkSoItStaysOneParameter)
 {
     EXPECT_EQ(LinkDetector::CommandLineParameters("http://x.org/a"), "-hyperlink \"http://x.org/a\"");
     // The closing quote would be escaped by a trailing backslash.
-    EXPECT_EQ(LinkDetector::CommandLineParameters("\\\\server\\share\\"), "-hyperlink \"\\\\server\\share\\\\\"");
+    EXPECT_EQ(LinkDetector::CommandLineParameters("\\\\server\\share\\"),
+              "-hyperlink \"\\\\server\\share\\\\\"");
 }

@@ -16,7 +16,8 @@ const bool* Delimiters()
     return g_delimiters;
 }
 
-size_t First(const std::string& text, const std::string& pattern, bool matchCase, bool wholeWord, size_t begin = 0)
+size_t First(const std::string& text, const std::string& pattern, bool matchCase, bool wholeWord,
+             size_t begin = 0)
 {
     SearchOptions options;
     options.matchCase = matchCase;
@@ -41,15 +42,15 @@ TEST(EditorSearch, CaseAndWholeWordTable)
         {"an Error here", "error", false, false, 3},
         {"an Error here", "error", true, false, none},
         {"an Error here", "Error", true, false, 3},
-        {"Errors and Error", "error", false, true, 11},      // "Errors" is another word
+        {"Errors and Error", "error", false, true, 11}, // "Errors" is another word
         {"Errors", "error", false, true, none},
-        {"[Error]", "error", false, true, 1},                // brackets are word boundaries
-        {"x_Error", "error", false, true, none},             // '_' is part of a word
-        {"Error", "error", false, true, 0},                  // both ends of the text are boundaries
-        {"line\r\nError\r\n", "error", false, true, 6},      // line breaks are boundaries
-        {"abc", "abcd", false, false, none},                 // longer than the text
+        {"[Error]", "error", false, true, 1},           // brackets are word boundaries
+        {"x_Error", "error", false, true, none},        // '_' is part of a word
+        {"Error", "error", false, true, 0},             // both ends of the text are boundaries
+        {"line\r\nError\r\n", "error", false, true, 6}, // line breaks are boundaries
+        {"abc", "abcd", false, false, none},            // longer than the text
         {"", "a", false, false, none},
-        {"aaa", "", false, false, none},                     // an empty pattern finds nothing
+        {"aaa", "", false, false, none},                    // an empty pattern finds nothing
         {"\xC4rger \xE4rger", "\xE4rger", false, false, 6}, // only ASCII letters fold
     };
     for (const Case& c : cases)
@@ -70,7 +71,8 @@ TEST(EditorSearch, AgreesWithAPlainSearchAcrossTheVectorScan)
     for (size_t begin = 0; begin < text.size(); ++begin)
     {
         const size_t plain = lower.find("needle", begin);
-        EXPECT_EQ(First(text, "needle", false, false, begin), plain == std::string::npos ? TextMatcher::kNone : plain)
+        EXPECT_EQ(First(text, "needle", false, false, begin),
+                  plain == std::string::npos ? TextMatcher::kNone : plain)
             << begin;
     }
 }
@@ -81,8 +83,8 @@ TEST(EditorSearch, LastMatchAndRangesOfStarts)
     SearchOptions options;
     TextMatcher matcher("abc", options, Delimiters());
     EXPECT_EQ(matcher.FindLast(text.data(), text.size(), 0, text.size()), 8u);
-    EXPECT_EQ(matcher.FindLast(text.data(), text.size(), 0, 8), 4u);   // starts before 8 only
+    EXPECT_EQ(matcher.FindLast(text.data(), text.size(), 0, 8), 4u); // starts before 8 only
     EXPECT_EQ(matcher.FindLast(text.data(), text.size(), 1, 4), TextMatcher::kNone);
-    EXPECT_EQ(matcher.FindFirst(text.data(), text.size(), 5, 9), 8u);  // a match may run past end
+    EXPECT_EQ(matcher.FindFirst(text.data(), text.size(), 5, 9), 8u);         // a match may run past end
     EXPECT_EQ(matcher.FindFirst(text.data(), 10, 5, 10), TextMatcher::kNone); // but not past the window
 }
