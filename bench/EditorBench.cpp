@@ -3,8 +3,10 @@
 // complete, the index's bytes per line, going to the last line, a page-down
 // repaint, and the growth of the process's private memory (the index and the
 // bounded caches, never the file). Then a sparse 5 GiB file, from its load to its
-// last line painted (which waits for its index). Both files live in %TEMP% and
-// are removed at the end.
+// last line painted (which waits for its index). Find through the 1 GiB log, once
+// for a text it does not hold and once for a text in its last line, as bytes
+// searched per second (the slower of the two). Both files live in %TEMP% and are
+// removed at the end.
 #include "bench/BenchSupport.h"
 #include "brainchild/BrainchildMessages.h"
 #include "brainchild/EditorPrivate.h"
@@ -102,8 +104,30 @@ bool WriteLog(const std::string& path)
         ok = ::WriteFile(file, chunk.data(), size, &done, nullptr) && done == size;
         written += done;
     }
+    // The last line holds the one match of the find benchmark.
+    const char tail[] = "\r\nthe last needle of the log\r\n";
+    LARGE_INTEGER at = {};
+    at.QuadPart = static_cast<LONGLONG>(kLogBytes - (sizeof(tail) - 1));
+    DWORD done = 0;
+    ok = ok && ::SetFilePointerEx(file, at, nullptr, FILE_BEGIN) &&
+         ::WriteFile(file, tail, sizeof(tail) - 1, &done, nullptr) && done == sizeof(tail) - 1;
     ::CloseHandle(file);
     return ok;
+}
+
+// Bytes searched per second by a quiet find from the first line; the median of a
+// few runs. *found: whether the last run found the text.
+double FindSpeed(HWND editor, const char* pattern, bool* found)
+{
+    std::vector<double> speeds;
+    for (int run = 0; run < 3; ++run)
+    {
+        ::SendMessageA(editor, EDM_GOTOLINE, 1, 0);
+        const double start = bench::NowSeconds();
+        *found = ::SendMessageA(editor, EDM_PRIVATE_FIND, 0, reinterpret_cast<LPARAM>(pattern)) != 0;
+        speeds.push_back(static_cast<double>(kLogBytes) / (bench::NowSeconds() - start) / 1e9);
+    }
+    return bench::Median(speeds);
 }
 
 // A file of kHugeBytes whose bytes are a hole of zeros followed by a few lines.
@@ -205,6 +229,13 @@ int main()
     PumpPending();
     const double memory = PrivateMegabytes() - memoryBefore;
 
+    bool missFound = true;
+    bool endFound = false;
+    const double missSpeed = FindSpeed(editor, "no such text in the log", &missFound);
+    const double endSpeed = FindSpeed(editor, "last needle", &endFound);
+    std::fprintf(stderr, "editor benchmark: find without a match %.3g GB/s%s, with a match at the end %.3g GB/s%s\n",
+                 missSpeed, missFound ? " (found, wrongly)" : "", endSpeed, endFound ? "" : " (not found, wrongly)");
+
     // The user's view of a huge file: open it and go to its end, which waits for
     // the index. Going there again once it is indexed shows the view's own part.
     const double hugeStart = bench::NowSeconds();
@@ -227,6 +258,7 @@ int main()
     bench::Report("editor.page_down_s", bench::Median(pageDown), "s");
     bench::Report("editor.memory_mb", memory, "MB");
     bench::Report("editor.huge_goto_end_s", hugeEnd, "s");
+    bench::Report("editor.find_gbps", missSpeed < endSpeed ? missSpeed : endSpeed, "GB/s");
 
     ::DestroyWindow(host);
     PumpPending();

@@ -3,12 +3,19 @@
 #include "brainchild/Clipboard.h"
 #include "brainchild/EditorCommands.h"
 #include "brainchild/EditorPrivate.h"
+#include "brainchild/FileSearch.h"
+#include "brainchild/LinkDetector.h"
+#include "brainchild/PageRenderer.h"
+#include "brainchild/SearchProgress.h"
 #include "brainchild/ScrollMapping.h"
 #include "brainchild/SelectionText.h"
 #include <shellapi.h>
+#include <commdlg.h>
+#include <commctrl.h>
 #include <windowsx.h>
 #include <algorithm>
 #include <climits>
+#include <cstdio>
 
 namespace
 {
@@ -64,6 +71,8 @@ EditorControl::~EditorControl()
     m_document.reset();
     if (m_icon != nullptr)
         ::DestroyIcon(m_icon);
+    if (m_linkTip != nullptr)
+        ::DestroyWindow(m_linkTip);
 }
 
 void EditorControl::Rebind()
@@ -93,6 +102,7 @@ void EditorControl::ResolvePalette()
     m_palette.margin = m_definition.screen.solidMargin ? Resolve(colours.margin, ::GetSysColor(COLOR_3DFACE))
                                                        : m_palette.background;
     m_palette.bookmark = Resolve(colours.bookmark, RGB(0, 128, 192));
+    m_palette.hyperlink = Resolve(colours.hyperlink, RGB(0, 0, 255));
     m_palette.styleText.clear();
     m_palette.styleBackground.clear();
     for (size_t i = 0; i < m_colourer->StyleCount(); ++i)
@@ -130,6 +140,19 @@ LRESULT EditorControl::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam)
         return static_cast<LRESULT>(m_document->IndexMemoryBytes());
     case EDM_PRIVATE_INDEXING:
         return m_document->Indexing() ? 1 : 0;
+    case EDM_PRIVATE_FIND:
+        if (lParam == 0)
+            return 0;
+        m_find.pattern = reinterpret_cast<const char*>(lParam);
+        return RunSearch(true, true) ? 1 : 0;
+    case EDM_PRIVATE_RENDERPAGE:
+    {
+        const auto* request = reinterpret_cast<const PrivatePageRequest*>(lParam);
+        if (request == nullptr)
+            return 0;
+        return static_cast<LRESULT>(
+            RenderPage(request->dc, request->printable, request->selectionOnly != 0, request->page));
+    }
     case EDM_PRIVATE_HOLDINDEXING:
         m_holdIndexing = wParam != 0;
         if (!m_holdIndexing)
@@ -178,6 +201,13 @@ LRESULT EditorControl::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam)
     case WM_GETDLGCODE:
         return DLGC_WANTALLKEYS | DLGC_WANTARROWS | DLGC_WANTCHARS;
     case WM_LBUTTONDOWN:
+        if ((wParam & MK_CONTROL) != 0)
+        {
+            bool inMargin = false;
+            const TextPosition hit = HitTest(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam), &inMargin);
+            if (!inMargin && FollowLinkAt(hit))
+                return 0;
+        }
         OnButtonDown(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam), (wParam & MK_SHIFT) != 0);
         return 0;
     case WM_LBUTTONDBLCLK:
@@ -188,6 +218,9 @@ LRESULT EditorControl::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam)
         return 0;
     case WM_LBUTTONUP:
         OnButtonUp();
+        return 0;
+    case WM_MOUSELEAVE:
+        HideLinkTip();
         return 0;
     case WM_CAPTURECHANGED:
         if (m_drag != Drag::None && reinterpret_cast<HWND>(lParam) != m_window)
@@ -413,6 +446,16 @@ void EditorControl::RegisterCommands()
         const bool found = m_bookmarks.Last(&line);
         return GotoBookmark(found, line);
     });
+    m_commands.Register(DialogFind, [this] { return ShowFindDialog(); });
+    m_commands.Register(FindNext, [this] { return FindAgain(true); });
+    m_commands.Register(FindPrevious, [this] { return FindAgain(false); });
+    m_commands.Register(FindNextWord, [this] { return FindWordAtCaret(true); });
+    m_commands.Register(FindPrevWord, [this] { return FindWordAtCaret(false); });
+    m_commands.Register(DialogGoto, [this] { return ShowGotoDialog(); });
+    m_commands.Register(DialogProperties, [this] { return ShowProperties(); });
+    m_commands.Register(DialogAbout, [this] { return ShowAbout(); });
+    m_commands.Register(DialogPageSetup, [this] { return ShowPageSetup(); });
+    m_commands.Register(FilePrint, [this] { return Print(); });
     m_commands.Register(FindMatchingBracket, [this] { return MatchBracket(false); });
     m_commands.Register(FindMatchingBracketSelect, [this] { return MatchBracket(true); });
     // The text is read-only: every command that would change it is refused.
@@ -563,7 +606,12 @@ bool EditorControl::CopySelection(bool append, bool lineWithoutSelection)
     std::string text;
     if (!SelectedText(*m_document, start, end, kMaxCopyBytes, &text))
     {
-        ::MessageBeep(MB_ICONWARNING); // too large to copy; the clipboard keeps what it had
+        // The clipboard keeps what it had; the user learns why nothing was copied.
+        char message[160];
+        std::snprintf(message, sizeof(message),
+                      "The selection is too large to copy. At most %u MB can go to the clipboard.",
+                      static_cast<unsigned>(kMaxCopyBytes / (1024 * 1024)));
+        ::MessageBoxA(m_window, message, "Copy", MB_OK | MB_ICONWARNING);
         return false;
     }
     // CF_TEXT ends at the first NUL: a NUL byte of the log would cut the copy short.
@@ -571,6 +619,333 @@ bool EditorControl::CopySelection(bool append, bool lineWithoutSelection)
         if (c == '\0')
             c = ' ';
     return PutTextOnClipboard(m_window, text, append);
+}
+
+bool EditorControl::ShowFindDialog()
+{
+    // The selected text (on one line) is the first guess at what to find.
+    if (m_anchor.line == m_caret.line && m_anchor != m_caret)
+    {
+        TextPosition start, end;
+        Order(m_anchor, m_caret, &start, &end);
+        const size_t length = static_cast<size_t>(std::min<uint64_t>(end.offset - start.offset, 1024));
+        std::string selected(length, '\0');
+        selected.resize(m_document->ReadLine(start.line, start.offset, length, &selected[0]));
+        if (selected.find_first_of(std::string("\0\r\n", 3)) == std::string::npos)
+            m_find.pattern = selected;
+    }
+    if (!FindDialog::Show(m_window, m_module, &m_find))
+        return false;
+    return RunSearch(m_find.options.forward);
+}
+
+bool EditorControl::FindAgain(bool forward)
+{
+    if (m_find.pattern.empty())
+        return ShowFindDialog();
+    return RunSearch(forward);
+}
+
+bool EditorControl::FindWordAtCaret(bool forward)
+{
+    // The selected text when it lies on one line, else the word at the caret.
+    TextPosition start, end;
+    Order(m_anchor, m_caret, &start, &end);
+    if (start == end || start.line != end.line)
+        m_navigator->WordAt(m_caret, &start, &end);
+    const size_t length = static_cast<size_t>(std::min<uint64_t>(end.offset - start.offset, 1024));
+    std::string word(length, '\0');
+    word.resize(m_document->ReadLine(start.line, start.offset, length, &word[0]));
+    // A run of spaces or a lone delimiter is no word to look for.
+    if (word.empty() || (word.size() == 1 && m_colourer->IsDelimiter(static_cast<unsigned char>(word[0]))) ||
+        word.find_first_not_of(" \t") == std::string::npos)
+        return false;
+    m_find.pattern = word;
+    m_find.options.wholeWord = true;
+    m_find.Remember(word);
+    // The search starts beside the word itself, not inside it.
+    Select(start, end);
+    return RunSearch(forward);
+}
+
+bool EditorControl::RunSearch(bool forward, bool quiet)
+{
+    bool delimiters[256];
+    for (int i = 0; i < 256; ++i)
+        delimiters[i] = m_colourer->IsDelimiter(static_cast<unsigned char>(i));
+    const TextMatcher matcher(m_find.pattern, m_find.options, delimiters);
+    TextPosition start, end;
+    Order(m_anchor, m_caret, &start, &end);
+    // Forwards from the selection's end (a found text is not found again), backwards from its start.
+    const uint64_t from = m_document->OffsetOf(forward ? end : start);
+    uint64_t found = 0;
+    FileSearch::Outcome outcome;
+    {
+        SearchProgress progress(m_window);
+        FileSearch search(*m_document, matcher);
+        outcome = search.Run(from, forward,
+                             [&progress](uint64_t done, uint64_t total) { return progress.Update(done, total); },
+                             &found);
+    }
+    if (outcome == FileSearch::Outcome::Cancelled)
+        return false;
+    if (outcome == FileSearch::Outcome::NotFound)
+    {
+        if (quiet)
+            return false;
+        const std::string message = "The text \"" + m_find.pattern + "\" was not found.";
+        ::MessageBoxA(m_window, message.c_str(), "Search", MB_OK | MB_ICONINFORMATION);
+        return false;
+    }
+    const TextPosition matchStart = m_document->PositionOf(found);
+    const TextPosition matchEnd{matchStart.line, matchStart.offset + matcher.Length()};
+    UpdateScrollBars();
+    // The start is scrolled into view first, so that a long match shows where it begins.
+    Select(matchEnd, matchStart);
+    Select(matchStart, matchEnd);
+    if (outcome == FileSearch::Outcome::FoundAfterWrap && !quiet)
+        ::MessageBoxA(m_window,
+                      forward ? "The search passed the end of the file and went on from its start."
+                              : "The search passed the start of the file and went on from its end.",
+                      "Search", MB_OK | MB_ICONINFORMATION);
+    return true;
+}
+
+bool EditorControl::ShowGotoDialog()
+{
+    m_document->WaitForIndex();
+    UpdateScrollBars();
+    uint64_t line = 0;
+    if (!GotoDialog::Show(m_window, m_module, m_caret.line + 1, LineCount(), &line))
+        return false;
+    const TextPosition oldAnchor = m_anchor;
+    const TextPosition oldCaret = m_caret;
+    m_caret = m_anchor = TextPosition{line - 1, 0};
+    m_desiredColumn = 0;
+    if (m_caret.line < m_topLine || m_caret.line >= m_topLine + VisibleRows())
+        ScrollTo(m_caret.line > VisibleRows() / 2 ? m_caret.line - VisibleRows() / 2 : 0, 0);
+    ScrollTo(m_topLine, 0);
+    AfterChange(oldAnchor, oldCaret);
+    return true;
+}
+
+bool EditorControl::ShowProperties()
+{
+    if (m_path.empty())
+        return false;
+    m_document->WaitForIndex();
+    UpdateScrollBars();
+    char text[1024];
+    std::snprintf(text, sizeof(text), "File: %s\r\nSize: %llu bytes\r\nLines: %llu\r\nDefinition: %s", m_path.c_str(),
+                  static_cast<unsigned long long>(m_document->TextBytes()),
+                  static_cast<unsigned long long>(LineCount()),
+                  m_definition.name.empty() ? "(plain text)" : m_definition.name.c_str());
+    InfoDialog::Show(m_window, m_module, "Properties", text);
+    return true;
+}
+
+bool EditorControl::ShowAbout()
+{
+    InfoDialog::Show(m_window, m_module, "About Brainchild",
+                     "Brainchild editor control\r\nVersion " QUILLET_VERSION_TEXT
+                     "\r\n\r\nShows log files of any size, read-only, with colours, bookmarks, find and go to.");
+    return true;
+}
+
+bool EditorControl::ShowPageSetup()
+{
+    PAGESETUPDLGA setup = {};
+    setup.lStructSize = sizeof(setup);
+    setup.hwndOwner = m_window;
+    setup.Flags = PSD_INTHOUSANDTHSOFINCHES | PSD_MARGINS;
+    setup.rtMargin = m_pageMargins;
+    if (!::PageSetupDlgA(&setup))
+    {
+        if (::CommDlgExtendedError() != 0)
+            ::MessageBoxA(m_window, "The page cannot be set up: no printer is installed.", "Page Setup",
+                          MB_OK | MB_ICONWARNING);
+        return false;
+    }
+    m_pageMargins = setup.rtMargin;
+    if (setup.hDevMode != nullptr)
+        ::GlobalFree(setup.hDevMode);
+    if (setup.hDevNames != nullptr)
+        ::GlobalFree(setup.hDevNames);
+    return true;
+}
+
+uint64_t EditorControl::RenderPage(HDC dc, const RECT& printable, bool selectionOnly, int64_t page)
+{
+    m_document->WaitForIndex();
+    TextPosition start = m_navigator->TextStart();
+    TextPosition end = m_navigator->TextEnd();
+    if (selectionOnly && m_anchor != m_caret)
+        Order(m_anchor, m_caret, &start, &end);
+    PageRenderer renderer(*m_document, m_colourer->Enabled() ? m_colouring.get() : nullptr, m_palette,
+                          m_definition.print, static_cast<unsigned>(m_definition.screen.tabSize));
+    const uint64_t pages = renderer.Layout(dc, printable, start, end);
+    if (page >= 0 && static_cast<uint64_t>(page) < pages)
+        renderer.RenderPage(dc, static_cast<uint64_t>(page));
+    return pages;
+}
+
+bool EditorControl::Print()
+{
+    PRINTDLGA dialog = {};
+    dialog.lStructSize = sizeof(dialog);
+    dialog.hwndOwner = m_window;
+    dialog.Flags = PD_RETURNDC | PD_NOPAGENUMS | PD_USEDEVMODECOPIESANDCOLLATE |
+                   (m_anchor != m_caret ? PD_SELECTION : PD_NOSELECTION);
+    if (!::PrintDlgA(&dialog))
+    {
+        if (::CommDlgExtendedError() != 0)
+            ::MessageBoxA(m_window, "The file cannot be printed: no printer is installed.", "Print",
+                          MB_OK | MB_ICONWARNING);
+        return false;
+    }
+    HDC dc = dialog.hDC;
+    const bool selectionOnly = (dialog.Flags & PD_SELECTION) != 0;
+    if (dialog.hDevMode != nullptr)
+        ::GlobalFree(dialog.hDevMode);
+    if (dialog.hDevNames != nullptr)
+        ::GlobalFree(dialog.hDevNames);
+    if (dc == nullptr)
+        return false;
+    // The margins are measured from the paper's edge; the device draws from its printable corner.
+    const int dpiX = ::GetDeviceCaps(dc, LOGPIXELSX);
+    const int dpiY = ::GetDeviceCaps(dc, LOGPIXELSY);
+    const int offsetX = ::GetDeviceCaps(dc, PHYSICALOFFSETX);
+    const int offsetY = ::GetDeviceCaps(dc, PHYSICALOFFSETY);
+    const int paperWidth = ::GetDeviceCaps(dc, PHYSICALWIDTH);
+    const int paperHeight = ::GetDeviceCaps(dc, PHYSICALHEIGHT);
+    const RECT printable = {::MulDiv(m_pageMargins.left, dpiX, 1000) - offsetX,
+                            ::MulDiv(m_pageMargins.top, dpiY, 1000) - offsetY,
+                            paperWidth - ::MulDiv(m_pageMargins.right, dpiX, 1000) - offsetX,
+                            paperHeight - ::MulDiv(m_pageMargins.bottom, dpiY, 1000) - offsetY};
+    DOCINFOA document = {};
+    document.cbSize = sizeof(document);
+    document.lpszDocName = m_path.empty() ? "Untitled" : m_path.c_str();
+    bool printed = ::StartDocA(dc, &document) > 0;
+    const uint64_t pages = printed ? RenderPage(dc, printable, selectionOnly, -1) : 0;
+    for (uint64_t page = 0; printed && page < pages; ++page)
+    {
+        printed = ::StartPage(dc) > 0;
+        if (printed)
+        {
+            RenderPage(dc, printable, selectionOnly, static_cast<int64_t>(page));
+            printed = ::EndPage(dc) > 0;
+        }
+    }
+    if (printed)
+        ::EndDoc(dc);
+    else
+        ::AbortDoc(dc);
+    ::DeleteDC(dc);
+    return printed;
+}
+
+bool EditorControl::LinkAtPoint(int x, int y, std::string* link)
+{
+    const int textX = x - m_painter.MarginWidth();
+    if (textX < 0 || y < 0)
+        return false;
+    const uint64_t line = m_topLine + static_cast<uint64_t>(y / m_painter.LineHeight());
+    if (line >= LineCount())
+        return false;
+    // The byte under the point, not the boundary nearest to it.
+    uint64_t byteColumn = 0;
+    const uint64_t column = m_firstColumn + static_cast<uint64_t>(textX / m_painter.CharWidth());
+    const uint64_t offset = m_navigator->OffsetAtColumn(line, column, &byteColumn);
+    if (offset >= m_document->LineLength(line))
+        return false;
+    const uint64_t reach = LinkDetector::kMaxLength;
+    const uint64_t from = offset > reach ? offset - reach : 0;
+    std::string text(static_cast<size_t>(offset - from + reach), '\0');
+    text.resize(m_document->ReadLine(line, from, text.size(), &text[0]));
+    LinkSpan span = {0, 0};
+    if (!LinkDetector::FindAt(text.data(), text.size(), static_cast<size_t>(offset - from), &span))
+        return false;
+    *link = text.substr(span.start, span.length);
+    return true;
+}
+
+void EditorControl::UpdateLinkTip(int x, int y)
+{
+    std::string link;
+    if (!m_definition.screen.hyperlinks || !m_definition.screen.hyperlinkTooltips || !LinkAtPoint(x, y, &link))
+    {
+        HideLinkTip();
+        return;
+    }
+    if (link == m_linkTipText)
+        return;
+    if (m_linkTip == nullptr)
+    {
+        // The host's common controls provide the class; without them there is no tip.
+        m_linkTip = ::CreateWindowExA(WS_EX_TOPMOST, "tooltips_class32", nullptr, WS_POPUP | TTS_NOPREFIX | TTS_ALWAYSTIP,
+                                      CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, m_window, nullptr,
+                                      nullptr, nullptr);
+        if (m_linkTip == nullptr)
+            return;
+        TOOLINFOA tool = {};
+        tool.cbSize = sizeof(tool);
+        tool.uFlags = TTF_TRACK | TTF_ABSOLUTE;
+        tool.hwnd = m_window;
+        tool.lpszText = const_cast<char*>("");
+        ::SendMessageA(m_linkTip, TTM_ADDTOOLA, 0, reinterpret_cast<LPARAM>(&tool));
+        ::SendMessageA(m_linkTip, TTM_SETMAXTIPWIDTH, 0, 600);
+    }
+    m_linkTipText = link;
+    TOOLINFOA tool = {};
+    tool.cbSize = sizeof(tool);
+    tool.hwnd = m_window;
+    tool.lpszText = &m_linkTipText[0];
+    ::SendMessageA(m_linkTip, TTM_UPDATETIPTEXTA, 0, reinterpret_cast<LPARAM>(&tool));
+    POINT at = {x, y + m_painter.LineHeight()};
+    ::ClientToScreen(m_window, &at);
+    ::SendMessageA(m_linkTip, TTM_TRACKPOSITION, 0, MAKELPARAM(at.x, at.y));
+    ::SendMessageA(m_linkTip, TTM_TRACKACTIVATE, TRUE, reinterpret_cast<LPARAM>(&tool));
+    // Told when the mouse leaves, so the tip does not stay behind.
+    TRACKMOUSEEVENT leave = {sizeof(leave), TME_LEAVE, m_window, 0};
+    ::TrackMouseEvent(&leave);
+}
+
+void EditorControl::HideLinkTip()
+{
+    if (m_linkTip == nullptr || m_linkTipText.empty())
+        return;
+    m_linkTipText.clear();
+    TOOLINFOA tool = {};
+    tool.cbSize = sizeof(tool);
+    tool.hwnd = m_window;
+    ::SendMessageA(m_linkTip, TTM_TRACKACTIVATE, FALSE, reinterpret_cast<LPARAM>(&tool));
+}
+
+bool EditorControl::FollowLinkAt(TextPosition position)
+{
+    // The link is looked for in a window around the place: lines may be megabytes long.
+    const uint64_t reach = LinkDetector::kMaxLength;
+    const uint64_t from = position.offset > reach ? position.offset - reach : 0;
+    std::string text(static_cast<size_t>(position.offset - from + reach), '\0');
+    text.resize(m_document->ReadLine(position.line, from, text.size(), &text[0]));
+    LinkSpan link = {0, 0};
+    if (!LinkDetector::FindAt(text.data(), text.size(), static_cast<size_t>(position.offset - from), &link))
+        return false;
+    char program[MAX_PATH + 1] = {};
+    const DWORD length = ::GetModuleFileNameA(nullptr, program, MAX_PATH);
+    if (length == 0 || length >= MAX_PATH)
+        return false;
+    std::string commandLine = "\"" + std::string(program) + "\" " +
+                              LinkDetector::CommandLineParameters(text.substr(link.start, link.length));
+    STARTUPINFOA startup = {};
+    startup.cb = sizeof(startup);
+    PROCESS_INFORMATION process = {};
+    // The program is named outright, so the command line's first word is never searched for.
+    if (!::CreateProcessA(program, &commandLine[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process))
+        return false;
+    ::CloseHandle(process.hThread);
+    ::CloseHandle(process.hProcess);
+    return true;
 }
 
 bool EditorControl::GotoBookmark(bool found, uint64_t line)
@@ -715,6 +1090,7 @@ PaintRequest EditorControl::MakePaintRequest()
     Order(m_anchor, m_caret, &request.selectionStart, &request.selectionEnd);
     request.tabSize = static_cast<unsigned>(m_definition.screen.tabSize);
     request.bookmarks = &m_bookmarks;
+    request.hyperlinks = m_definition.screen.hyperlinks;
     return request;
 }
 
@@ -943,7 +1319,10 @@ void EditorControl::OnDoubleClick(int x, int y)
 void EditorControl::OnMouseMove(int x, int y)
 {
     if (m_drag == Drag::None)
+    {
+        UpdateLinkTip(x, y);
         return;
+    }
     m_lastMouse = POINT{x, y};
     RECT client;
     ::GetClientRect(m_window, &client);

@@ -7,6 +7,7 @@
 #include "brainchild/Bookmarks.h"
 #include "brainchild/CommandDispatcher.h"
 #include "brainchild/DefinitionLibrary.h"
+#include "brainchild/EditorDialogs.h"
 #include "brainchild/LineColourer.h"
 #include "brainchild/ParentNotifier.h"
 #include "brainchild/RangeColouring.h"
@@ -72,6 +73,27 @@ class EditorControl
     bool MatchBracket(bool select);
     bool CopySelection(bool append, bool lineWithoutSelection);
     bool GotoBookmark(bool found, uint64_t line);
+
+    // Find, Go To and the information dialogs.
+    bool ShowFindDialog();
+    bool FindAgain(bool forward);
+    bool FindWordAtCaret(bool forward);
+    // quiet: no message when nothing is found or the search wrapped (benchmarks).
+    bool RunSearch(bool forward, bool quiet = false);
+    bool ShowGotoDialog();
+    bool ShowProperties();
+    bool ShowAbout();
+    // Printing: the page margins, the printer's dialog, the pages.
+    bool ShowPageSetup();
+    bool Print();
+    uint64_t RenderPage(HDC dc, const RECT& printable, bool selectionOnly, int64_t page);
+    // Ctrl+click: hands the link under the place to the program; false when none.
+    bool FollowLinkAt(TextPosition position);
+    // The link under the mouse at client point (x, y); false when none.
+    bool LinkAtPoint(int x, int y, std::string* link);
+    // Shows the target of the link under the mouse in a tooltip, or hides it.
+    void UpdateLinkTip(int x, int y);
+    void HideLinkTip();
     TextPosition CaretLeftTarget();
     TextPosition CaretRightTarget();
     TextPosition CaretUpTarget();
@@ -117,6 +139,10 @@ class EditorControl
     CommandDispatcher m_commands;
     DefinitionLibrary m_library;
     Bookmarks m_bookmarks;
+    FindState m_find;
+    HWND m_linkTip = nullptr;   // a tracking tooltip, made when first needed
+    std::string m_linkTipText;  // the link it shows; empty while hidden
+    RECT m_pageMargins = {750, 750, 750, 750}; // thousandths of an inch
     std::string m_path;
     HICON m_icon = nullptr;
     bool m_readOnly = false;

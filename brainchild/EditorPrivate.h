@@ -14,3 +14,19 @@ const UINT EDM_PRIVATE_INDEXING = WM_USER + 902;
 // wParam 0 lets the current document's indexer (and later ones) go on; asking for
 // the line count lets it go on too.
 const UINT EDM_PRIVATE_HOLDINDEXING = WM_USER + 903;
+// lParam a zero-terminated pattern: searches forwards from the caret with the
+// last search's options (case and whole word as the Find dialog last set them),
+// without any dialog or message; answers 1 when found (and selected), else 0.
+const UINT EDM_PRIVATE_FIND = WM_USER + 904;
+// lParam a PrivatePageRequest: lays the text (or the selection) out on pages of
+// the request's printable area in its device context, renders page `page` there
+// when it is not negative, and answers the number of pages. The tests render into
+// an enhanced metafile, since there is no printer to print on.
+const UINT EDM_PRIVATE_RENDERPAGE = WM_USER + 905;
+struct PrivatePageRequest
+{
+    HDC dc;
+    RECT printable;
+    int selectionOnly;
+    int page;
+};

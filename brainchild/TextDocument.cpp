@@ -258,3 +258,31 @@ size_t TextDocument::IndexMemoryBytes() const
         bytes += sizeof(LongLine) + line.marks.capacity() * sizeof(ColumnCheckpoint);
     return bytes;
 }
+
+size_t TextDocument::ReadText(uint64_t offset, size_t size, char* out) const
+{
+    if (offset >= m_fileSize)
+        return 0;
+    size = static_cast<size_t>(std::min<uint64_t>(size, m_fileSize - offset));
+    return m_viewFile.ReadAt(offset, out, size);
+}
+
+uint64_t TextDocument::OffsetOf(TextPosition position)
+{
+    const Extent extent = ExtentOf(position.line);
+    return extent.start + std::min(position.offset, extent.length);
+}
+
+TextPosition TextDocument::PositionOf(uint64_t offset)
+{
+    if (offset >= IndexedBytes())
+        WaitForIndex();
+    uint64_t line = 0;
+    {
+        SharedLock lock(&m_lock);
+        line = std::min(m_index.LineAtOffset(offset), CountLocked() - 1);
+    }
+    const Extent extent = ExtentOf(line);
+    const uint64_t within = offset > extent.start ? offset - extent.start : 0;
+    return TextPosition{line, std::min(within, extent.length)};
+}

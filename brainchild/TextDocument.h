@@ -65,6 +65,16 @@ class TextDocument : public LineSource
     size_t IndexMemoryBytes() const;
     size_t CacheMemoryBytes() const { return m_cache.MemoryBytes(); }
 
+    // The bytes of the text as the file had them when it was opened: the search
+    // reads them in large pieces straight from the file, past the block cache, so
+    // that a search through gigabytes does not push out the blocks the view shows.
+    uint64_t TextBytes() const { return m_fileSize; }
+    size_t ReadText(uint64_t offset, size_t size, char* out) const;
+    // The byte offset of a place in the text, and the place of a byte offset
+    // (which waits for the index to reach it).
+    uint64_t OffsetOf(TextPosition position);
+    TextPosition PositionOf(uint64_t offset);
+
   private:
     struct Extent
     {

@@ -1,4 +1,5 @@
 #include "brainchild/TextPainter.h"
+#include "brainchild/LinkDetector.h"
 #include "brainchild/LineLayout.h"
 #include <algorithm>
 
@@ -180,6 +181,42 @@ void TextPainter::DrawBookmark(HDC dc, int top, COLORREF colour)
         ::DeleteObject(pen);
 }
 
+void TextPainter::UnderlineLinks(HDC dc, int top, size_t got, size_t cells, COLORREF colour)
+{
+    const std::vector<LinkSpan> links = LinkDetector::FindAll(m_bytes.data(), got);
+    if (links.empty())
+        return;
+    HPEN pen = ::CreatePen(PS_SOLID, 1, colour);
+    if (pen == nullptr)
+        return;
+    HGDIOBJ oldPen = ::SelectObject(dc, pen);
+    const int y = top + m_lineHeight - 1;
+    size_t link = 0;
+    size_t cell = 0;
+    while (cell < cells && link < links.size())
+    {
+        const size_t byte = m_byteOfCell[cell];
+        if (byte >= links[link].start + links[link].length)
+        {
+            ++link;
+            continue;
+        }
+        if (byte < links[link].start)
+        {
+            ++cell;
+            continue;
+        }
+        const size_t from = cell;
+        while (cell < cells && m_byteOfCell[cell] < links[link].start + links[link].length)
+            ++cell;
+        const int left = MarginWidth() + static_cast<int>(from) * m_charWidth;
+        ::MoveToEx(dc, left, y, nullptr);
+        ::LineTo(dc, MarginWidth() + static_cast<int>(cell) * m_charWidth, y);
+    }
+    ::SelectObject(dc, oldPen);
+    ::DeleteObject(pen);
+}
+
 void TextPainter::DrawRow(HDC dc, int top, int right, uint64_t line, const PaintRequest& request)
 {
     const ViewPalette& palette = *request.palette;
@@ -245,6 +282,9 @@ void TextPainter::DrawRow(HDC dc, int top, int right, uint64_t line, const Paint
         runStyle = style;
         runSelected = selected;
     }
+
+    if (request.hyperlinks && got > 0)
+        UnderlineLinks(dc, top, got, cells, palette.hyperlink);
 
     // A selected line break shows as one selected cell after the line's text.
     const uint64_t count = request.source->LineCount();

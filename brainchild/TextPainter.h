@@ -21,6 +21,7 @@ struct ViewPalette
     COLORREF selectionBackground = RGB(0, 0, 128);
     COLORREF margin = RGB(255, 255, 255);
     COLORREF bookmark = RGB(0, 128, 192);
+    COLORREF hyperlink = RGB(0, 0, 255); // the underline of a link
     std::vector<COLORREF> styleText;       // by colouring style
     std::vector<COLORREF> styleBackground; // by colouring style
 };
@@ -37,6 +38,7 @@ struct PaintRequest
     TextPosition selectionEnd;
     unsigned tabSize = 8;
     const Bookmarks* bookmarks = nullptr; // marked in the selection margin
+    bool hyperlinks = false;              // links in the visible text are underlined
 };
 
 class TextPainter
@@ -63,6 +65,8 @@ class TextPainter
   private:
     void DrawRow(HDC dc, int top, int right, uint64_t line, const PaintRequest& request);
     void DrawBookmark(HDC dc, int top, COLORREF colour);
+    // Underlines the cells of the row's visible bytes that belong to a link.
+    void UnderlineLinks(HDC dc, int top, size_t got, size_t cells, COLORREF colour);
     bool EnsureBackBuffer(int width, int height);
     void ReleaseBackBuffer();
     HGDIOBJ Font() const;

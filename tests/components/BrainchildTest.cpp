@@ -1,13 +1,16 @@
 // brainchild.dll driven as the host drives it: loaded by full path, the control
 // created by class name in a parent window that records every WM_NOTIFY.
 #include "brainchild/BrainchildMessages.h"
+#include "brainchild/BrainchildResources.h"
 #include "brainchild/EditorPrivate.h"
 #include "tests/support/TestSupport.h"
 #include <gtest/gtest.h>
 #include <windows.h>
+#include <commctrl.h>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -17,6 +20,27 @@ using namespace testing_support;
 
 namespace
 {
+// Started with -hyperlink (the control follows a link by starting the program's
+// own executable, which in these tests is the test program): writes the argument
+// vector, one per line after its count, to the file the test named, and exits
+// before any test runs.
+const char kHyperlinkRecordVariable[] = "QUILLET_TEST_HYPERLINK_RECORD";
+const bool g_hyperlinkRecorded = [] {
+    if (__argc < 2 || std::strcmp(__argv[1], "-hyperlink") != 0)
+        return false;
+    char path[MAX_PATH] = {};
+    if (::GetEnvironmentVariableA(kHyperlinkRecordVariable, path, sizeof(path)) == 0)
+        ::ExitProcess(2);
+    std::string record = std::to_string(__argc) + "\n";
+    for (int i = 0; i < __argc; ++i)
+        record += std::string(__argv[i]) + "\n";
+    const std::string partial = std::string(path) + ".part";
+    // Whole or not at all: the test polls for the file.
+    if (WriteTextFile(partial, record))
+        ::MoveFileA(partial.c_str(), path);
+    ::ExitProcess(0);
+}();
+
 // One WM_NOTIFY as the parent saw it, with the payload of its code copied out.
 struct Notification
 {
@@ -804,6 +828,52 @@ void SetClipboardText(const std::string& text)
     ::SetClipboardData(CF_TEXT, block);
     ::CloseClipboard();
 }
+
+// Cancels every dialog and message box of this process while it lives, for tests
+// that run every command, some of which open the control's dialogs or tell that a
+// search found nothing. It counts what it closed.
+class DialogCloser
+{
+  public:
+    DialogCloser()
+    {
+        m_stop = ::CreateEventA(nullptr, TRUE, FALSE, nullptr);
+        m_thread = ::CreateThread(nullptr, 0, Entry, this, 0, nullptr);
+    }
+    ~DialogCloser()
+    {
+        ::SetEvent(m_stop);
+        ::WaitForSingleObject(m_thread, INFINITE);
+        ::CloseHandle(m_thread);
+        ::CloseHandle(m_stop);
+    }
+    DialogCloser(const DialogCloser&) = delete;
+    DialogCloser& operator=(const DialogCloser&) = delete;
+    LONG Closed() const { return m_closed; }
+
+  private:
+    static DWORD WINAPI Entry(void* self)
+    {
+        auto* closer = static_cast<DialogCloser*>(self);
+        // Looks again every 10 ms until told to stop.
+        while (::WaitForSingleObject(closer->m_stop, 10) == WAIT_TIMEOUT)
+        {
+            HWND dialog = FindDialog(nullptr);
+            if (dialog != nullptr && ::IsWindowEnabled(dialog))
+            {
+                ::PostMessageA(dialog, WM_COMMAND, IDCANCEL, 0);
+                ::InterlockedIncrement(&closer->m_closed);
+                while (::IsWindow(dialog) && ::WaitForSingleObject(closer->m_stop, 10) == WAIT_TIMEOUT)
+                {
+                }
+            }
+        }
+        return 0;
+    }
+    HANDLE m_stop = nullptr;
+    HANDLE m_thread = nullptr;
+    volatile LONG m_closed = 0;
+};
 } // namespace
 
 // Every key of the log definition's key map, pressed as the system delivers it,
@@ -861,6 +931,7 @@ TEST_F(BrainchildTest, KeyMapRunsTheBoundCommands)
         {"Shift+Ctrl+Alt+9", '9', 1, 1, 1, 280},
     };
     ASSERT_EQ(sizeof(keys) / sizeof(keys[0]), 79u);
+    DialogCloser closer; // Find, Go To, Properties, About and the search's messages
     for (const Key& key : keys)
     {
         PressKey(key.key, key.shift, key.ctrl, key.alt);
@@ -887,6 +958,7 @@ TEST_F(BrainchildTest, EveryCommandRunsWithoutChangingTheText)
                             255, 256, 257, 275, 276, 277, 278, 279, 280, 401, 403};
     // From a selection in the middle of the text, so that the editing commands have something to work on.
     ::SendMessageA(m_editor, EDM_GOTOLINE, 50, 0);
+    DialogCloser closer; // the dialogs and the search's messages
     for (int command : commands)
     {
         ::SendMessageA(m_editor, EDM_EXECUTE, 201, 0); // MarkAll
@@ -1257,4 +1329,644 @@ TEST_F(BrainchildTest, LargeFileShowsAtOnceAndIndexesBehind)
     ::SendMessageA(m_editor, EDM_GOTOLINE, static_cast<WPARAM>(LineCount()), 0);
     ASSERT_NE(Last(EDN_CARETPOS), nullptr);
     EXPECT_EQ(Last(EDN_CARETPOS)->line, total);
+}
+
+namespace
+{
+// Acts on a dialog of this process from a helper thread, as a user would: waits
+// for the dialog with the title, then runs act on it (which sets its fields and
+// presses a button). The modal loop on the test's thread keeps the dialog alive.
+class DialogDriver
+{
+  public:
+    DialogDriver(const char* title, std::function<void(HWND)> act) : m_title(title), m_act(std::move(act))
+    {
+        m_thread = ::CreateThread(nullptr, 0, Entry, this, 0, nullptr);
+    }
+    ~DialogDriver() { Wait(); }
+    bool Wait()
+    {
+        if (m_thread != nullptr)
+        {
+            ::WaitForSingleObject(m_thread, 30000);
+            ::CloseHandle(m_thread);
+            m_thread = nullptr;
+        }
+        return m_found;
+    }
+
+  private:
+    static DWORD WINAPI Entry(void* self)
+    {
+        static_cast<DialogDriver*>(self)->Run();
+        return 0;
+    }
+    void Run()
+    {
+        HWND dialog = WaitForDialog(m_title.c_str());
+        if (dialog == nullptr)
+            return;
+        m_found = true;
+        m_act(dialog);
+    }
+    std::string m_title;
+    std::function<void(HWND)> m_act;
+    HANDLE m_thread = nullptr;
+    bool m_found = false;
+
+  public:
+    static HWND WaitForDialog(const char* title)
+    {
+        const DWORD start = ::GetTickCount();
+        while (::GetTickCount() - start < 15000)
+        {
+            HWND dialog = FindDialog(title);
+            if (dialog != nullptr && ::IsWindowEnabled(dialog))
+                return dialog;
+            ::Sleep(10); // polling another thread's window, with a deadline
+        }
+        return nullptr;
+    }
+};
+
+void PressButton(HWND dialog, int id)
+{
+    ::PostMessageA(dialog, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(::GetDlgItem(dialog, id)));
+}
+
+struct FindRequest
+{
+    std::string text;
+    bool matchCase = false;
+    bool wholeWord = false;
+    bool down = true;
+};
+
+// Fills the Find dialog and presses Find Next.
+std::function<void(HWND)> FillFind(const FindRequest& request)
+{
+    return [request](HWND dialog) {
+        ::SendMessageA(::GetDlgItem(dialog, IDC_BC_FINDWHAT), WM_SETTEXT, 0,
+                       reinterpret_cast<LPARAM>(request.text.c_str()));
+        ::SendMessageA(::GetDlgItem(dialog, IDC_BC_MATCHCASE), BM_SETCHECK, request.matchCase ? BST_CHECKED : 0, 0);
+        ::SendMessageA(::GetDlgItem(dialog, IDC_BC_WHOLEWORD), BM_SETCHECK, request.wholeWord ? BST_CHECKED : 0, 0);
+        ::SendMessageA(::GetDlgItem(dialog, IDC_BC_UP), BM_SETCHECK, request.down ? 0 : BST_CHECKED, 0);
+        ::SendMessageA(::GetDlgItem(dialog, IDC_BC_DOWN), BM_SETCHECK, request.down ? BST_CHECKED : 0, 0);
+        PressButton(dialog, IDOK);
+    };
+}
+} // namespace
+
+// The control's selection, read through Copy.
+class BrainchildToolsTest : public BrainchildTest
+{
+  protected:
+    std::string Selection()
+    {
+        SetClipboardText("(nothing)");
+        ::SendMessageA(m_editor, EDM_EXECUTE, 226, 0);
+        return ClipboardText();
+    }
+    // Where the caret is, as the parent was last told: "line:column".
+    std::string Caret() const
+    {
+        const Notification* caret = Last(EDN_CARETPOS);
+        return caret == nullptr ? "none" : std::to_string(caret->line) + ":" + std::to_string(caret->column);
+    }
+    LRESULT Execute(int command) { return ::SendMessageA(m_editor, EDM_EXECUTE, static_cast<WPARAM>(command), 0); }
+};
+
+// The Find dialog with each option, Find Next and Previous repeating it with a
+// wrap notice, and a plain message when nothing is found.
+TEST_F(BrainchildToolsTest, FindDialogAndRepeatedSearches)
+{
+    ASSERT_NE(Load(WriteFile("find.log", "first Errors here\r\nan error in Error\r\nERROR again\r\n")), 0);
+    {
+        DialogDriver driver("Find", FillFind({"error", false, false, true}));
+        EXPECT_NE(Execute(301), 0);
+        ASSERT_TRUE(driver.Wait());
+    }
+    EXPECT_EQ(Selection(), "Error");
+    EXPECT_EQ(Caret(), "1:12");
+    // F3 goes on through the text; the found text is not found again.
+    const char* const next[] = {"2:9", "2:18", "3:6"};
+    for (const char* expected : next)
+    {
+        EXPECT_NE(Execute(277), 0);
+        EXPECT_EQ(Caret(), expected);
+    }
+    {
+        DialogAnswerer notice("Search", IDOK);
+        EXPECT_NE(Execute(277), 0);
+        ASSERT_TRUE(notice.Wait());
+        EXPECT_NE(notice.Text().find("passed the end"), std::string::npos) << notice.Text();
+    }
+    EXPECT_EQ(Caret(), "1:12");
+    // Shift+F3 goes back, wrapping at the start the other way.
+    {
+        DialogAnswerer notice("Search", IDOK);
+        EXPECT_NE(Execute(278), 0);
+        ASSERT_TRUE(notice.Wait());
+        EXPECT_NE(notice.Text().find("passed the start"), std::string::npos) << notice.Text();
+    }
+    EXPECT_EQ(Caret(), "3:6");
+    EXPECT_EQ(Selection(), "ERROR");
+
+    struct Case
+    {
+        FindRequest request;
+        const char* caret;
+        const char* selection;
+    };
+    const Case cases[] = {
+        {{"ERROR", true, false, true}, "3:6", "ERROR"},    // case matters: "Error" and "error" are skipped
+        {{"error", false, true, true}, "2:9", "error"},    // whole word: "Errors" is skipped
+        {{"Error", true, true, true}, "2:18", "Error"},
+        {{"ERROR", true, true, false}, "3:6", "ERROR"},    // upwards from the start wraps to the end
+    };
+    for (const Case& c : cases)
+    {
+        Execute(17); // the caret to the start, no selection
+        DialogDriver driver("Find", FillFind(c.request));
+        std::unique_ptr<DialogAnswerer> notice;
+        if (!c.request.down)
+            notice.reset(new DialogAnswerer("Search", IDOK));
+        EXPECT_NE(Execute(301), 0) << c.request.text;
+        ASSERT_TRUE(driver.Wait());
+        if (notice)
+        {
+            EXPECT_TRUE(notice->Wait());
+        }
+        EXPECT_EQ(Caret(), c.caret) << c.request.text << " case " << c.request.matchCase << " word " << c.request.wholeWord;
+        EXPECT_EQ(Selection(), c.selection);
+    }
+
+    // Nothing found: said plainly, and the selection stays.
+    ::SendMessageA(m_editor, EDM_GOTOLINE, 2, 0);
+    {
+        DialogDriver driver("Find", FillFind({"warning", false, false, true}));
+        DialogAnswerer message("Search", IDOK);
+        EXPECT_EQ(Execute(301), 0);
+        ASSERT_TRUE(driver.Wait());
+        ASSERT_TRUE(message.Wait());
+        EXPECT_EQ(message.Text(), "The text \"warning\" was not found.");
+    }
+    EXPECT_EQ(Caret(), "2:1");
+
+    // The history keeps what was searched for, newest first, once each.
+    std::string history;
+    DialogDriver reader("Find", [&history](HWND dialog) {
+        HWND what = ::GetDlgItem(dialog, IDC_BC_FINDWHAT);
+        const LRESULT count = ::SendMessageA(what, CB_GETCOUNT, 0, 0);
+        for (LRESULT i = 0; i < count; ++i)
+        {
+            char item[64] = {};
+            ::SendMessageA(what, CB_GETLBTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(item));
+            history += std::string(item) + ";";
+        }
+        PressButton(dialog, IDCANCEL);
+    });
+    EXPECT_EQ(Execute(301), 0);
+    EXPECT_TRUE(reader.Wait());
+    EXPECT_EQ(history, "warning;ERROR;Error;error;");
+}
+
+// Ctrl+F3 and Shift+Ctrl+F3 look for the word at the caret as a whole word.
+TEST_F(BrainchildToolsTest, FindNextAndPreviousWord)
+{
+    ASSERT_NE(Load(WriteFile("word.log", "session  7 opened\r\nsessions\r\nthe Session ended\r\n")), 0);
+    ::SendMessageA(m_editor, EDM_GOTOLINE, 1, 0);
+    EXPECT_NE(Execute(275), 0);
+    EXPECT_EQ(Caret(), "3:12");
+    EXPECT_EQ(Selection(), "Session");
+    EXPECT_NE(Execute(276), 0);
+    EXPECT_EQ(Caret(), "1:8");
+    Execute(17); // between two spaces: no word to look for
+    for (int i = 0; i < 8; ++i)
+        Execute(1);
+    EXPECT_EQ(Execute(275), 0);
+    EXPECT_EQ(Caret(), "1:9");
+}
+
+// A match near the end of a file of several hundred megabytes, with a line far
+// down, and a search that finds nothing there.
+TEST_F(BrainchildToolsTest, FindAcrossALargeFile)
+{
+    const std::string path = m_folder.File("large.log");
+    {
+        std::string chunk;
+        for (int i = 0; chunk.size() < (1u << 20); ++i)
+            chunk += "2008-11-03 12:00:00,123 [7] INFO  Reved.Net - step " + std::to_string(i) + " done\r\n";
+        HANDLE file = ::CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+        ASSERT_NE(file, INVALID_HANDLE_VALUE);
+        DWORD written = 0;
+        for (int i = 0; i < 300; ++i)
+            ::WriteFile(file, chunk.data(), static_cast<DWORD>(chunk.size()), &written, nullptr);
+        const std::string tail = "the needle is here\r\nlast line\r\n";
+        ::WriteFile(file, tail.data(), static_cast<DWORD>(tail.size()), &written, nullptr);
+        ::CloseHandle(file);
+    }
+    ASSERT_NE(Load(path), 0);
+    const LRESULT count = LineCount();
+    {
+        DialogDriver driver("Find", FillFind({"NEEDLE", false, true, true}));
+        EXPECT_NE(Execute(301), 0);
+        ASSERT_TRUE(driver.Wait());
+    }
+    EXPECT_EQ(Caret(), std::to_string(count - 1) + ":11");
+    EXPECT_EQ(Selection(), "needle");
+    {
+        DialogDriver driver("Find", FillFind({"haystack", false, false, true}));
+        DialogAnswerer message("Search", IDOK, 60000);
+        EXPECT_EQ(Execute(301), 0);
+        ASSERT_TRUE(driver.Wait());
+        ASSERT_TRUE(message.Wait());
+        EXPECT_NE(message.Text().find("not found"), std::string::npos);
+    }
+}
+
+// Go To shows the range and the current line, refuses what lies outside it and
+// goes to a line within it.
+TEST_F(BrainchildToolsTest, GotoDialogChecksTheRange)
+{
+    ASSERT_NE(Load(WriteNumberedLines("goto.log", 50)), 0);
+    ::SendMessageA(m_editor, EDM_GOTOLINE, 5, 0);
+    std::string shown;
+    std::vector<std::string> refusals;
+    DialogDriver driver("Go To Line", [&](HWND dialog) {
+        shown = DialogStaticText(dialog);
+        char current[32] = {};
+        ::GetDlgItemTextA(dialog, IDC_BC_GOTOLINE, current, sizeof(current));
+        shown += std::string("|") + current;
+        for (const char* wrong : {"0", "51", "99999999999999999999999", ""})
+        {
+            ::SendMessageA(::GetDlgItem(dialog, IDC_BC_GOTOLINE), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(wrong));
+            PressButton(dialog, IDOK);
+            HWND box = DialogDriver::WaitForDialog("Line Number");
+            if (box == nullptr)
+                return;
+            refusals.push_back(DialogStaticText(box));
+            PressButton(box, IDOK);
+            while (::IsWindow(box))
+                ::Sleep(10); // the box is closing
+        }
+        ::SendMessageA(::GetDlgItem(dialog, IDC_BC_GOTOLINE), WM_SETTEXT, 0, reinterpret_cast<LPARAM>("37"));
+        PressButton(dialog, IDOK);
+    });
+    EXPECT_NE(Execute(300), 0);
+    ASSERT_TRUE(driver.Wait());
+    EXPECT_NE(shown.find("Line number (1 - 50):"), std::string::npos) << shown;
+    EXPECT_NE(shown.find("Current line: 5 of 50"), std::string::npos) << shown;
+    EXPECT_NE(shown.find("|5"), std::string::npos) << shown;
+    ASSERT_EQ(refusals.size(), 4u);
+    for (const std::string& refusal : refusals)
+        EXPECT_NE(refusal.find("Enter a line number from 1 to 50."), std::string::npos) << refusal;
+    EXPECT_EQ(Caret(), "37:1");
+}
+
+// Mark word and mark line select what they say; a selection beyond what the
+// clipboard takes is refused with a message and the clipboard keeps its text.
+TEST_F(BrainchildToolsTest, MarksAndASelectionTooLargeToCopy)
+{
+    ASSERT_NE(Load(WriteFile("marks.log", "alpha beta.gamma\r\nsecond line\r\n")), 0);
+    ::SendMessageA(m_editor, EDM_EXECUTE, 13, 0); // next word: "beta"
+    EXPECT_NE(Execute(200), 0);
+    EXPECT_EQ(Selection(), "beta");
+    EXPECT_NE(Execute(203), 0);
+    EXPECT_EQ(Selection(), "alpha beta.gamma");
+
+    std::string line(1023, 'x');
+    line += '\n';
+    std::string big;
+    big.reserve(70u << 20);
+    while (big.size() < (70u << 20))
+        big += line;
+    ASSERT_NE(Load(WriteFile("big.log", big)), 0);
+    EXPECT_NE(Execute(201), 0);
+    SetClipboardText("kept");
+    {
+        DialogAnswerer message("Copy", IDOK);
+        EXPECT_EQ(Execute(226), 0);
+        ASSERT_TRUE(message.Wait());
+        EXPECT_NE(message.Text().find("too large to copy"), std::string::npos) << message.Text();
+    }
+    EXPECT_EQ(ClipboardText(), "kept");
+}
+
+// A reload keeps the bookmarks of lines that still exist.
+TEST_F(BrainchildToolsTest, ReloadKeepsBookmarksOfLinesThatRemain)
+{
+    const std::string path = WriteNumberedLines("marks.log", 100);
+    ASSERT_NE(Load(path), 0);
+    for (WPARAM line : {10, 60, 90})
+    {
+        ::SendMessageA(m_editor, EDM_GOTOLINE, line, 0);
+        Execute(252);
+    }
+    WriteNumberedLines("marks.log", 70);
+    ASSERT_NE(Load(path, true), 0);
+    ::SendMessageA(m_editor, EDM_GOTOLINE, 1, 0);
+    std::vector<int> visited;
+    for (int i = 0; i < 3; ++i)
+    {
+        Execute(254);
+        visited.push_back(Last(EDN_CARETPOS)->line);
+    }
+    EXPECT_EQ(visited, (std::vector<int>{10, 60, 10}));
+    ASSERT_NE(Last(EDN_STATUS), nullptr);
+    EXPECT_NE(Last(EDN_STATUS)->hasBookmarks, 0);
+}
+
+// Ctrl+click on a link starts the program's own executable with -hyperlink and
+// the link as one parameter; the quote after the link stays out of it.
+TEST_F(BrainchildToolsTest, CtrlClickFollowsALink)
+{
+    const std::string record = m_folder.File("argv.txt");
+    ASSERT_TRUE(::SetEnvironmentVariableA(kHyperlinkRecordVariable, record.c_str()));
+    ASSERT_NE(Load(WriteFile("links.log", "see http://example.com/a?b=1\" -evil \"x\r\n")), 0);
+    const CellSize cell = MeasureEditorFont();
+    const int x = TextLeft() + cell.width * 10 + cell.width / 2;
+    const int y = cell.height / 2;
+    ::SendMessageA(m_editor, WM_LBUTTONDOWN, MK_LBUTTON | MK_CONTROL, MAKELPARAM(x, y));
+    ::SendMessageA(m_editor, WM_LBUTTONUP, MK_CONTROL, MAKELPARAM(x, y));
+    EXPECT_TRUE(PumpUntil([&] { return FileExists(record); }, 20000));
+    ::SetEnvironmentVariableA(kHyperlinkRecordVariable, nullptr);
+    std::string text = ReadTextFile(record);
+    std::vector<std::string> lines;
+    std::istringstream stream(text);
+    for (std::string line; std::getline(stream, line);)
+        lines.push_back(line);
+    ASSERT_EQ(lines.size(), 4u) << text;
+    EXPECT_EQ(lines[0], "3");
+    EXPECT_EQ(lines[2], "-hyperlink");
+    EXPECT_EQ(lines[3], "http://example.com/a?b=1");
+    // Pointing at the link shows its target in a tooltip; pointing elsewhere hides it.
+    auto shownTip = [this]() -> std::string {
+        for (HWND tip : TopLevelWindows(0, "tooltips_class32"))
+        {
+            if (!::IsWindowVisible(tip))
+                continue;
+            char buffer[256] = {};
+            TOOLINFOA tool = {};
+            tool.cbSize = sizeof(tool);
+            tool.hwnd = m_editor;
+            tool.lpszText = buffer;
+            ::SendMessageA(tip, TTM_GETTEXTA, sizeof(buffer), reinterpret_cast<LPARAM>(&tool));
+            return buffer;
+        }
+        return "(none)";
+    };
+    ::SendMessageA(m_editor, WM_MOUSEMOVE, 0, MAKELPARAM(x, y));
+    EXPECT_TRUE(PumpUntil([&] { return shownTip() == "http://example.com/a?b=1"; }, 5000)) << shownTip();
+    ::SendMessageA(m_editor, WM_MOUSEMOVE, 0, MAKELPARAM(TextLeft() + cell.width, y));
+    EXPECT_TRUE(PumpUntil([&] { return shownTip() == "(none)"; }, 5000)) << shownTip();
+
+    // A plain click on the same link only moves the caret.
+    ::SendMessageA(m_editor, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(x, y));
+    ::SendMessageA(m_editor, WM_LBUTTONUP, 0, MAKELPARAM(x, y));
+    EXPECT_EQ(Caret(), "1:12");
+}
+
+// Properties tell the file, its size, lines and definition; About the version.
+TEST_F(BrainchildToolsTest, PropertiesAndAbout)
+{
+    const std::string path = WriteFile("props.log", "one\r\ntwo\r\nthree\r\n");
+    ASSERT_NE(Load(path), 0);
+    {
+        DialogAnswerer dialog("Properties", IDOK);
+        EXPECT_NE(Execute(303), 0);
+        ASSERT_TRUE(dialog.Wait());
+        EXPECT_NE(dialog.Text().find(path), std::string::npos) << dialog.Text();
+        EXPECT_NE(dialog.Text().find("Size: 17 bytes"), std::string::npos) << dialog.Text();
+        EXPECT_NE(dialog.Text().find("Lines: 3"), std::string::npos) << dialog.Text();
+        EXPECT_NE(dialog.Text().find("reved Log File"), std::string::npos) << dialog.Text();
+    }
+    {
+        DialogAnswerer dialog("About Brainchild", IDOK);
+        EXPECT_NE(Execute(304), 0);
+        ASSERT_TRUE(dialog.Wait());
+        EXPECT_NE(dialog.Text().find("Version " QUILLET_VERSION_TEXT), std::string::npos) << dialog.Text();
+    }
+}
+
+namespace
+{
+// What a rendered page holds: each piece of text drawn, where and in which
+// colour, and the fonts made for it, read back from an enhanced metafile.
+struct DrawnText
+{
+    std::string text;
+    int x = 0;
+    int y = 0;
+    COLORREF colour = 0;
+};
+
+struct RenderedPage
+{
+    std::vector<DrawnText> texts;
+    std::vector<LOGFONTW> fonts;
+    COLORREF colour = 0;
+
+    // The rows of text, each ended by "|" (the pieces of a row share its y).
+    std::string Joined() const
+    {
+        std::string all;
+        for (size_t i = 0; i < texts.size(); ++i)
+        {
+            all += texts[i].text;
+            if (i + 1 == texts.size() || texts[i + 1].y != texts[i].y)
+                all += "|";
+        }
+        return all;
+    }
+};
+
+int CALLBACK CollectRecord(HDC, HANDLETABLE*, const ENHMETARECORD* record, int, LPARAM data)
+{
+    auto* page = reinterpret_cast<RenderedPage*>(data);
+    switch (record->iType)
+    {
+    case EMR_SETTEXTCOLOR:
+        page->colour = reinterpret_cast<const EMRSETTEXTCOLOR*>(record)->crColor;
+        break;
+    case EMR_EXTCREATEFONTINDIRECTW:
+        page->fonts.push_back(reinterpret_cast<const EMREXTCREATEFONTINDIRECTW*>(record)->elfw.elfLogFont);
+        break;
+    case EMR_EXTTEXTOUTA:
+    case EMR_EXTTEXTOUTW:
+    {
+        const auto* out = reinterpret_cast<const EMREXTTEXTOUTA*>(record);
+        DrawnText piece;
+        piece.x = out->emrtext.ptlReference.x;
+        piece.y = out->emrtext.ptlReference.y;
+        piece.colour = page->colour;
+        const char* base = reinterpret_cast<const char*>(record) + out->emrtext.offString;
+        for (DWORD i = 0; i < out->emrtext.nChars; ++i)
+            piece.text += record->iType == EMR_EXTTEXTOUTW ? static_cast<char>(reinterpret_cast<const WCHAR*>(base)[i])
+                                                           : base[i];
+        page->texts.push_back(piece);
+        break;
+    }
+    default:
+        break;
+    }
+    return 1;
+}
+} // namespace
+
+// Pages rendered as they are printed, into a metafile: the printing font, the
+// margins, the rows a page holds, the syntax colours, no line numbers, header or
+// footer, and the selection alone when asked.
+class BrainchildPrintTest : public BrainchildToolsTest
+{
+  protected:
+    // Renders page into a metafile of the screen's resolution; gives the page count.
+    LRESULT Render(int page, bool selectionOnly, RenderedPage* rendered)
+    {
+        HDC screen = ::GetDC(nullptr);
+        HDC dc = ::CreateEnhMetaFileA(screen, nullptr, nullptr, nullptr);
+        ::ReleaseDC(nullptr, screen);
+        PrivatePageRequest request = {dc, kPrintable, selectionOnly ? 1 : 0, page};
+        const LRESULT pages = ::SendMessageA(m_editor, EDM_PRIVATE_RENDERPAGE, 0, reinterpret_cast<LPARAM>(&request));
+        HENHMETAFILE metafile = ::CloseEnhMetaFile(dc);
+        ::EnumEnhMetaFile(nullptr, metafile, CollectRecord, rendered, nullptr);
+        ::DeleteEnhMetaFile(metafile);
+        return pages;
+    }
+
+    // The rows a page holds: the printable height over the height of 10-point Courier New.
+    static int RowsPerPage()
+    {
+        HDC screen = ::GetDC(nullptr);
+        HFONT font = ::CreateFontA(-::MulDiv(10, ::GetDeviceCaps(screen, LOGPIXELSY), 72), 0, 0, 0, 400, 0, 0, 0,
+                                   DEFAULT_CHARSET, 0, 0, 0, FIXED_PITCH | FF_MODERN, "Courier New");
+        HGDIOBJ old = ::SelectObject(screen, font);
+        TEXTMETRICA metrics = {};
+        ::GetTextMetricsA(screen, &metrics);
+        ::SelectObject(screen, old);
+        ::DeleteObject(font);
+        ::ReleaseDC(nullptr, screen);
+        return (kPrintable.bottom - kPrintable.top) / metrics.tmHeight;
+    }
+
+    static constexpr RECT kPrintable = {50, 60, 650, 360};
+};
+constexpr RECT BrainchildPrintTest::kPrintable;
+
+TEST_F(BrainchildPrintTest, PagesHoldTheColouredTextWithinTheMargins)
+{
+    std::string text = "2008-11-03 12:00:00,123 [7] ERROR Reved.Net - Error 42 'quoted'\r\n";
+    for (int i = 2; i <= 130; ++i)
+        text += "line " + std::to_string(i) + "\r\n";
+    ASSERT_NE(Load(WriteFile("print.log", text)), 0);
+    const int rows = RowsPerPage();
+    ASSERT_GT(rows, 5);
+
+    RenderedPage first;
+    EXPECT_EQ(Render(0, false, &first), (130 + rows - 1) / rows);
+    ASSERT_FALSE(first.fonts.empty());
+    EXPECT_EQ(first.fonts[0].lfWeight, 400);
+    EXPECT_EQ(std::wstring(first.fonts[0].lfFaceName), L"Courier New");
+    ASSERT_FALSE(first.texts.empty());
+    EXPECT_EQ(first.texts[0].x, kPrintable.left);
+    EXPECT_EQ(first.texts[0].y, kPrintable.top);
+    // Colours of the log definition, piece by piece.
+    struct Coloured
+    {
+        const char* text;
+        COLORREF colour;
+    };
+    const Coloured expected[] = {{"ERROR Reved.Net -", RGB(255, 128, 128)},
+                                 {"Error", RGB(255, 255, 255)},
+                                 {"42", RGB(255, 0, 0)},
+                                 {"'quoted'", RGB(139, 0, 0)}};
+    for (const Coloured& piece : expected)
+    {
+        bool found = false;
+        for (const DrawnText& drawn : first.texts)
+            found = found || (drawn.text.find(piece.text) != std::string::npos && drawn.colour == piece.colour);
+        EXPECT_TRUE(found) << piece.text << " in " << first.Joined();
+    }
+    // Only text lines, within the margins: no header, footer or line numbers.
+    int lastY = 0;
+    for (const DrawnText& drawn : first.texts)
+    {
+        EXPECT_GE(drawn.x, kPrintable.left) << drawn.text;
+        EXPECT_GE(drawn.y, kPrintable.top) << drawn.text;
+        EXPECT_LT(drawn.y, kPrintable.bottom) << drawn.text;
+        lastY = std::max(lastY, drawn.y);
+    }
+    EXPECT_NE(first.Joined().find("line " + std::to_string(rows) + "|"), std::string::npos) << first.Joined();
+    EXPECT_EQ(first.Joined().find("line " + std::to_string(rows + 1) + "|"), std::string::npos) << first.Joined();
+
+    RenderedPage second;
+    Render(1, false, &second);
+    ASSERT_FALSE(second.texts.empty());
+    EXPECT_EQ(second.Joined().substr(0, 8), "line " + std::to_string(rows + 1) + "|");
+    EXPECT_EQ(second.texts[0].y, kPrintable.top);
+
+    // The selection alone: lines 3 and 4, the line break after 4 taking nothing of 5.
+    ::SendMessageA(m_editor, EDM_GOTOLINE, 3, 0);
+    Execute(8);
+    Execute(8);
+    RenderedPage selection;
+    EXPECT_EQ(Render(0, true, &selection), 1);
+    EXPECT_EQ(selection.Joined(), "line 3|line 4|");
+}
+
+// A search that takes more than a moment stops at Escape: over a sparse file of
+// 8 GiB whose only match is at its end, the caret stays where it was.
+TEST_F(BrainchildToolsTest, EscapeStopsALongSearch)
+{
+    const std::string path = m_folder.File("sparse.log");
+    {
+        HANDLE file = ::CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+        ASSERT_NE(file, INVALID_HANDLE_VALUE);
+        DWORD returned = 0;
+        ::DeviceIoControl(file, FSCTL_SET_SPARSE, nullptr, 0, nullptr, 0, &returned, nullptr);
+        const char tail[] = "\nneedle\n";
+        LARGE_INTEGER at = {};
+        at.QuadPart = (8ll << 30) - static_cast<LONGLONG>(sizeof(tail) - 1);
+        DWORD written = 0;
+        ASSERT_TRUE(::SetFilePointerEx(file, at, nullptr, FILE_BEGIN));
+        ASSERT_TRUE(::WriteFile(file, tail, sizeof(tail) - 1, &written, nullptr));
+        ::CloseHandle(file);
+    }
+    // The indexer is held: the search alone reads the file.
+    ::SendMessageA(m_editor, EDM_PRIVATE_HOLDINDEXING, 1, 0);
+    ASSERT_NE(Load(path), 0);
+    HWND editor = m_editor;
+    DialogDriver driver("Find", [editor](HWND dialog) {
+        FillFind({"needle", false, false, true})(dialog);
+        while (::IsWindow(dialog))
+            ::Sleep(1); // the dialog is closing; the search starts right after
+        ::PostMessageA(editor, WM_KEYDOWN, VK_ESCAPE, 1);
+    });
+    const double start = NowMs();
+    EXPECT_EQ(Execute(301), 0);
+    const double elapsed = NowMs() - start;
+    ASSERT_TRUE(driver.Wait());
+    EXPECT_EQ(Caret(), "1:1") << "the search ran to its end in " << elapsed << " ms";
+    ::SendMessageA(m_editor, EDM_PRIVATE_HOLDINDEXING, 0, 0);
+}
+
+// A link is underlined in the painted text, and only the link.
+TEST_F(BrainchildToolsTest, LinksAreUnderlined)
+{
+    const CellSize cell = MeasureEditorFont();
+    ASSERT_NE(Load(WriteFile("underline.log", "see www.example.com now\r\nno link here\r\n")), 0);
+    const int left = TextLeft();
+    RECT client;
+    ::GetClientRect(m_editor, &client);
+    PixelCanvas canvas(client.right, client.bottom);
+    ::SendMessageA(m_editor, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(canvas.Dc()), PRF_CLIENT);
+    auto blueInRow = [&](int row, int fromColumn, int toColumn) {
+        const RECT bottom = {left + fromColumn * cell.width, row * cell.height + cell.height - 1,
+                             left + toColumn * cell.width, row * cell.height + cell.height};
+        return canvas.CountWhere(bottom, [](int r, int g, int b) { return r == 0 && g == 0 && b == 255; });
+    };
+    EXPECT_GE(blueInRow(0, 4, 19), 15 * cell.width - 2) << "under www.example.com";
+    EXPECT_EQ(blueInRow(0, 0, 4), 0) << "under \"see \"";
+    EXPECT_EQ(blueInRow(0, 19, 23), 0) << "under \" now\"";
+    EXPECT_EQ(blueInRow(1, 0, 12), 0) << "a line without a link";
 }

@@ -1,0 +1,238 @@
+#include "brainchild/EditorDialogs.h"
+#include "brainchild/BrainchildResources.h"
+#include <algorithm>
+#include <cstdio>
+
+namespace
+{
+std::string ItemText(HWND dialog, int id)
+{
+    HWND item = ::GetDlgItem(dialog, id);
+    const int length = item != nullptr ? ::GetWindowTextLengthA(item) : 0;
+    std::string text(static_cast<size_t>(std::max(length, 0)) + 1, '\0');
+    if (length > 0)
+        ::GetWindowTextA(item, &text[0], length + 1);
+    text.resize(std::strlen(text.c_str()));
+    return text;
+}
+
+template <typename Dialog> Dialog* Bound(HWND dialog, UINT message, LPARAM lParam)
+{
+    if (message == WM_INITDIALOG)
+    {
+        ::SetWindowLongPtrA(dialog, DWLP_USER, lParam);
+        return reinterpret_cast<Dialog*>(lParam);
+    }
+    return reinterpret_cast<Dialog*>(::GetWindowLongPtrA(dialog, DWLP_USER));
+}
+} // namespace
+
+void FindState::Remember(const std::string& text)
+{
+    history.erase(std::remove(history.begin(), history.end(), text), history.end());
+    history.insert(history.begin(), text);
+    if (history.size() > kHistory)
+        history.resize(kHistory);
+}
+
+bool FindDialog::Show(HWND owner, HMODULE module, FindState* state)
+{
+    FindDialog dialog(state);
+    return ::DialogBoxParamA(module, MAKEINTRESOURCEA(IDD_BC_FIND), owner, Procedure,
+                             reinterpret_cast<LPARAM>(&dialog)) == IDOK;
+}
+
+INT_PTR CALLBACK FindDialog::Procedure(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    try
+    {
+        FindDialog* self = Bound<FindDialog>(dialog, message, lParam);
+        if (self == nullptr)
+            return FALSE;
+        switch (message)
+        {
+        case WM_INITDIALOG:
+            self->OnInit(dialog);
+            return TRUE;
+        case WM_COMMAND:
+            if (LOWORD(wParam) == IDOK)
+            {
+                if (self->OnFindNext(dialog))
+                    ::EndDialog(dialog, IDOK);
+                return TRUE;
+            }
+            if (LOWORD(wParam) == IDCANCEL)
+            {
+                ::EndDialog(dialog, IDCANCEL);
+                return TRUE;
+            }
+            return FALSE;
+        default:
+            return FALSE;
+        }
+    }
+    catch (...)
+    {
+        ::EndDialog(dialog, IDCANCEL);
+        return TRUE;
+    }
+}
+
+void FindDialog::OnInit(HWND dialog)
+{
+    HWND what = ::GetDlgItem(dialog, IDC_BC_FINDWHAT);
+    for (const std::string& text : m_state->history)
+        ::SendMessageA(what, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text.c_str()));
+    ::SetWindowTextA(what, m_state->pattern.c_str());
+    ::SendMessageA(what, CB_LIMITTEXT, 1024, 0);
+    ::CheckDlgButton(dialog, IDC_BC_MATCHCASE, m_state->options.matchCase ? BST_CHECKED : BST_UNCHECKED);
+    ::CheckDlgButton(dialog, IDC_BC_WHOLEWORD, m_state->options.wholeWord ? BST_CHECKED : BST_UNCHECKED);
+    ::CheckRadioButton(dialog, IDC_BC_UP, IDC_BC_DOWN, m_state->options.forward ? IDC_BC_DOWN : IDC_BC_UP);
+    ::SetFocus(what);
+}
+
+bool FindDialog::OnFindNext(HWND dialog)
+{
+    const std::string text = ItemText(dialog, IDC_BC_FINDWHAT);
+    // A line of the text never holds a line break, so a pattern with one never matches.
+    if (text.empty() || text.find_first_of("\r\n") != std::string::npos)
+    {
+        ::MessageBeep(MB_ICONWARNING);
+        return false;
+    }
+    m_state->pattern = text;
+    m_state->options.matchCase = ::IsDlgButtonChecked(dialog, IDC_BC_MATCHCASE) == BST_CHECKED;
+    m_state->options.wholeWord = ::IsDlgButtonChecked(dialog, IDC_BC_WHOLEWORD) == BST_CHECKED;
+    m_state->options.forward = ::IsDlgButtonChecked(dialog, IDC_BC_UP) != BST_CHECKED;
+    m_state->Remember(text);
+    return true;
+}
+
+bool GotoDialog::Show(HWND owner, HMODULE module, uint64_t current, uint64_t count, uint64_t* line)
+{
+    GotoDialog dialog(current, count);
+    if (::DialogBoxParamA(module, MAKEINTRESOURCEA(IDD_BC_GOTO), owner, Procedure,
+                          reinterpret_cast<LPARAM>(&dialog)) != IDOK)
+        return false;
+    *line = dialog.m_line;
+    return true;
+}
+
+INT_PTR CALLBACK GotoDialog::Procedure(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    try
+    {
+        GotoDialog* self = Bound<GotoDialog>(dialog, message, lParam);
+        if (self == nullptr)
+            return FALSE;
+        switch (message)
+        {
+        case WM_INITDIALOG:
+            self->OnInit(dialog);
+            return FALSE; // the focus was set on the line's box
+        case WM_COMMAND:
+            if (LOWORD(wParam) == IDOK)
+            {
+                if (self->OnOk(dialog))
+                    ::EndDialog(dialog, IDOK);
+                return TRUE;
+            }
+            if (LOWORD(wParam) == IDCANCEL)
+            {
+                ::EndDialog(dialog, IDCANCEL);
+                return TRUE;
+            }
+            return FALSE;
+        default:
+            return FALSE;
+        }
+    }
+    catch (...)
+    {
+        ::EndDialog(dialog, IDCANCEL);
+        return TRUE;
+    }
+}
+
+void GotoDialog::OnInit(HWND dialog)
+{
+    char text[128];
+    std::snprintf(text, sizeof(text), "Line number (1 - %llu):", static_cast<unsigned long long>(m_count));
+    ::SetDlgItemTextA(dialog, IDC_BC_GOTORANGE, text);
+    std::snprintf(text, sizeof(text), "Current line: %llu of %llu",
+                  static_cast<unsigned long long>(m_current), static_cast<unsigned long long>(m_count));
+    ::SetDlgItemTextA(dialog, IDC_BC_GOTOCURRENT, text);
+    std::snprintf(text, sizeof(text), "%llu", static_cast<unsigned long long>(m_current));
+    HWND edit = ::GetDlgItem(dialog, IDC_BC_GOTOLINE);
+    ::SetWindowTextA(edit, text);
+    ::SendMessageA(edit, EM_LIMITTEXT, 20, 0);
+    ::SendMessageA(edit, EM_SETSEL, 0, -1);
+    ::SetFocus(edit);
+}
+
+bool GotoDialog::OnOk(HWND dialog)
+{
+    const std::string text = ItemText(dialog, IDC_BC_GOTOLINE);
+    uint64_t line = 0;
+    if (!ParseLineNumber(text.c_str(), &line) || line < 1 || line > m_count)
+    {
+        char message[160];
+        std::snprintf(message, sizeof(message), "Enter a line number from 1 to %llu.",
+                      static_cast<unsigned long long>(m_count));
+        ::MessageBoxA(dialog, message, "Line Number", MB_OK | MB_ICONWARNING);
+        HWND edit = ::GetDlgItem(dialog, IDC_BC_GOTOLINE);
+        ::SetFocus(edit);
+        ::SendMessageA(edit, EM_SETSEL, 0, -1);
+        return false;
+    }
+    m_line = line;
+    return true;
+}
+
+void InfoDialog::Show(HWND owner, HMODULE module, const std::string& title, const std::string& text)
+{
+    std::pair<const std::string*, const std::string*> texts(&title, &text);
+    ::DialogBoxParamA(module, MAKEINTRESOURCEA(IDD_BC_INFO), owner, Procedure,
+                      reinterpret_cast<LPARAM>(&texts));
+}
+
+INT_PTR CALLBACK InfoDialog::Procedure(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == WM_INITDIALOG)
+    {
+        const auto* texts =
+            reinterpret_cast<const std::pair<const std::string*, const std::string*>*>(lParam);
+        ::SetWindowTextA(dialog, texts->first->c_str());
+        ::SetDlgItemTextA(dialog, IDC_BC_INFOTEXT, texts->second->c_str());
+        return TRUE;
+    }
+    if (message == WM_COMMAND && (LOWORD(wParam) == IDOK || LOWORD(wParam) == IDCANCEL))
+    {
+        ::EndDialog(dialog, IDOK);
+        return TRUE;
+    }
+    return FALSE;
+}
+
+bool ParseLineNumber(const char* text, uint64_t* number)
+{
+    while (*text == ' ')
+        ++text;
+    uint64_t value = 0;
+    const char* digits = text;
+    for (; *text >= '0' && *text <= '9'; ++text)
+    {
+        const uint64_t digit = static_cast<uint64_t>(*text - '0');
+        if (value > (UINT64_MAX - digit) / 10)
+            return false;
+        value = value * 10 + digit;
+    }
+    if (text == digits)
+        return false;
+    while (*text == ' ')
+        ++text;
+    if (*text != '\0')
+        return false;
+    *number = value;
+    return true;
+}

@@ -1,0 +1,49 @@
+// Finds a pattern in a window of bytes, with or without regard to letter case and
+// as a whole word or anywhere. Pure code: the control's search feeds it the file
+// piece by piece. The forward scan compares the pattern's first and last bytes 16
+// positions at a time (SSE2) and checks the bytes between only where both fit, so
+// a search runs at the speed of memory even for a common first letter.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+struct SearchOptions
+{
+    bool matchCase = false;
+    bool wholeWord = false;
+    bool forward = true;
+};
+
+class TextMatcher
+{
+  public:
+    static constexpr size_t kNone = SIZE_MAX;
+
+    // delimiters: 256 flags, true for the bytes that end a word (besides spaces and
+    // control bytes, which always do); null for none. Letter case is folded for
+    // the ASCII letters.
+    TextMatcher(const std::string& pattern, const SearchOptions& options, const bool* delimiters);
+
+    size_t Length() const { return m_pattern.size(); }
+    bool Empty() const { return m_pattern.empty(); }
+
+    // data[0, size) is a window of the text; a match may extend to its end. The byte
+    // before data[0] and after data[size - 1] count as the text's ends (word
+    // boundaries), so a caller that searches piece by piece passes one byte of
+    // context on each side and only accepts starts within the piece.
+    // The first match that starts in [begin, end), or kNone.
+    size_t FindFirst(const char* data, size_t size, size_t begin, size_t end) const;
+    // The last match that starts in [begin, end), or kNone.
+    size_t FindLast(const char* data, size_t size, size_t begin, size_t end) const;
+
+  private:
+    bool Matches(const char* data, size_t size, size_t at) const;
+    bool IsBoundary(unsigned char byte) const;
+    size_t ScanCandidates(const char* data, size_t size, size_t begin, size_t end) const;
+
+    std::string m_pattern; // folded to lower case unless the case matters
+    SearchOptions m_options;
+    bool m_boundary[256];
+    unsigned char m_fold[256];
+};

@@ -1,0 +1,75 @@
+// Hyperlinks found in log lines: each kind, where a link ends (quotes, control
+// bytes, spaces, punctuation, brackets) and the parameters that hand one over.
+#include "brainchild/LinkDetector.h"
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+
+namespace
+{
+std::vector<std::string> Links(const std::string& line)
+{
+    std::vector<std::string> found;
+    for (const LinkSpan& link : LinkDetector::FindAll(line.data(), line.size()))
+        found.push_back(line.substr(link.start, link.length));
+    return found;
+}
+} // namespace
+
+TEST(EditorLinks, TableOfLinesAndTheirLinks)
+{
+    using List = std::vector<std::string>;
+    struct Case
+    {
+        std::string line;
+        List links;
+    };
+    const Case cases[] = {
+        {"see http://example.com/a?b=1&c=2 now", {"http://example.com/a?b=1&c=2"}},
+        {"HTTPS://Example.com/x and ftp://files/y.zip", {"HTTPS://Example.com/x", "ftp://files/y.zip"}},
+        {"file://server/share/a.log mailto:admin@example.com",
+         {"file://server/share/a.log", "mailto:admin@example.com"}},
+        {"visit www.example.com.", {"www.example.com"}},                // sentence ends
+        {"(see http://x.org/wiki/A_(b))", {"http://x.org/wiki/A_(b)"}}, // own bracket kept
+        {"[http://x.org/a]", {"http://x.org/a"}},                       // unopened bracket dropped
+        {"'http://x.org/a',", {"http://x.org/a"}},
+        {"open \\\\server\\share\\logs\\a.log now", {"\\\\server\\share\\logs\\a.log"}},
+        {"at C:\\Program Files\\x", {"C:\\Program"}}, // a space ends a path
+        {"copied d:\\dir\\file.ext;", {"d:\\dir\\file.ext"}},
+        {"quote http://x.org/a\"b -evil", {"http://x.org/a"}}, // a quote ends it
+        {std::string("tab http://x.org/a\tb"), {"http://x.org/a"}},
+        {std::string("nul http://x.org/a\0b", 21), {"http://x.org/a"}},
+        {"cr http://x.org/a\rb", {"http://x.org/a"}},
+        {"<http://x.org/a>", {"http://x.org/a"}},
+        {"xhttp://x.org awww.x.org AC:\\x", {}},           // not at a word start
+        {"http:// www. C:\\ \\\\server \\\\server\\", {}}, // nothing after the start
+        {"2008-11-03 12:00:00,123 [7] INFO  Reved.Net - done", {}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(Links(c.line), c.links) << c.line;
+}
+
+TEST(EditorLinks, LinkUnderAClickAndItsLengthLimit)
+{
+    const std::string line = "a http://x.org/b c";
+    LinkSpan link = {0, 0};
+    EXPECT_TRUE(LinkDetector::FindAt(line.data(), line.size(), 2, &link));
+    EXPECT_EQ(link.start, 2u);
+    EXPECT_EQ(link.length, 14u);
+    EXPECT_TRUE(LinkDetector::FindAt(line.data(), line.size(), 15, &link));
+    EXPECT_FALSE(LinkDetector::FindAt(line.data(), line.size(), 16, &link));
+    EXPECT_FALSE(LinkDetector::FindAt(line.data(), line.size(), 0, &link));
+
+    const std::string longLink = "http://x.org/" + std::string(5000, 'a');
+    const std::vector<LinkSpan> links = LinkDetector::FindAll(longLink.data(), longLink.size());
+    ASSERT_FALSE(links.empty());
+    EXPECT_EQ(links[0].length, LinkDetector::kMaxLength);
+}
+
+TEST(EditorLinks, ParametersQuoteTheLinkSoItStaysOneParameter)
+{
+    EXPECT_EQ(LinkDetector::CommandLineParameters("http://x.org/a"), "-hyperlink \"http://x.org/a\"");
+    // The closing quote would be escaped by a trailing backslash.
+    EXPECT_EQ(LinkDetector::CommandLineParameters("\\\\server\\share\\"),
+              "-hyperlink \"\\\\server\\share\\\\\"");
+}
