@@ -66,6 +66,17 @@ TEST_F(DocumentTest, DocumentCommandsFollowTheActiveDocument)
     HMENU menu = m_frame->GetMainMenu().GetHandle();
     BCToolbar& toolbar = m_frame->GetToolbar();
     HMENU context = m_frame->GetContextMenu().GetHandle();
+    // The status record as the active document's control sends it to its window.
+    auto ReportStatus = [&](int canCopy, int hasBookmarks) {
+        BCChildWnd* document = Active();
+        ASSERT_NE(document, nullptr);
+        EditorStatusRecord status = {};
+        status.header.hwndFrom = Control(document);
+        status.header.code = EDN_STATUS;
+        status.canCopy = canCopy;
+        status.hasBookmarks = hasBookmarks;
+        document->SendMessage(WM_NOTIFY, 0, reinterpret_cast<LPARAM>(&status));
+    };
 
     struct Step
     {
@@ -83,8 +94,7 @@ TEST_F(DocumentTest, DocumentCommandsFollowTheActiveDocument)
          "Close Find FindNext FindPrev Copy Toggle Print PageSetup Reload GoTo SelectAll Mail Open FindInFiles "
          "CloseAll",
          "Open Reload Copy FindInFiles Find Toggle Print Mail", true},
-        {"a bookmark set",
-         [&] { m_frame->SendMessage(WM_COMMAND, IDM_BOOKMARK_TOGGLE); },
+        {"a bookmark set (the control reports it)", [&] { ReportStatus(1, 1); },
          "Close Find FindNext FindPrev Copy Toggle BmNext BmPrev BmClear BmFirst BmLast Print PageSetup Reload GoTo "
          "SelectAll Mail Open FindInFiles CloseAll",
          "Open Reload Copy FindInFiles Find Toggle BmNext BmPrev BmClear Print Mail", true},
@@ -92,8 +102,7 @@ TEST_F(DocumentTest, DocumentCommandsFollowTheActiveDocument)
          kActiveButtons, false},
         {"back to the first", [&] { m_frame->SendMessage(WM_COMMAND, IDM_WINDOW_NEXTTAB); }, kActiveItems,
          kActiveButtons, false},
-        {"its bookmarks cleared (a new report)",
-         [&] { m_frame->SendMessage(WM_COMMAND, IDM_BOOKMARK_CLEARALL); },
+        {"its selection kept, its bookmarks cleared (a new report)", [&] { ReportStatus(1, 0); },
          "Close Find FindNext FindPrev Copy Toggle Print PageSetup Reload GoTo SelectAll Mail Open FindInFiles "
          "CloseAll",
          "Open Reload Copy FindInFiles Find Toggle Print Mail", true},
@@ -252,6 +261,7 @@ HWND ShownPopupMenu()
 // Runs inside the menu's own message loop: notes where the menu shows, then chooses
 // an item by its mnemonic, as a user's key press would.
 RECT g_menuShownAt;
+POINT g_cursorWhenShown;
 char g_menuKey;
 void CALLBACK ChooseFromMenu(HWND, UINT, UINT_PTR id, DWORD)
 {
@@ -260,6 +270,7 @@ void CALLBACK ChooseFromMenu(HWND, UINT, UINT_PTR id, DWORD)
         return;
     ::KillTimer(nullptr, id);
     ::GetWindowRect(menu, &g_menuShownAt);
+    ::GetCursorPos(&g_cursorWhenShown);
     ::PostMessageA(menu, WM_CHAR, static_cast<WPARAM>(g_menuKey), 0);
 }
 
@@ -270,9 +281,6 @@ TEST_F(DocumentTest, TheContextMenuOpensAtTheMouseAndSendsItsCommandsToTheContro
     HWND control = Control(Active());
     RECT inside;
     ::GetWindowRect(control, &inside);
-    ::SetCursorPos(inside.left + 150, inside.top + 60);
-    POINT cursor;
-    ::GetCursorPos(&cursor);
 
     struct Case
     {
@@ -292,13 +300,21 @@ TEST_F(DocumentTest, TheContextMenuOpensAtTheMouseAndSendsItsCommandsToTheContro
         SCOPED_TRACE(c.what);
         EditorRecorder::Messages().clear();
         g_menuShownAt = RECT{};
+        g_cursorWhenShown = POINT{-1, -1};
         g_menuKey = c.mnemonic;
+        // The mouse over the text, away from where the caret is.
+        ::SetCursorPos(inside.left + 150, inside.top + 60);
+        PumpUntil([&] {
+            POINT at;
+            ::GetCursorPos(&at);
+            return at.x == inside.left + 150 && at.y == inside.top + 60;
+        }, 2000);
         UINT_PTR timer = ::SetTimer(nullptr, 0, 50, ChooseFromMenu);
         ::SendMessageA(control, c.message, c.wParam, MAKELPARAM(150, 60));
         ::KillTimer(nullptr, timer);
         PumpPending();
-        EXPECT_EQ(g_menuShownAt.left, cursor.x);
-        EXPECT_EQ(g_menuShownAt.top, cursor.y);
+        EXPECT_EQ(g_menuShownAt.left, g_cursorWhenShown.x);
+        EXPECT_EQ(g_menuShownAt.top, g_cursorWhenShown.y);
         EXPECT_EQ(EditorRecorder::Executed(control), std::vector<int>{c.command});
         EXPECT_EQ(EditorRecorder::Received(control, c.message).size(), c.passedOn ? 1u : 0u);
     }

@@ -271,9 +271,11 @@ TEST_F(DocumentTest, TheSidebarOpensItsSelectedFileOnEnter)
     ASSERT_TRUE(PumpUntil([&] { return ListView_GetItemCount(list) == 1; }));
     ListView_SetItemState(list, 0, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
     ::SetFocus(list);
-    MSG enter = {list, WM_KEYDOWN, VK_RETURN, 1, ::GetTickCount(), {0, 0}};
+    MSG enter = {list, WM_KEYDOWN, VK_RETURN, 1 | (0x1C << 16), ::GetTickCount(), {0, 0}};
+    DialogAnswerer noBox("Quillet", IDOK, 3000);
     ClsApp::Get()->ProcessMessage(&enter);
     PumpPending();
+    EXPECT_FALSE(noBox.Wait()) << noBox.Text();
     ASSERT_EQ(m_frame->GetDocuments().size(), 1u);
     EXPECT_STREQ(WindowText(*Active()).c_str(), path.c_str());
 }
