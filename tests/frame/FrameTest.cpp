@@ -420,7 +420,15 @@ TEST_F(FrameTest, EveryAcceleratorReachesItsCommandUnlessItsItemIsGrayed)
     for (const Key& k : keys)
     {
         frame->commands.clear();
-        PressKeys(*frame, k.key, k.control, k.shift);
+        if (k.command == IDM_FILE_OPEN)
+        {
+            // Ctrl+O shows the open dialog; the user cancels it.
+            DialogAnswerer open("Open", IDCANCEL);
+            PressKeys(*frame, k.key, k.control, k.shift);
+            EXPECT_TRUE(open.Wait());
+        }
+        else
+            PressKeys(*frame, k.key, k.control, k.shift);
         PumpPending();
         if (k.command == 0)
             EXPECT_TRUE(frame->commands.empty()) << k.name;
