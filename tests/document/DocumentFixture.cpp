@@ -19,6 +19,8 @@ bool Recorded(UINT message)
 
 LRESULT CALLBACK RecordingProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
+    if (message == WM_NCCREATE && EditorRecorder::s_refuseCreation)
+        return FALSE;
     if (Recorded(message))
         EditorRecorder::Messages().push_back({window, message, wParam});
     if (message == EDM_ISMODIFIED && EditorRecorder::s_modifiedAnswer >= 0)
@@ -31,6 +33,7 @@ LRESULT CALLBACK RecordingProc(HWND window, UINT message, WPARAM wParam, LPARAM 
 
 int EditorRecorder::s_modifiedAnswer = -1;
 bool EditorRecorder::s_swallowExecute = false;
+bool EditorRecorder::s_refuseCreation = false;
 
 bool EditorRecorder::Install()
 {
@@ -81,6 +84,7 @@ void DocumentTest::SetUp()
     EditorRecorder::Messages().clear();
     EditorRecorder::s_modifiedAnswer = -1;
     EditorRecorder::s_swallowExecute = false;
+    EditorRecorder::s_refuseCreation = false;
     m_settings.Create();
 }
 

@@ -35,6 +35,8 @@ public:
     static int s_modifiedAnswer; // -1: the control answers
     // While set, EDM_EXECUTE is recorded but not passed to the control.
     static bool s_swallowExecute;
+    // While set, the control refuses to be created.
+    static bool s_refuseCreation;
 };
 
 class DocumentTest : public ::testing::Test

@@ -166,6 +166,27 @@ TEST_F(DocumentTest, FilesThatCannotBeOpenedAreReportedAndLeaveTheRecentFiles)
     EXPECT_EQ(GetMenuItemState(recentMenu, 57005).text, "&0 " + locked);
 }
 
+TEST_F(DocumentTest, AControlThatCannotBeCreatedLeavesNoDocument)
+{
+    OpenFrame();
+    std::string first = MakeLog("first.log", 5);
+    std::string second = MakeLog("second.log", 5);
+    OpenAll({first});
+    EditorRecorder::s_refuseCreation = true;
+    DialogAnswerer noBox("Quillet", IDOK, 2000);
+    EXPECT_FALSE(m_frame->OpenDocument(second.c_str()));
+    EXPECT_FALSE(noBox.Wait()) << "no message: " << noBox.Text();
+    EditorRecorder::s_refuseCreation = false;
+    PumpPending();
+    EXPECT_EQ(DocumentTitles(), "first.log");
+    EXPECT_EQ(TabTexts(), "first.log");
+    EXPECT_EQ(ActiveTitle(), "first.log");
+    EXPECT_EQ(m_frame->GetRecentFiles().GetCount(), 1);
+    // The next attempt works as usual.
+    EXPECT_TRUE(m_frame->OpenDocument(second.c_str()));
+    EXPECT_EQ(DocumentTitles(), "first.log second.log");
+}
+
 TEST_F(DocumentTest, ASearchResultOpensAtItsLine)
 {
     OpenFrame();
