@@ -289,7 +289,12 @@ TEST_F(DocumentTest, TheSidebarOpensItsSelectedFileOnEnter)
     OpenFrame();
     m_frame->SetLogFolder(m_folder.Path().c_str());
     HWND list = m_frame->GetSidebar()->GetList();
-    ASSERT_TRUE(PumpUntil([&] { return ListView_GetItemCount(list) == 1; }));
+    // The file's row, not the message row the list shows while it has none.
+    ASSERT_TRUE(PumpUntil([&] {
+        char name[MAX_PATH] = "";
+        ListView_GetItemText(list, 0, 0, name, sizeof(name));
+        return ListView_GetItemCount(list) == 1 && std::string(name) == "selected.log";
+    }));
     ListView_SetItemState(list, 0, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
     ::SetFocus(list);
     MSG enter = {list, WM_KEYDOWN, VK_RETURN, 1 | (0x1C << 16), ::GetTickCount(), {0, 0}};
