@@ -3,7 +3,8 @@
 #include "app/Messages.h"
 #include "app/Settings.h"
 #include "cls/ClsApp.h"
-#include "cls/ClsMDIChildWindow.h"
+#include "document/BCChildWnd.h"
+#include "document/LogFileDialog.h"
 #include "cls/ClsMessageBox.h"
 #include "cls/ClsRegKey.h"
 #include "cls/ClsSplitter.h"
@@ -13,6 +14,9 @@
 #include "resource.h"
 #include <shellapi.h>
 #include <shlobj.h>
+#include <shlwapi.h>
+#include <cstring>
+#include <new>
 
 namespace
 {
@@ -25,6 +29,50 @@ const int kHandoffReads = 3;
 const DWORD kHandoffRetryMs = 100;
 const UINT kFirstRecentFileCommand = 57005;
 const int kRecentFileCapacity = 10;
+// Posted by the frame to itself: documents whose windows are gone can be deleted.
+const UINT WM_RELEASEDOCUMENTS = WM_APP + 2;
+// The control's command that selects the caret line.
+const int kEditorMarkLine = 203;
+
+// Frame commands that the active document's editor control carries out, with the
+// control's command numbers.
+struct EditorCommand
+{
+    UINT command;
+    int editorCommand;
+};
+const EditorCommand kEditorCommands[] = {
+    {IDM_FILE_PAGESETUP, 305},    // DialogPageSetup
+    {IDM_FILE_PRINT, 403},        // FilePrint
+    {IDM_EDIT_COPY, 226},         // ClipCopy
+    {IDM_EDIT_PASTE, 225},        // ClipPaste
+    {IDM_EDIT_SELECTALL, 201},    // MarkAll
+    {IDM_EDIT_FIND, 301},         // DialogFind
+    {IDM_EDIT_FINDNEXT, 277},     // FindNext
+    {IDM_EDIT_FINDPREVIOUS, 278}, // FindPrevious
+    {IDM_EDIT_GOTO, 300},         // DialogGoto
+    {IDM_BOOKMARK_TOGGLE, 252},   // BookmarkToggle
+    {IDM_BOOKMARK_CLEARALL, 253}, // BookmarkClearAll
+    {IDM_BOOKMARK_FIRST, 256},    // BookmarkGotoFirst
+    {IDM_BOOKMARK_NEXT, 254},     // BookmarkGotoNext
+    {IDM_BOOKMARK_PREVIOUS, 255}, // BookmarkGotoPrevious
+    {IDM_BOOKMARK_LAST, 257},     // BookmarkGotoLast
+};
+
+// The system's text for an error code, or "Error %ld occured." when it has none.
+void SystemReason(DWORD error, char* buffer, size_t size)
+{
+    char* text = nullptr;
+    DWORD length = ::FormatMessageA(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM |
+                                        FORMAT_MESSAGE_IGNORE_INSERTS,
+                                    nullptr, error, 0, reinterpret_cast<LPSTR>(&text), 0, nullptr);
+    if (length > 0 && text != nullptr)
+        CopyString(buffer, size, text);
+    else
+        FormatString(buffer, size, "Error %ld occured.", static_cast<long>(error));
+    if (text != nullptr)
+        ::LocalFree(text);
+}
 
 const char kUsage[] =
     "Quillet.exe [Parameters]\n\nParameters (also in combinations):\n"
@@ -70,13 +118,16 @@ BCFrameWnd::BCFrameWnd() = default;
 
 BCFrameWnd::~BCFrameWnd()
 {
+    // Windows of documents still open go the MDI way, so the client stays consistent.
+    CloseAllDocuments();
+    ReleaseClosedDocuments();
+    for (BCChildWnd* document : m_documents)
+        delete document;
+    m_documents.clear();
     delete m_splitter;
     m_splitter = nullptr;
     delete m_sidebar;
     m_sidebar = nullptr;
-    for (ClsMDIChildWindow* document : m_documents)
-        delete document;
-    m_documents.clear();
     HMENU menu = m_mainMenu.GetHandle();
     if (menu != nullptr)
     {
@@ -222,12 +273,290 @@ void BCFrameWnd::OpenSelectedLogFile()
         OpenDocument(path);
 }
 
+void BCFrameWnd::ReportUnopenableFile(const char* path, DWORD error)
+{
+    char text[2 * MAX_PATH + 512];
+    if (error == ERROR_FILE_NOT_FOUND)
+    {
+        FormatString(text, sizeof(text), "\"%s\"\n\ndoes not exist.", path);
+        ::MessageBoxA(m_hWnd, text, "Quillet", MB_OK | MB_ICONINFORMATION);
+    }
+    else
+    {
+        char reason[512];
+        SystemReason(error, reason, sizeof(reason));
+        FormatString(text, sizeof(text), "\"%s\"\n\ncould not be opened.\nReason:\n\n%s", path, reason);
+        ::MessageBoxA(m_hWnd, text, "Quillet", MB_OK | MB_ICONERROR);
+    }
+    m_recentFiles.RemoveRecentFile(path);
+}
+
 bool BCFrameWnd::OpenDocument(const char* path)
 {
+    // 1. The full path.
     if (path == nullptr || path[0] == '\0')
         return false;
-    m_openRequests.emplace_back(path);
+    char fullPath[MAX_PATH];
+    DWORD length = ::GetFullPathNameA(path, sizeof(fullPath), fullPath, nullptr);
+    if (length == 0 || length >= sizeof(fullPath))
+    {
+        // A cut path could name another file; such a path is refused instead.
+        ReportUnopenableFile(path, length == 0 ? ::GetLastError() : static_cast<DWORD>(ERROR_FILENAME_EXCED_RANGE));
+        return false;
+    }
+    // 2. Open already: its tab, which activates it.
+    for (size_t i = 0; i < m_documents.size(); ++i)
+    {
+        BCChildWnd* document = m_documents[i];
+        char open[MAX_PATH];
+        if (!document->IsBound() || !document->GetFilePath(open, sizeof(open)) || CompareNoCase(open, fullPath) != 0)
+            continue;
+        SelectDocumentTab(document);
+        if (GetActiveDocument() != document)
+            ::SendMessageA(m_mdiClient, WM_MDIACTIVATE, reinterpret_cast<WPARAM>(document->GetSafeHWND()), 0);
+        return true;
+    }
+    // 3. A test open; the control reports no failures of its own.
+    HANDLE file = ::CreateFileA(fullPath, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                                FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
+    if (file == INVALID_HANDLE_VALUE)
+    {
+        ReportUnopenableFile(fullPath, ::GetLastError());
+        return false;
+    }
+    ::CloseHandle(file);
+    // 4. The document window, always maximized in the MDI area.
+    BCChildWnd* document = nullptr;
+    try
+    {
+        document = new BCChildWnd();
+        document->SetFrame(this);
+        m_documents.push_back(document);
+    }
+    catch (const std::bad_alloc&)
+    {
+        delete document;
+        char reason[512];
+        SystemReason(ERROR_NOT_ENOUGH_MEMORY, reason, sizeof(reason));
+        char text[600];
+        FormatString(text, sizeof(text), "Unable to create document.\nReason:\n\n%s", reason);
+        ::MessageBoxA(m_hWnd, text, "Quillet", MB_OK | MB_ICONERROR);
+        return false;
+    }
+    if (!document->Create(this, fullPath, WS_VISIBLE | WS_MAXIMIZE))
+    {
+        // A window that came into being and went again is already among the
+        // closed documents; otherwise the object is deleted here.
+        int index = IndexOfDocument(document);
+        if (index >= 0)
+        {
+            m_documents.erase(m_documents.begin() + index);
+            delete document;
+        }
+        return false;
+    }
+    // 5. The status bar shows the caret.
+    m_status.ShowCaretPanes(true);
+    // 6. The file's small shell icon, by its index in the system image list.
+    SHFILEINFOA info = {};
+    int image = -1;
+    if (::SHGetFileInfoA(fullPath, FILE_ATTRIBUTE_NORMAL, &info, sizeof(info),
+                         SHGFI_ICON | SHGFI_SMALLICON | SHGFI_USEFILEATTRIBUTES) != 0)
+    {
+        image = info.iIcon;
+        if (info.hIcon != nullptr)
+            ::DestroyIcon(info.hIcon);
+    }
+    // 7. Its tab at the end, selected; the strip shows from two documents on.
+    int tab = m_tabs.InsertItem(m_tabs.GetItemCount(), ::PathFindFileNameA(fullPath), image, fullPath);
+    m_tabs.SetCurSel(tab);
+    if (m_tabs.GetItemCount() > 1)
+        ShowTabStrip(true);
+    // 8. The text, then the recent files.
+    Brainchild& editor = document->GetEditor();
+    editor.LoadFile(fullPath, false);
+    m_recentFiles.AddRecentFile(fullPath);
+    // 9. Icon and title from the control; read-only.
+    document->UpdateIconAndTitle();
+    editor.SetReadOnly(true);
+    // 10. At most ten documents: the leftmost goes.
+    if (m_documents.size() > kMaxDocuments)
+        m_documents.front()->CloseDocument();
+    // 11. The last line, when asked for.
+    if (m_scrollToEnd)
+    {
+        BCChildWnd* active = GetActiveDocument();
+        if (active != nullptr)
+            active->GetEditor().GotoLine(active->GetEditor().GetLineCount());
+    }
+    return true;
+}
+
+bool BCFrameWnd::OpenDocumentAtLine(const char* path, int line)
+{
+    if (!OpenDocument(path))
+        return false;
+    BCChildWnd* document = GetActiveDocument();
+    if (document == nullptr)
+        return false;
+    Brainchild& editor = document->GetEditor();
+    editor.GotoLine(line);
+    editor.ExecuteCommand(kEditorMarkLine);
+    // Marking may have moved the view; the line is brought back into it.
+    editor.GotoLine(line);
+    m_status.SetLineColumn(line, 1);
+    ::RedrawWindow(*document, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
+    return true;
+}
+
+void BCFrameWnd::ReloadActiveDocument()
+{
+    BCChildWnd* document = GetActiveDocument();
+    if (document == nullptr)
+        return;
+    Brainchild& editor = document->GetEditor();
+    int line = editor.GetLine();
+    // The file, without the title's change mark.
+    char path[MAX_PATH];
+    document->GetFilePath(path, sizeof(path));
+    editor.LoadFile(path, true);
+    editor.GotoLine(m_scrollToEnd ? editor.GetLineCount() : line);
+}
+
+void BCFrameWnd::CloseActiveDocument()
+{
+    BCChildWnd* document = GetActiveDocument();
+    if (document != nullptr)
+        ::SendMessageA(m_mdiClient, WM_MDIDESTROY, reinterpret_cast<WPARAM>(document->GetSafeHWND()), 0);
+}
+
+void BCFrameWnd::CloseAllDocuments()
+{
+    while (!m_documents.empty())
+    {
+        size_t before = m_documents.size();
+        BCChildWnd* first = m_documents.front();
+        if (first->IsBound())
+            ::SendMessageA(m_mdiClient, WM_MDIDESTROY, reinterpret_cast<WPARAM>(first->GetSafeHWND()), 0);
+        if (m_documents.size() == before)
+        {
+            // A window that did not go (or never was) must not stop the loop.
+            m_documents.erase(m_documents.begin());
+            m_tabs.DeleteItem(0);
+            if (first->IsBound())
+                m_closedDocuments.push_back(first);
+            else
+                delete first;
+        }
+    }
+}
+
+void BCFrameWnd::OpenWithDialog()
+{
+    CLogFileDialog dialog;
+    BCChildWnd* active = GetActiveDocument();
+    char folder[MAX_PATH] = "";
+    if (active != nullptr && active->GetFilePath(folder, sizeof(folder)))
+        ::PathRemoveFileSpecA(folder);
+    else
+        ::GetCurrentDirectoryA(sizeof(folder), folder);
+    dialog.SetInitialFolder(folder);
+    if (dialog.DoModal(m_hWnd))
+        OpenDocument(dialog.GetFileName());
+}
+
+void BCFrameWnd::OpenRecentFile(UINT id)
+{
+    char path[MAX_PATH];
+    if (m_recentFiles.GetRecentFile(id, path, sizeof(path)))
+        OpenDocument(path);
+}
+
+BCChildWnd* BCFrameWnd::GetActiveDocument() const
+{
+    if (m_mdiClient == nullptr)
+        return nullptr;
+    HWND active = reinterpret_cast<HWND>(::SendMessageA(m_mdiClient, WM_MDIGETACTIVE, 0, 0));
+    if (active == nullptr)
+        return nullptr;
+    for (BCChildWnd* document : m_documents)
+    {
+        if (document->GetSafeHWND() == active)
+            return document;
+    }
+    return nullptr;
+}
+
+int BCFrameWnd::IndexOfDocument(const BCChildWnd* document) const
+{
+    for (size_t i = 0; i < m_documents.size(); ++i)
+    {
+        if (m_documents[i] == document)
+            return static_cast<int>(i);
+    }
+    return -1;
+}
+
+void BCFrameWnd::SelectDocumentTab(BCChildWnd* document)
+{
+    int index = IndexOfDocument(document);
+    // A new document is activated before its tab exists.
+    if (index < 0 || index >= m_tabs.GetItemCount())
+        return;
+    if (m_tabs.GetCurSel() != index)
+        m_tabs.SetCurSel(index);
+}
+
+void BCFrameWnd::ReleaseClosedDocuments()
+{
+    std::vector<BCChildWnd*> closed;
+    closed.swap(m_closedDocuments);
+    for (BCChildWnd* document : closed)
+    {
+        if (document->IsBound())
+            m_closedDocuments.push_back(document); // its window is still going
+        else
+            delete document;
+    }
+}
+
+bool BCFrameWnd::ForwardEditorCommand(UINT id)
+{
+    for (const EditorCommand& entry : kEditorCommands)
+    {
+        if (entry.command != id)
+            continue;
+        BCChildWnd* document = GetActiveDocument();
+        if (document != nullptr)
+            document->GetEditor().ExecuteCommand(entry.editorCommand);
+        return true;
+    }
     return false;
+}
+
+void BCFrameWnd::ShowFindInFiles()
+{
+    // The Find in Files dialog is created here on first use once it exists.
+}
+
+void BCFrameWnd::ChooseLogFolder()
+{
+    // The Change Log Folder dialog runs here and its path goes to SetLogFolder.
+}
+
+void BCFrameWnd::DeleteLogFiles(UINT)
+{
+    // The deletion of the log folder's files by age runs here.
+}
+
+void BCFrameWnd::SendActiveDocumentAsEmail()
+{
+    BCChildWnd* document = GetActiveDocument();
+    if (document == nullptr)
+        return;
+    char path[MAX_PATH];
+    document->GetFilePath(path, sizeof(path));
+    // The mail tool is handed path here.
 }
 
 void BCFrameWnd::ShowSidebar()
@@ -330,8 +659,30 @@ void BCFrameWnd::SelectNextTab(int step)
 
 LRESULT BCFrameWnd::OnCommand(UINT, UINT id, HWND)
 {
+    // 1. The recent files, whichever menu they were chosen from.
+    if (m_recentFiles.IsRecentFileCommand(id))
+    {
+        OpenRecentFile(id);
+        return 0;
+    }
+    // 2. The editor's commands.
+    if (ForwardEditorCommand(id))
+        return 0;
+    // 3. The frame's own.
     switch (id)
     {
+    case IDM_FILE_OPEN:
+        OpenWithDialog();
+        return 0;
+    case IDM_FILE_CLOSE:
+        CloseActiveDocument();
+        return 0;
+    case IDM_FILE_CLOSEALL:
+        CloseAllDocuments();
+        return 0;
+    case IDM_VIEW_RELOAD:
+        ReloadActiveDocument();
+        return 0;
     case IDM_FILE_EXIT:
         SendMessage(WM_CLOSE);
         return 0;
@@ -353,8 +704,25 @@ LRESULT BCFrameWnd::OnCommand(UINT, UINT id, HWND)
     case IDM_OPTIONS_SCROLLTOEND:
         ToggleOption(id, m_scrollToEnd);
         return 0;
+    case IDM_EDIT_FINDINFILES:
+        ShowFindInFiles();
+        return 0;
+    case IDM_LOGFOLDER_OPEN:
+        ChooseLogFolder();
+        return 0;
     case IDM_HELP_COMMANDLINE:
         ::MessageBoxA(m_hWnd, kUsage, "Command Line Parameters", MB_OK);
+        return 0;
+    case IDM_DELETE_ALL:
+    case IDM_DELETE_MINUTE:
+    case IDM_DELETE_HOUR:
+    case IDM_DELETE_DAY:
+    case IDM_DELETE_WEEK:
+    case IDM_DELETE_MONTH:
+        DeleteLogFiles(id);
+        return 0;
+    case IDM_FILE_SENDMAIL:
+        SendActiveDocumentAsEmail();
         return 0;
     default:
         return -1;
@@ -375,7 +743,7 @@ LRESULT BCFrameWnd::OnNotify(LPNMHDR header)
         int count = static_cast<int>(m_documents.size());
         if (move->iItem1 >= 0 && move->iItem1 < count && move->iItem2 >= 0 && move->iItem2 < count)
         {
-            ClsMDIChildWindow* document = m_documents[static_cast<size_t>(move->iItem1)];
+            BCChildWnd* document = m_documents[static_cast<size_t>(move->iItem1)];
             m_documents.erase(m_documents.begin() + move->iItem1);
             m_documents.insert(m_documents.begin() + move->iItem2, document);
         }
@@ -400,16 +768,20 @@ void BCFrameWnd::OnChildDestroyed(ClsWindow* child)
     {
         if (m_documents[i] == child)
         {
+            // The object goes once its window has finished being destroyed.
+            m_closedDocuments.push_back(m_documents[i]);
             m_documents.erase(m_documents.begin() + static_cast<ptrdiff_t>(i));
             m_tabs.DeleteItem(static_cast<int>(i));
+            PostMessage(WM_RELEASEDOCUMENTS);
             break;
         }
     }
-    if (m_documents.size() <= 1)
-    {
+    // The remaining document keeps showing its caret; only the last one takes the
+    // caret panes with it.
+    if (m_documents.empty())
         m_status.ShowCaretPanes(false);
+    if (m_documents.size() <= 1)
         ShowTabStrip(false);
-    }
 }
 
 void BCFrameWnd::LayoutWindow()
@@ -482,13 +854,7 @@ LRESULT BCFrameWnd::OnClose()
     // 2.-4. The settings, the last log folder and the recent files.
     WriteSettings();
     // 5. Every document, then the end of the message loop.
-    for (;;)
-    {
-        HWND active = reinterpret_cast<HWND>(::SendMessageA(m_mdiClient, WM_MDIGETACTIVE, 0, 0));
-        if (active == nullptr)
-            break;
-        ::SendMessageA(m_mdiClient, WM_MDIDESTROY, reinterpret_cast<WPARAM>(active), 0);
-    }
+    CloseAllDocuments();
     ::PostQuitMessage(0);
     // 6. The window itself goes when the frame object is destroyed after the loop.
     return 0;
@@ -501,8 +867,13 @@ void BCFrameWnd::OnDropFiles(HDROP drop)
     for (UINT i = 0; i < count; ++i)
     {
         char path[MAX_PATH] = "";
-        if (::DragQueryFileA(drop, i, path, sizeof(path)) > 0)
-            m_droppedFiles.emplace_back(path);
+        UINT length = ::DragQueryFileA(drop, i, path, sizeof(path));
+        // One that cannot be opened is reported; the others are still opened. A path
+        // too long for the buffer would arrive cut, naming another file.
+        if (length >= sizeof(path))
+            ReportUnopenableFile(path, ERROR_FILENAME_EXCED_RANGE);
+        else if (length > 0)
+            OpenDocument(path);
     }
     ::DragFinish(drop);
 }
@@ -520,6 +891,9 @@ LRESULT BCFrameWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         if (m_sidebar != nullptr)
             m_sidebar->ShowBusy(lParam != 0);
         break;
+    case WM_RELEASEDOCUMENTS:
+        ReleaseClosedDocuments();
+        return 0;
     case WM_NCDESTROY:
     {
         ClsApp* app = ClsApp::Get();

@@ -13,9 +13,9 @@
 #include <string>
 #include <vector>
 
+class BCChildWnd;
 class CSidebarDlg;
 class ClsSplitter;
-class ClsMDIChildWindow;
 
 class BCFrameWnd : public ClsMDIMainWindow
 {
@@ -24,6 +24,7 @@ public:
     static const int kCollapsedSidebarWidth = 23;
     static const int kMinimumDocumentAreaWidth = 100;
     static const int kTabStripHeight = 25;
+    static const size_t kMaxDocuments = 10;
 
     BCFrameWnd();
     ~BCFrameWnd() override;
@@ -42,9 +43,27 @@ public:
 
     // Opens the file of the sidebar list's selected row.
     void OpenSelectedLogFile();
-    // Opens a file as a document; for now it records the request.
+    // Opens a file (a relative path against the current folder) as a read-only
+    // document, or activates its document when it is open already. A file that is
+    // missing or cannot be read is reported and leaves the recent files. True when
+    // the document is open afterwards.
     bool OpenDocument(const char* path);
-    const std::vector<std::string>& GetOpenRequests() const { return m_openRequests; }
+    // Opens a file and marks line (from 1) with the caret on it, as a search result.
+    bool OpenDocumentAtLine(const char* path, int line);
+    // Loads the active document's file again; the caret goes back to its line, or to
+    // the end with the scroll-to-end option.
+    void ReloadActiveDocument();
+    void CloseActiveDocument();
+    void CloseAllDocuments();
+    // Shows the open dialog and opens the file chosen.
+    void OpenWithDialog();
+
+    // The active document, or null.
+    BCChildWnd* GetActiveDocument() const;
+    // Selects the tab of a document that has just become active.
+    void SelectDocumentTab(BCChildWnd* document);
+    // The open documents in tab order.
+    const std::vector<BCChildWnd*>& GetDocuments() const { return m_documents; }
 
     void ShowSidebar();
     void HideSidebar();
@@ -69,8 +88,6 @@ public:
 
     // The command lines this instance has acted on, oldest first.
     const std::vector<std::string>& GetReceivedCommandLines() const { return m_receivedCommandLines; }
-    // Files dropped on the window, in the order given.
-    const std::vector<std::string>& GetDroppedFiles() const { return m_droppedFiles; }
 
     // Shows or hides the tab strip and lays the window out again.
     void ShowTabStrip(bool show);
@@ -89,6 +106,20 @@ private:
     // storedLength), comes to the foreground and parses it. Answers 1.
     LRESULT OnCommandLineHandoff(LPARAM storedLength);
     void OnDropFiles(HDROP drop);
+    // Sends an editor command to the active document's control when id is one of
+    // the forwarded commands; true then, also without an active document.
+    bool ForwardEditorCommand(UINT id);
+    void OpenRecentFile(UINT id);
+    // Commands carried out by the log folder's and the search's own windows.
+    void ShowFindInFiles();
+    void ChooseLogFolder();
+    void DeleteLogFiles(UINT command);
+    void SendActiveDocumentAsEmail();
+    // Tells the user that path cannot be opened and drops it from the recent files.
+    void ReportUnopenableFile(const char* path, DWORD error);
+    // Deletes the objects of documents whose windows are gone.
+    void ReleaseClosedDocuments();
+    int IndexOfDocument(const BCChildWnd* document) const;
     void ToggleOption(UINT command, int& option);
     void ShowAbout();
     void SelectNextTab(int step);
@@ -101,7 +132,7 @@ private:
     int m_associate = 0;
     char m_logFolder[MAX_PATH] = "";
     CSidebarDlg* m_sidebar = nullptr;
-    std::vector<ClsMDIChildWindow*> m_documents;
+    std::vector<BCChildWnd*> m_documents;
     ClsSplitter* m_splitter = nullptr;
     BCStatus m_status;
     BCToolbar m_toolbar;
@@ -112,7 +143,8 @@ private:
     ClsDotNetTabCtrl m_tabs;
 
     bool m_tabDragging = false;
+    // Documents whose windows have been destroyed, deleted once their last message
+    // has returned.
+    std::vector<BCChildWnd*> m_closedDocuments;
     std::vector<std::string> m_receivedCommandLines;
-    std::vector<std::string> m_droppedFiles;
-    std::vector<std::string> m_openRequests;
 };

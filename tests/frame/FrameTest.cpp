@@ -1,5 +1,5 @@
 // The main window as a whole: layout, sidebar, settings, options, association,
-// accelerators, dropped files.
+// accelerators. Dropped files open as documents (tests/document).
 #include "app/FileAssociation.h"
 #include "app/Messages.h"
 #include "app/Settings.h"
@@ -420,7 +420,15 @@ TEST_F(FrameTest, EveryAcceleratorReachesItsCommandUnlessItsItemIsGrayed)
     for (const Key& k : keys)
     {
         frame->commands.clear();
-        PressKeys(*frame, k.key, k.control, k.shift);
+        if (k.command == IDM_FILE_OPEN)
+        {
+            // Ctrl+O shows the open dialog; the user cancels it.
+            DialogAnswerer open("Open", IDCANCEL);
+            PressKeys(*frame, k.key, k.control, k.shift);
+            EXPECT_TRUE(open.Wait());
+        }
+        else
+            PressKeys(*frame, k.key, k.control, k.shift);
         PumpPending();
         if (k.command == 0)
             EXPECT_TRUE(frame->commands.empty()) << k.name;
@@ -451,33 +459,6 @@ TEST_F(FrameTest, CommandLineParametersShowTheUsageText)
               std::string::npos);
     EXPECT_FALSE(box.HadIcon());
     EXPECT_EQ(box.Buttons(), std::vector<std::string>{"OK"});
-}
-
-HGLOBAL MakeDrop(const std::vector<std::string>& files)
-{
-    size_t size = sizeof(DROPFILES) + 1;
-    for (const std::string& file : files)
-        size += file.size() + 1;
-    HGLOBAL memory = ::GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, size);
-    auto* drop = static_cast<DROPFILES*>(::GlobalLock(memory));
-    drop->pFiles = sizeof(DROPFILES);
-    drop->fWide = FALSE;
-    char* names = reinterpret_cast<char*>(drop) + sizeof(DROPFILES);
-    for (const std::string& file : files)
-    {
-        std::memcpy(names, file.c_str(), file.size() + 1);
-        names += file.size() + 1;
-    }
-    ::GlobalUnlock(memory);
-    return memory;
-}
-
-TEST_F(FrameTest, DroppedFilesArriveInTheOrderGiven)
-{
-    auto frame = OpenFrame();
-    std::vector<std::string> files = {"C:\\Logs\\b.log", "C:\\Logs\\a.log", "C:\\Logs"};
-    frame->SendMessage(WM_DROPFILES, reinterpret_cast<WPARAM>(MakeDrop(files)));
-    EXPECT_EQ(frame->GetDroppedFiles(), files);
 }
 
 TEST_F(FrameTest, ScanBusyReachesTheSidebarsAnimation)

@@ -1,0 +1,7 @@
+#include "document/LogFileDialog.h"
+
+CLogFileDialog::CLogFileDialog()
+{
+    AddFilter("reved Log Files (*.log*)", "*.log*");
+    SetFlags(OFN_HIDEREADONLY);
+}
