@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Builds everything and starts Quillet under Wine in a virtual desktop on a generated
+# Builds everything and starts Quillet (the 32-bit program we ship) under Wine in a virtual desktop on a generated
 # folder of sample logs. Uses the current X display, or a virtual one (with a
 # screenshot) when there is none.
 set -uo pipefail
@@ -19,10 +19,11 @@ if [ -z "${DISPLAY:-}" ]; then
 fi
 folder="Z:$(pwd -P)/build/sample-logs"
 folder="${folder//\//\\}"
-wine reg add 'HKLM\SOFTWARE\DidOdavori\VidEdevedu\LogFileSettings' /v ResolvedLogFilePath /t REG_SZ \
-    /d "$folder" /f >/dev/null 2>&1
+# The 32-bit program reads the 32-bit view of HKLM\SOFTWARE.
+wine_reg add 'HKLM\SOFTWARE\DidOdavori\VidEdevedu\LogFileSettings' /v ResolvedLogFilePath /t REG_SZ \
+    /d "$folder" /f /reg:32 >/dev/null 2>&1
 echo "Starting Quillet on $folder (display $DISPLAY)"
-wine explorer /desktop=Quillet,1280x800 build/win64/quillet.exe -folder "$folder" </dev/null >/dev/null 2>&1 &
+"$WINE64" explorer /desktop=Quillet,1280x800 build/win32/quillet.exe -folder "$folder" </dev/null >/dev/null 2>&1 &
 quillet=$!
 if [ "$own_display" = 1 ]; then
     sleep 5

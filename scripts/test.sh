@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Everything from a fresh machine: packages, both builds, a Wine prefix and a
-# virtual display of our own, every test; non-zero exit on any failure.
+# virtual display of our own, every test of both builds (each one's import check
+# included); non-zero exit on any failure.
 set -uo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/deps.sh || exit 1
@@ -15,5 +16,10 @@ start_display || exit 1
 cleanup() { wineserver -k >/dev/null 2>&1 || true; stop_display; }
 trap cleanup EXIT
 warm_up_desktop build/win64/unit_tests.exe
-ctest --test-dir build/win64 --output-on-failure --timeout 900 || status=1
+# The same suite against both builds: the 32-bit one is the product and runs under
+# Wine's 32-bit loader through user-mode emulation, several times slower per process.
+for build in win64 win32; do
+    echo "== Tests of build/$build"
+    ctest --test-dir "build/$build" --output-on-failure --timeout 1800 || status=1
+done
 exit $status

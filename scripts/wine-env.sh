@@ -4,20 +4,44 @@ QUILLET_ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 export WINEPREFIX="${WINEPREFIX:-$QUILLET_ROOT/build/wineprefix}"
 export WINEDEBUG="${WINEDEBUG:--all}"
 export WINEARCH=win64
+# Both loaders are installed. /usr/bin/wine starts the 32-bit one first even for a
+# 64-bit program, which costs every process about 0.8 s of emulation here, so each
+# kind of program is started with its own loader.
+WINE64=/usr/lib/wine/wine64
+WINE32=/usr/lib/wine/wine
+
+# Runs a program with the loader of its kind (read from its PE header).
+wine_run() {
+    local program="$1"
+    shift
+    if [ "$(od -An -t x2 -j "$(( $(od -An -t u4 -j 60 -N 4 "$program") + 24 ))" -N 2 "$program" | tr -d ' ')" = 010b ]; then
+        "$WINE32" "$program" "$@"
+    else
+        "$WINE64" "$program" "$@"
+    fi
+}
+
+# Registry writes through the 64-bit reg.exe; HKLM\Software has two views, and
+# the flag names the one a script means.
+wine_reg() { "$WINE64" reg "$@"; }
 
 prepare_prefix() {
     if [ ! -f "$WINEPREFIX/system.reg" ]; then
         echo "Creating Wine prefix $WINEPREFIX"
         mkdir -p "$WINEPREFIX"
-        wineboot -i >/dev/null 2>&1 || true
+        "$WINE64" wineboot -i >/dev/null 2>&1 || true
         wineserver -w
-        # A crash must end the program, not open Wine's debugger and wait.
-        wine reg add 'HKLM\Software\Microsoft\Windows NT\CurrentVersion\AeDebug' /v Auto /t REG_SZ /d 0 /f >/dev/null 2>&1 || true
-        wine reg add 'HKLM\Software\Microsoft\Windows NT\CurrentVersion\AeDebug' /v Debugger /t REG_SZ /d "" /f >/dev/null 2>&1 || true
+        # A crash must end the program, not open Wine's debugger and wait; 32-bit
+        # programs read the 32-bit view.
+        local view
+        for view in /reg:64 /reg:32; do
+            wine_reg add 'HKLM\Software\Microsoft\Windows NT\CurrentVersion\AeDebug' /v Auto /t REG_SZ /d 0 /f $view >/dev/null 2>&1 || true
+            wine_reg add 'HKLM\Software\Microsoft\Windows NT\CurrentVersion\AeDebug' /v Debugger /t REG_SZ /d "" /f $view >/dev/null 2>&1 || true
+        done
         # All windows inside one virtual desktop: without a window manager on the
         # display, Wine otherwise waits about 2 s whenever a top-level window hides.
-        wine reg add 'HKCU\Software\Wine\Explorer' /v Desktop /t REG_SZ /d Default /f >/dev/null 2>&1 || true
-        wine reg add 'HKCU\Software\Wine\Explorer\Desktops' /v Default /t REG_SZ /d 1280x1024 /f >/dev/null 2>&1 || true
+        wine_reg add 'HKCU\Software\Wine\Explorer' /v Desktop /t REG_SZ /d Default /f >/dev/null 2>&1 || true
+        wine_reg add 'HKCU\Software\Wine\Explorer\Desktops' /v Default /t REG_SZ /d 1280x1024 /f >/dev/null 2>&1 || true
         wineserver -w
     fi
     # Keep the server warm for the run.
@@ -52,5 +76,5 @@ stop_display() {
 # hold the output pipe of the first program that runs (ctest would wait for it).
 warm_up_desktop() {
     local program="$1"
-    wine "$program" --gtest_list_tests </dev/null >/dev/null 2>&1 || true
+    wine_run "$program" --gtest_list_tests </dev/null >/dev/null 2>&1 || true
 }

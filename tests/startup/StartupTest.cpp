@@ -22,6 +22,38 @@ TEST_F(QuilletProcessTest, AStartShowsTheFrameAndPlacesItsFiles)
     EXPECT_EQ(Close(quillet, frame), 0u);
 }
 
+// A first session as a user has it: the program starts, a second start hands its line
+// over, the Open dialog comes up and is cancelled, and File > Exit ends the program.
+TEST_F(QuilletProcessTest, AStartTakesAHandOffShowsTheOpenDialogAndExitsFromItsMenu)
+{
+    std::string log = m_temp.File("received.txt");
+    ChildProcess quillet;
+    ASSERT_TRUE(Start(quillet, "", "quillet.exe", {"QUILLET_COMMANDLINE_LOG=" + log}));
+    HWND frame = WaitForFrame(quillet);
+    ASSERT_NE(frame, nullptr) << "no frame; exit code " << quillet.ExitCode();
+
+    ChildProcess second;
+    ASSERT_TRUE(Start(second, "C:\\Logs\\handed.log"));
+    ASSERT_TRUE(second.WaitExit(30000));
+    EXPECT_EQ(second.ExitCode(), 0u);
+    EXPECT_TRUE(PumpUntil([&] { return ReadTextFile(log).find("C:\\Logs\\handed.log\n") != std::string::npos; },
+                          20000))
+        << ReadTextFile(log);
+
+    ::PostMessageA(frame, WM_COMMAND, IDM_FILE_OPEN, 0);
+    HWND open = nullptr;
+    EXPECT_TRUE(PumpUntil([&] { return (open = FindDialog("Open", quillet.Id())) != nullptr; }, 20000));
+    if (open != nullptr)
+    {
+        ::PostMessageA(open, WM_COMMAND, IDCANCEL, 0);
+        EXPECT_TRUE(PumpUntil([&] { return !::IsWindow(open); }, 20000));
+    }
+
+    ::PostMessageA(frame, WM_COMMAND, IDM_FILE_EXIT, 0);
+    ASSERT_TRUE(quillet.WaitExit(20000));
+    EXPECT_EQ(quillet.ExitCode(), 0u);
+}
+
 TEST_F(QuilletProcessTest, FrameMaximizedOpensTheFrameMaximized)
 {
     HKEY key = nullptr;
