@@ -29,6 +29,12 @@ ClsApp* ClsApp::Get()
     return g_app;
 }
 
+HINSTANCE ClsApp::Instance()
+{
+    ClsApp* app = Get();
+    return app != nullptr ? app->GetInstanceHandle() : ::GetModuleHandleA(nullptr);
+}
+
 bool ClsApp::Setup(HINSTANCE instance, LPCSTR commandLine, int showCommand, UINT iconId, LPCSTR appName)
 {
     if (g_app != this)

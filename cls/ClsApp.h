@@ -19,6 +19,9 @@ public:
 
     // The application object of this process, or null.
     static ClsApp* Get();
+    // The instance the application was set up with; the program's own module when
+    // there is no application object (tests, tools).
+    static HINSTANCE Instance();
 
     // Registers the window classes; false when a class cannot be registered.
     bool Setup(HINSTANCE instance, LPCSTR commandLine, int showCommand, UINT iconId, LPCSTR appName);

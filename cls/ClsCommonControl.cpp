@@ -20,8 +20,7 @@ bool ClsCommonControl::Create(LPCSTR className, DWORD style, const RECT& rect, H
 {
     if (m_hWnd != nullptr)
         return false;
-    ClsApp* app = ClsApp::Get();
-    HINSTANCE instance = app != nullptr ? app->GetInstanceHandle() : ::GetModuleHandleA(nullptr);
+    HINSTANCE instance = ClsApp::Instance();
     // No creation parameter: some controls read lpCreateParams as data of their own.
     HWND hWnd = ::CreateWindowExA(exStyle, className, "", style, rect.left, rect.top, rect.right - rect.left,
                                   rect.bottom - rect.top, parent,

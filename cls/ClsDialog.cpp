@@ -3,12 +3,6 @@
 
 namespace
 {
-HINSTANCE Instance()
-{
-    ClsApp* app = ClsApp::Get();
-    return app != nullptr ? app->GetInstanceHandle() : ::GetModuleHandleA(nullptr);
-}
-
 // Messages whose answer a dialog procedure returns directly instead of through
 // DWLP_MSGRESULT.
 bool ReturnsDirectly(UINT message)
@@ -39,7 +33,7 @@ bool ClsDialog::CreateModeless(HWND parent, UINT templateId)
     if (m_hWnd != nullptr)
         return false;
     m_modal = false;
-    HWND hWnd = ::CreateDialogParamA(Instance(), MAKEINTRESOURCEA(templateId), parent, StaticDialogProc,
+    HWND hWnd = ::CreateDialogParamA(ClsApp::Instance(), MAKEINTRESOURCEA(templateId), parent, StaticDialogProc,
                                      reinterpret_cast<LPARAM>(this));
     return hWnd != nullptr;
 }
@@ -49,7 +43,7 @@ INT_PTR ClsDialog::DoModal(HWND parent, UINT templateId)
     if (m_hWnd != nullptr)
         return -1;
     m_modal = true;
-    return ::DialogBoxParamA(Instance(), MAKEINTRESOURCEA(templateId), parent, StaticDialogProc,
+    return ::DialogBoxParamA(ClsApp::Instance(), MAKEINTRESOURCEA(templateId), parent, StaticDialogProc,
                              reinterpret_cast<LPARAM>(this));
 }
 

@@ -445,8 +445,7 @@ void ClsDotNetTabCtrl::Scroll(int delta)
 
 void ClsDotNetTabCtrl::CreateTooltip()
 {
-    ClsApp* app = ClsApp::Get();
-    HINSTANCE instance = app != nullptr ? app->GetInstanceHandle() : ::GetModuleHandleA(nullptr);
+    HINSTANCE instance = ClsApp::Instance();
     // TTS_ALWAYSTIP: the path of a tab is worth seeing while another program is active.
     m_tooltip = ::CreateWindowExA(WS_EX_TOPMOST, TOOLTIPS_CLASSA, nullptr,
                                   WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX, CW_USEDEFAULT, CW_USEDEFAULT,

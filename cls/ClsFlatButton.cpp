@@ -33,8 +33,7 @@ bool ClsFlatButton::SetTooltip(const char* text)
     }
     if (m_tooltip == nullptr)
     {
-        ClsApp* app = ClsApp::Get();
-        HINSTANCE instance = app != nullptr ? app->GetInstanceHandle() : ::GetModuleHandleA(nullptr);
+        HINSTANCE instance = ClsApp::Instance();
         m_tooltip = ::CreateWindowExA(WS_EX_TOPMOST, TOOLTIPS_CLASSA, nullptr,
                                       WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX, CW_USEDEFAULT, CW_USEDEFAULT,
                                       CW_USEDEFAULT, CW_USEDEFAULT, m_hWnd, nullptr, instance, nullptr);

@@ -17,12 +17,6 @@ struct LinkState
     WORD shellResult = 0;
 };
 
-HINSTANCE Instance()
-{
-    ClsApp* app = ClsApp::Get();
-    return app != nullptr ? app->GetInstanceHandle() : ::GetModuleHandleA(nullptr);
-}
-
 LinkState* StateOf(HWND window)
 {
     return reinterpret_cast<LinkState*>(::GetWindowLongPtrA(window, 0));
@@ -63,13 +57,13 @@ bool ClsLinkWindow::Register()
 {
     WNDCLASSEXA existing = {};
     existing.cbSize = sizeof(existing);
-    if (::GetClassInfoExA(Instance(), ClsHyperLink::kClassName, &existing))
+    if (::GetClassInfoExA(ClsApp::Instance(), ClsHyperLink::kClassName, &existing))
         return true;
     WNDCLASSEXA windowClass = {};
     windowClass.cbSize = sizeof(windowClass);
     windowClass.lpfnWndProc = WindowProc;
     windowClass.cbWndExtra = sizeof(LinkState*);
-    windowClass.hInstance = Instance();
+    windowClass.hInstance = ClsApp::Instance();
     windowClass.hCursor = ::LoadCursorA(nullptr, IDC_HAND);
     windowClass.lpszClassName = ClsHyperLink::kClassName;
     return ::RegisterClassExA(&windowClass) != 0;
@@ -82,7 +76,7 @@ HWND ClsLinkWindow::Create(HWND parent, const RECT& rect, const char* text, cons
         return nullptr;
     HWND window = ::CreateWindowExA(0, ClsHyperLink::kClassName, text, WS_CHILD | WS_VISIBLE, rect.left,
                                     rect.top, rect.right - rect.left, rect.bottom - rect.top, parent,
-                                    reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), Instance(),
+                                    reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), ClsApp::Instance(),
                                     const_cast<char*>(url != nullptr ? url : ""));
     if (window != nullptr)
         ::SendMessageA(window, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);

@@ -7,11 +7,10 @@ bool ClsMDIChildWindow::Create(ClsMDIMainWindow* frame, LPCSTR title, DWORD styl
     if (frame == nullptr || frame->GetMDIClient() == nullptr || m_hWnd != nullptr)
         return false;
     m_frame = frame;
-    ClsApp* app = ClsApp::Get();
     MDICREATESTRUCTA mcs = {};
     mcs.szClass = ClsApp::kMDIChildClass;
     mcs.szTitle = title;
-    mcs.hOwner = app != nullptr ? app->GetInstanceHandle() : ::GetModuleHandleA(nullptr);
+    mcs.hOwner = ClsApp::Instance();
     mcs.x = mcs.y = mcs.cx = mcs.cy = CW_USEDEFAULT;
     mcs.style = style;
     mcs.lParam = reinterpret_cast<LPARAM>(this);

@@ -10,13 +10,12 @@ bool ClsMDIMainWindow::CreateMDIClient(DWORD exStyle, DWORD style, UINT id, UINT
     CLIENTCREATESTRUCT ccs = {};
     ccs.hWindowMenu = nullptr;
     ccs.idFirstChild = firstChildId;
-    ClsApp* app = ClsApp::Get();
-    HINSTANCE instance = app != nullptr ? app->GetInstanceHandle() : ::GetModuleHandleA(nullptr);
+    HINSTANCE instance = ClsApp::Instance();
     m_mdiClient = ::CreateWindowExA(exStyle, "MDICLIENT", nullptr, style, 0, 0, 0, 0, m_hWnd,
                                     reinterpret_cast<HMENU>(static_cast<UINT_PTR>(id)), instance, &ccs);
     if (m_mdiClient == nullptr)
         return false;
-    if (app != nullptr)
+    if (ClsApp* app = ClsApp::Get())
         app->SetMDIClient(m_mdiClient);
     return true;
 }

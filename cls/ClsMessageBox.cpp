@@ -35,11 +35,6 @@ int Scale(int pixels, int dpi)
     return ::MulDiv(pixels, dpi, 96);
 }
 
-HINSTANCE Instance()
-{
-    ClsApp* app = ClsApp::Get();
-    return app != nullptr ? app->GetInstanceHandle() : ::GetModuleHandleA(nullptr);
-}
 } // namespace
 
 struct ClsMessageBox::Impl
@@ -157,7 +152,7 @@ void ClsMessageBox::Impl::OnInitDialog(HWND dialog)
     {
         HWND iconWindow =
             ::CreateWindowExA(0, "Static", nullptr, WS_CHILD | WS_VISIBLE | SS_ICON, margin, margin, iconSize,
-                              iconSize, dialog, reinterpret_cast<HMENU>(-1), Instance(), nullptr);
+                              iconSize, dialog, reinterpret_cast<HMENU>(-1), ClsApp::Instance(), nullptr);
         ::SendMessageA(iconWindow, STM_SETICON, reinterpret_cast<WPARAM>(icon), 0);
     }
     // The text area is a static control (its window text is the plain text) that
@@ -165,7 +160,7 @@ void ClsMessageBox::Impl::OnInitDialog(HWND dialog)
     std::string plain = text.PlainText();
     textArea = ::CreateWindowExA(
         0, "Static", plain.c_str(), WS_CHILD | WS_VISIBLE | SS_LEFT | SS_NOPREFIX | WS_CLIPCHILDREN, textLeft,
-        textTop, textSize.cx, textSize.cy, dialog, reinterpret_cast<HMENU>(-1), Instance(), nullptr);
+        textTop, textSize.cx, textSize.cy, dialog, reinterpret_cast<HMENU>(-1), ClsApp::Instance(), nullptr);
     ::SetWindowSubclass(textArea, TextAreaProc, kTextAreaSubclassId, reinterpret_cast<DWORD_PTR>(this));
     ::SendMessageA(textArea, WM_SETFONT, reinterpret_cast<WPARAM>(fonts.normal), FALSE);
     int linkId = kFirstLinkId;
@@ -184,7 +179,7 @@ void ClsMessageBox::Impl::OnInitDialog(HWND dialog)
                       (i == DefaultButtonIndex() ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON);
         HWND window = ::CreateWindowExA(
             0, "Button", button.text.c_str(), style, x, buttonTop, buttonWidth, buttonHeight, dialog,
-            reinterpret_cast<HMENU>(static_cast<INT_PTR>(button.id)), Instance(), nullptr);
+            reinterpret_cast<HMENU>(static_cast<INT_PTR>(button.id)), ClsApp::Instance(), nullptr);
         ::SendMessageA(window, WM_SETFONT, reinterpret_cast<WPARAM>(fonts.normal), FALSE);
         x += buttonWidth + buttonGap;
     }
@@ -342,7 +337,7 @@ int ClsMessageBox::DoModal(HWND owner)
         WORD padding;
     } dialogTemplate = {};
     dialogTemplate.header.style = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME;
-    INT_PTR result = ::DialogBoxIndirectParamA(Instance(), &dialogTemplate.header, owner, Impl::DialogProc,
+    INT_PTR result = ::DialogBoxIndirectParamA(ClsApp::Instance(), &dialogTemplate.header, owner, Impl::DialogProc,
                                                reinterpret_cast<LPARAM>(m_impl));
     m_impl->DeleteFonts();
     return static_cast<int>(result);

@@ -86,8 +86,7 @@ bool ClsWindow::Create(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD
 {
     if (m_hWnd != nullptr)
         return false;
-    ClsApp* app = ClsApp::Get();
-    HINSTANCE instance = app != nullptr ? app->GetInstanceHandle() : ::GetModuleHandleA(nullptr);
+    HINSTANCE instance = ClsApp::Instance();
     HWND hWnd = CreateBound([&] {
         return ::CreateWindowExA(exStyle, className, windowName, style, x, y, width, height, parent, menuOrId,
                                  instance, this);

@@ -106,12 +106,6 @@ void TraceCommandLine(const char* commandLine)
     ::CloseHandle(file);
 }
 
-HINSTANCE Instance()
-{
-    ClsApp* app = ClsApp::Get();
-    return app != nullptr ? app->GetInstanceHandle() : ::GetModuleHandleA(nullptr);
-}
-
 } // namespace
 
 BCFrameWnd::BCFrameWnd() = default;
@@ -195,13 +189,13 @@ LRESULT BCFrameWnd::OnCreate(LPCREATESTRUCTA)
         SendMessage(WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(app->GetIcon(false)));
     }
     // 4. The menus' images.
-    m_menuImages = ::ImageList_LoadImageA(Instance(), MAKEINTRESOURCEA(IDB_TOOLBAR), 16, 0, RGB(255, 0, 255),
+    m_menuImages = ::ImageList_LoadImageA(ClsApp::Instance(), MAKEINTRESOURCEA(IDB_TOOLBAR), 16, 0, RGB(255, 0, 255),
                                           IMAGE_BITMAP, LR_CREATEDIBSECTION);
     if (m_menuImages == nullptr)
         return -1;
     // 5. The main menu and the document context menu.
-    if (!m_mainMenu.Create(Instance(), IDR_MAINMENU, m_menuImages, false) ||
-        !m_contextMenu.Create(Instance(), 0, m_menuImages, true))
+    if (!m_mainMenu.Create(ClsApp::Instance(), IDR_MAINMENU, m_menuImages, false) ||
+        !m_contextMenu.Create(ClsApp::Instance(), 0, m_menuImages, true))
         return -1;
     ::SendMessageA(m_mdiClient, WM_MDISETMENU, reinterpret_cast<WPARAM>(m_mainMenu.GetHandle()), 0);
     // 6. The recent files.

@@ -153,8 +153,7 @@ bool BCToolbar::Create(HWND frame, ClsMRU* recentFiles)
 {
     if (m_hWnd != nullptr)
         return false;
-    ClsApp* app = ClsApp::Get();
-    HINSTANCE instance = app != nullptr ? app->GetInstanceHandle() : ::GetModuleHandleA(nullptr);
+    HINSTANCE instance = ClsApp::Instance();
     // Magenta becomes the button face, which the toolbar's image list treats as
     // transparent when the bitmap is added.
     COLORMAP transparent = {RGB(255, 0, 255), ::GetSysColor(COLOR_BTNFACE)};

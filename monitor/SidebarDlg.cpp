@@ -48,8 +48,7 @@ bool CSidebarDlg::OnInitDialog()
     m_captionBar.SetInactiveCaption(true);
 
     // Visible and playing until the first scan has ended (ShowBusy(false)).
-    ClsApp* app = ClsApp::Get();
-    HINSTANCE instance = app != nullptr ? app->GetInstanceHandle() : ::GetModuleHandleA(nullptr);
+    HINSTANCE instance = ClsApp::Instance();
     if (m_busyAnimation.Open(instance, IDA_BUSY))
         m_busyAnimation.Play(0, ClsAnimation::kLastFrame, ClsAnimation::kRepeatForever);
 
