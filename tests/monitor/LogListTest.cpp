@@ -201,6 +201,12 @@ TEST_F(LogListTest, TheSelectedRowGivesItsFullPath)
     WriteTextFile(Folder("only.log"), LogText(1, 0, 0));
     StartList(m_dir.Path());
     ASSERT_TRUE(WaitForFolder());
+    // Selected as a click would: whether the list selected it by itself depends on
+    // whether a scan of the empty start folder showed a message row first.
+    LVITEMA state = {};
+    state.stateMask = state.state = LVIS_SELECTED | LVIS_FOCUSED;
+    m_list->SendMessage(LVM_SETITEMSTATE, 0, reinterpret_cast<LPARAM>(&state));
+    m_list->SendMessage(LVM_SETSELECTIONMARK, 0, 0);
     char path[MAX_PATH];
     EXPECT_TRUE(m_list->GetSelectedLogPath(path, sizeof(path)));
     EXPECT_EQ(std::string(path), m_dir.Path() + "\\only.log");
