@@ -31,6 +31,22 @@ DWORD LoadSettingDword(LPCSTR valueName, DWORD defaultValue)
     return value;
 }
 
+void SaveSettingDwords(std::initializer_list<DwordSetting> values)
+{
+    ClsRegKey key;
+    if (key.Open(HKEY_CURRENT_USER, kSettingsKeyPath, KEY_WRITE) != ERROR_SUCCESS)
+        return;
+    for (const DwordSetting& setting : values)
+        key.SetDword(setting.valueName, setting.value);
+}
+
+void SaveSettingString(LPCSTR valueName, LPCSTR text)
+{
+    ClsRegKey key;
+    if (key.Create(HKEY_CURRENT_USER, kSettingsKeyPath, KEY_WRITE) == ERROR_SUCCESS)
+        key.SetString(valueName, text, false);
+}
+
 LONG SaveComboHistory(HWND comboBox, LPCSTR keyPath, LPCSTR listName, int firstItem)
 {
     char path[MAX_PATH];

@@ -1,11 +1,12 @@
 // Brainchild: the editor control of one log document. It remembers the caret
-// position the control last reported, feeds it to the frame's status bar, switches
-// Copy and the bookmark commands as the control's status says, hands new file names
-// to its document window, and shows the frame's document context menu.
+// position the control last reported and tells the document's host of it and of the
+// control's status (Copy, bookmarks), hands new file names to its document window,
+// and asks the host for the document context menu.
 #pragma once
 #include "cls/ClsBrainchild.h"
 
 class BCChildWnd;
+class DocumentHost;
 
 class Brainchild : public ClsBrainchild
 {
@@ -29,7 +30,9 @@ protected:
     LRESULT OnFileName(const EditorFileName* fileName) override;
 
 private:
-    // Shows the frame's document context menu at the mouse position.
+    // The owner's host, or null.
+    DocumentHost* Host() const;
+    // Shows the host's document context menu at the mouse position.
     void ShowContextMenu() const;
 
     BCChildWnd* m_owner = nullptr;

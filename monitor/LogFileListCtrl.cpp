@@ -2,7 +2,6 @@
 #include "app/Settings.h"
 #include "cls/ClsRegKey.h"
 #include "cls/ClsString.h"
-#include "frame/BCFrameWnd.h"
 #include <clocale>
 #include <process.h>
 
@@ -48,10 +47,10 @@ CLogFileListCtrl::~CLogFileListCtrl()
     StopMonitor();
 }
 
-void CLogFileListCtrl::SetOwnerFrame(BCFrameWnd* frame)
+void CLogFileListCtrl::SetHost(SidebarHost* host)
 {
-    m_frame = frame;
-    m_model->frameWindow = frame != nullptr ? frame->GetSafeHWND() : nullptr;
+    m_host = host;
+    m_model->frameWindow = host != nullptr ? host->GetHostWindow() : nullptr;
 }
 
 bool CLogFileListCtrl::StartMonitor(HWND listWindow)
@@ -200,8 +199,8 @@ bool CLogFileListCtrl::GetSelectedLogPath(char* buffer, size_t size) const
 
 void CLogFileListCtrl::OpenSelectedLogFile() const
 {
-    if (m_frame != nullptr)
-        m_frame->OpenSelectedLogFile();
+    if (m_host != nullptr)
+        m_host->OpenSelectedLogFile();
 }
 
 LRESULT CLogFileListCtrl::OnItemActivate(LPNMITEMACTIVATE)

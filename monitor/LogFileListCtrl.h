@@ -6,10 +6,9 @@
 #pragma once
 #include "cls/ClsListView.h"
 #include "monitor/LogFileListModel.h"
+#include "monitor/SidebarHost.h"
 #include <memory>
 #include <unordered_map>
-
-class BCFrameWnd;
 
 class CLogFileListCtrl : public ClsListView
 {
@@ -25,7 +24,8 @@ public:
     // Writes the sort settings, then stops the monitor.
     ~CLogFileListCtrl() override;
 
-    void SetOwnerFrame(BCFrameWnd* frame);
+    // The window that opens the selected file and hears of the scans.
+    void SetHost(SidebarHost* host);
 
     // Attaches to the dialog's list control, sets its styles and columns, shows the
     // sort arrow and starts the monitor thread unless one runs.
@@ -68,7 +68,7 @@ private:
     static int CALLBACK CompareRows(LPARAM first, LPARAM second, LPARAM model);
 
     std::shared_ptr<CLogFileListModel> m_model;
-    BCFrameWnd* m_frame = nullptr;
+    SidebarHost* m_host = nullptr;
     HANDLE m_thread = nullptr;
     std::atomic<int> m_pressedKey{0};
     // The control's index of each row number; rebuilt after rows moved.
