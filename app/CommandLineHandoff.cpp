@@ -25,8 +25,8 @@ bool HandCommandLineOver(const char* commandLine)
     HWND running = ::FindWindowA(ClsApp::kWindowClass, nullptr);
     if (running == nullptr)
         return false;
-    LRESULT answer = ::SendMessageA(running, WM_COMMANDLINE_HANDOFF, 0,
-                                    static_cast<LPARAM>(std::strlen(commandLine)));
+    LRESULT answer =
+        ::SendMessageA(running, WM_COMMANDLINE_HANDOFF, 0, static_cast<LPARAM>(std::strlen(commandLine)));
     return answer == 1;
 }
 

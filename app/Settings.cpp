@@ -80,7 +80,8 @@ LONG SaveComboHistory(HWND comboBox, LPCSTR keyPath, LPCSTR listName, int firstI
         if (length == CB_ERR)
             continue;
         std::string itemText(static_cast<size_t>(length) + 1, '\0');
-        ::SendMessageA(comboBox, CB_GETLBTEXT, static_cast<WPARAM>(item), reinterpret_cast<LPARAM>(&itemText[0]));
+        ::SendMessageA(comboBox, CB_GETLBTEXT, static_cast<WPARAM>(item),
+                       reinterpret_cast<LPARAM>(&itemText[0]));
         itemText.resize(std::strlen(itemText.c_str()));
         FormatString(name, sizeof(name), "Value%i", next);
         result = key.SetString(name, itemText.c_str(), false);

@@ -9,7 +9,7 @@
 
 class BCChildWnd : public ClsMDIChildWindow
 {
-public:
+  public:
     BCChildWnd();
     ~BCChildWnd() override;
 
@@ -33,7 +33,7 @@ public:
     // Adds or removes the title's trailing "*" as the control reports changes.
     void UpdateTitleMark();
 
-protected:
+  protected:
     LRESULT OnSize(UINT sizeType, int width, int height) override;
     LRESULT OnClose() override;
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
@@ -41,7 +41,7 @@ protected:
     LRESULT OnMDIDeactivate(HWND activated) override;
     LRESULT OnMDICreate(LPCREATESTRUCTA createStruct) override;
 
-private:
+  private:
     DocumentHost* m_host = nullptr;
     Brainchild m_editor;
     char m_path[MAX_PATH] = "";

@@ -10,7 +10,7 @@ class DocumentHost;
 
 class Brainchild : public ClsBrainchild
 {
-public:
+  public:
     Brainchild();
     ~Brainchild() override;
 
@@ -23,13 +23,13 @@ public:
     int GetLine() const { return m_line; }
     int GetColumn() const { return m_column; }
 
-protected:
+  protected:
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
     LRESULT OnCaretPos(const EditorCaretPosition* position) override;
     LRESULT OnStatus(const EditorStatusRecord* status) override;
     LRESULT OnFileName(const EditorFileName* fileName) override;
 
-private:
+  private:
     // The owner's host, or null.
     DocumentHost* Host() const;
     // Shows the host's document context menu at the mouse position.

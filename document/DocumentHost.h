@@ -7,7 +7,7 @@ class BCChildWnd;
 
 class DocumentHost
 {
-public:
+  public:
     // The main window: it owns the document context menu, so the menu's commands
     // arrive at its command handler, and shows a maximized document's icon in its
     // menu bar.
@@ -29,6 +29,6 @@ public:
     // Shows the document context menu at a point of the screen.
     virtual void ShowDocumentContextMenu(POINT screen) = 0;
 
-protected:
+  protected:
     ~DocumentHost() = default;
 };

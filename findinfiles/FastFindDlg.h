@@ -6,7 +6,7 @@
 
 class FastFindDlg
 {
-public:
+  public:
     explicit FastFindDlg(FindInFilesHost& host);
     ~FastFindDlg();
     FastFindDlg(const FastFindDlg&) = delete;
@@ -16,6 +16,6 @@ public:
     // again afterwards.
     void Show();
 
-private:
+  private:
     FindInFilesHost& m_host;
 };

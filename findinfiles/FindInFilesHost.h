@@ -6,7 +6,7 @@
 
 class FindInFilesHost
 {
-public:
+  public:
     // The owner of the dialog.
     virtual HWND GetHostWindow() const = 0;
     // The current log folder, the default place to search.
@@ -17,6 +17,6 @@ public:
     // Opens a result: the file as a document, the caret on line (from 1), marked.
     virtual bool OpenDocumentAtLine(const char* path, int line) = 0;
 
-protected:
+  protected:
     ~FindInFilesHost() = default;
 };

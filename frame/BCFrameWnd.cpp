@@ -62,8 +62,8 @@ BCFrameWnd::~BCFrameWnd()
 
 bool BCFrameWnd::Create()
 {
-    return ClsWindow::Create(WS_EX_ACCEPTFILES, ClsApp::kWindowClass, "Quillet", WS_OVERLAPPEDWINDOW, CW_USEDEFAULT,
-                             CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, nullptr, nullptr);
+    return ClsWindow::Create(WS_EX_ACCEPTFILES, ClsApp::kWindowClass, "Quillet", WS_OVERLAPPEDWINDOW,
+                             CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, nullptr, nullptr);
 }
 
 LRESULT BCFrameWnd::OnCreate(LPCREATESTRUCTA)
@@ -101,8 +101,9 @@ void BCFrameWnd::RegisterWithApplication()
 
 bool BCFrameWnd::CreateDocumentArea()
 {
-    return CreateMDIClient(WS_EX_CLIENTEDGE, WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN | WS_VSCROLL | WS_HSCROLL,
-                           kMDIClientId, kFirstDocumentId);
+    return CreateMDIClient(WS_EX_CLIENTEDGE,
+                           WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN | WS_VSCROLL | WS_HSCROLL, kMDIClientId,
+                           kFirstDocumentId);
 }
 
 bool BCFrameWnd::CreateTabStrip()
@@ -127,8 +128,8 @@ void BCFrameWnd::SetProgramIcons()
 
 bool BCFrameWnd::CreateMenus()
 {
-    m_menuImages = ::ImageList_LoadImageA(ClsApp::Instance(), MAKEINTRESOURCEA(IDB_TOOLBAR), 16, 0, RGB(255, 0, 255),
-                                          IMAGE_BITMAP, LR_CREATEDIBSECTION);
+    m_menuImages = ::ImageList_LoadImageA(ClsApp::Instance(), MAKEINTRESOURCEA(IDB_TOOLBAR), 16, 0,
+                                          RGB(255, 0, 255), IMAGE_BITMAP, LR_CREATEDIBSECTION);
     if (m_menuImages == nullptr)
         return false;
     if (!m_mainMenu.Create(ClsApp::Instance(), IDR_MAINMENU, m_menuImages, false) ||
@@ -196,7 +197,8 @@ void BCFrameWnd::CreateSidebarAndSplitter()
     m_sidebar = new CSidebarDlg(this);
     m_sidebar->Create(m_hWnd);
     m_splitter = new ClsSplitter();
-    m_splitter->Create(m_hWnd, *m_sidebar, m_mdiClient, CSidebarDlg::kCollapsedWidth, kMinimumDocumentAreaWidth);
+    m_splitter->Create(m_hWnd, *m_sidebar, m_mdiClient, CSidebarDlg::kCollapsedWidth,
+                       kMinimumDocumentAreaWidth);
     if (m_sidebar->GetSafeHWND() != nullptr)
         ::ShowWindow(*m_sidebar, SW_SHOW);
 }

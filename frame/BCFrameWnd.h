@@ -33,7 +33,7 @@ class BCFrameWnd : public ClsMDIMainWindow,
                    public LogFolderHost,
                    public FindInFilesHost
 {
-public:
+  public:
     static const int kDefaultSidebarWidth = 501;
     static const int kMinimumDocumentAreaWidth = 100;
     static const int kTabStripHeight = 25;
@@ -109,7 +109,7 @@ public:
     // The hosts' window: this one.
     HWND GetHostWindow() const override { return m_hWnd; }
 
-protected:
+  protected:
     LRESULT OnCommand(UINT notifyCode, UINT id, HWND control) override;
     LRESULT OnNotify(LPNMHDR header) override;
     LRESULT OnSize(UINT sizeType, int width, int height) override;
@@ -126,7 +126,7 @@ protected:
     void ShowCaretPosition(int line, int column) override;
     void ShowDocumentContextMenu(POINT screen) override;
 
-private:
+  private:
     // Posted by the frame to itself: documents whose windows are gone can be deleted.
     static const UINT kReleaseDocumentsMessage = WM_APP + 2;
 

@@ -56,12 +56,11 @@ const DeleteCommand kDeleteCommands[] = {
     {IDM_DELETE_MONTH, 2592000, "Do you really want to delete all log files that are older than one month?"},
 };
 
-const char kUsage[] =
-    "Quillet.exe [Parameters]\n\nParameters (also in combinations):\n"
-    "-computer <ComputerName>\t\tOpens the active log folder on a remote computer\n"
-    "-folder <LogFolder>\t\tOpens a log folder (UNC or local)\n"
-    "-filter <FilterString>\t\tFilters the log files after a certain name\n"
-    "<LogFilePath or LogFolder>\t\tOpens a log file or a log folder\n";
+const char kUsage[] = "Quillet.exe [Parameters]\n\nParameters (also in combinations):\n"
+                      "-computer <ComputerName>\t\tOpens the active log folder on a remote computer\n"
+                      "-folder <LogFolder>\t\tOpens a log folder (UNC or local)\n"
+                      "-filter <FilterString>\t\tFilters the log files after a certain name\n"
+                      "<LogFilePath or LogFolder>\t\tOpens a log file or a log folder\n";
 
 const char kAboutText[] =
     "<b>Quillet " QUILLET_VERSION_TEXT "</b>\n"

@@ -61,7 +61,8 @@ bool BCFrameWnd::MakeFullPath(const char* path, char* fullPath)
     if (length != 0 && length < MAX_PATH)
         return true;
     // A cut path could name another file; such a path is refused instead.
-    ReportUnopenableFile(path, length == 0 ? ::GetLastError() : static_cast<DWORD>(ERROR_FILENAME_EXCED_RANGE));
+    ReportUnopenableFile(path,
+                         length == 0 ? ::GetLastError() : static_cast<DWORD>(ERROR_FILENAME_EXCED_RANGE));
     return false;
 }
 
@@ -81,8 +82,8 @@ bool BCFrameWnd::ActivateOpenDocument(const char* fullPath)
 
 bool BCFrameWnd::CanOpenFile(const char* fullPath)
 {
-    HANDLE file = ::CreateFileA(fullPath, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
-                                FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
+    HANDLE file = ::CreateFileA(fullPath, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
     if (file == INVALID_HANDLE_VALUE)
     {
         ReportUnopenableFile(fullPath, ::GetLastError());

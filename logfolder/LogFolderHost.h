@@ -5,13 +5,13 @@
 
 class LogFolderHost
 {
-public:
+  public:
     // The owner of the commands' dialogs and message boxes.
     virtual HWND GetHostWindow() const = 0;
     // The current log folder, and the one way to change it.
     virtual const char* GetLogFolder() const = 0;
     virtual void SetLogFolder(const char* path) = 0;
 
-protected:
+  protected:
     ~LogFolderHost() = default;
 };

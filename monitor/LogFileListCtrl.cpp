@@ -14,7 +14,7 @@ struct ColumnDefinition
     int format;
 };
 const ColumnDefinition kColumns[kColumnCount] = {
-    {"File", 180, LVCFMT_LEFT},        {"Modified", 120, LVCFMT_LEFT}, {"Size", 60, LVCFMT_RIGHT},
+    {"File", 180, LVCFMT_LEFT},         {"Modified", 120, LVCFMT_LEFT}, {"Size", 60, LVCFMT_RIGHT},
     {"Significance", 40, LVCFMT_RIGHT}, {"Errors", 40, LVCFMT_RIGHT},   {"Warnings", 40, LVCFMT_RIGHT},
 };
 } // namespace
@@ -58,7 +58,8 @@ bool CLogFileListCtrl::StartMonitor(HWND listWindow)
     if (m_hWnd == nullptr && !Attach(listWindow))
         return false;
     ::SetWindowLongPtrA(m_hWnd, GWL_EXSTYLE, ::GetWindowLongPtrA(m_hWnd, GWL_EXSTYLE) | WS_EX_CLIENTEDGE);
-    SetExtendedStyle(LVS_EX_FULLROWSELECT | LVS_EX_HEADERDRAGDROP, LVS_EX_FULLROWSELECT | LVS_EX_HEADERDRAGDROP);
+    SetExtendedStyle(LVS_EX_FULLROWSELECT | LVS_EX_HEADERDRAGDROP,
+                     LVS_EX_FULLROWSELECT | LVS_EX_HEADERDRAGDROP);
     ::SetWindowPos(m_hWnd, nullptr, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_FRAMECHANGED);
     if (::SendMessageA(GetHeader(), HDM_GETITEMCOUNT, 0, 0) == 0)
     {

@@ -12,7 +12,7 @@
 
 class CLogFileListCtrl : public ClsListView
 {
-public:
+  public:
     // Batches of at least this many changes are drawn once, at their end.
     static const size_t kRequestsForPausedDrawing = 64;
     // How long StopMonitor waits for the thread before leaving it to run out.
@@ -55,12 +55,12 @@ public:
 
     CLogFileListModel& Model() { return *m_model; }
 
-protected:
+  protected:
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
     LRESULT OnColumnClick(LPNMLISTVIEW listView) override;
     LRESULT OnItemActivate(LPNMITEMACTIVATE item) override;
 
-private:
+  private:
     void ExecuteBatch(const ListRequestBatch& batch);
     void UpdateSortArrows() const;
     int IndexOfRow(int row);

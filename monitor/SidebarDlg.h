@@ -15,7 +15,7 @@
 
 class CSidebarDlg : public ClsDialog
 {
-public:
+  public:
     // Widths at or below this are the collapsed strip, which shows only the button
     // and the caption.
     static const int kCollapsedWidth = 23;
@@ -46,7 +46,7 @@ public:
     CFilterEditCtrl& GetFilterEdit() { return m_filterEdit; }
     ClsAnimation& GetBusyAnimation() { return m_busyAnimation; }
 
-protected:
+  protected:
     bool OnInitDialog() override;
     LRESULT OnCommand(UINT notifyCode, UINT id, HWND control) override;
     LRESULT OnSize(UINT sizeType, int width, int height) override;
@@ -55,7 +55,7 @@ protected:
     LRESULT OnClose() override;
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 
-private:
+  private:
     void Layout(int width, int height);
     // Records the state the layout chose and shows it on the button.
     void SetCollapsed(bool collapsed);

@@ -5,7 +5,7 @@
 
 class SidebarHost
 {
-public:
+  public:
     // The main window: the monitor thread reports its scans to it (WM_LOGSCAN_BUSY),
     // and the Open Folder button sends it its command.
     virtual HWND GetHostWindow() const = 0;
@@ -15,6 +15,6 @@ public:
     // Opens the file of the list's selected row as a document.
     virtual void OpenSelectedLogFile() = 0;
 
-protected:
+  protected:
     ~SidebarHost() = default;
 };
