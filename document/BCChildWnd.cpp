@@ -1,5 +1,6 @@
 #include "document/BCChildWnd.h"
 #include "cls/ClsString.h"
+#include <cstring>
 
 BCChildWnd::BCChildWnd() = default;
 BCChildWnd::~BCChildWnd() = default;
@@ -7,14 +8,12 @@ BCChildWnd::~BCChildWnd() = default;
 bool BCChildWnd::CreateForFile(ClsMDIMainWindow* frame, const char* path, DWORD style)
 {
     CopyString(m_path, path);
-    m_marked = false;
     return Create(frame, path, style);
 }
 
 void BCChildWnd::SetFilePath(const char* path)
 {
     CopyString(m_path, path);
-    m_marked = false;
     SetWindowText(path);
 }
 
@@ -87,14 +86,14 @@ void BCChildWnd::UpdateIconAndTitle()
 
 void BCChildWnd::UpdateTitleMark()
 {
-    bool modified = m_editor.IsModified();
-    if (modified == m_marked)
-        return;
     // Room for a full path and its mark.
     char title[MAX_PATH + 2];
     CopyString(title, m_path);
-    if (modified && !AppendString(title, "*"))
-        return;
-    m_marked = modified;
-    SetWindowText(title);
+    if (m_editor.IsModified())
+        AppendString(title, "*");
+    // Set only on a change: every new title repaints the caption and the tab.
+    char shown[MAX_PATH + 2];
+    GetWindowText(shown, sizeof(shown));
+    if (std::strcmp(shown, title) != 0)
+        SetWindowText(title);
 }

@@ -30,7 +30,8 @@ class BCChildWnd : public ClsMDIChildWindow
     // Takes the file's icon from the control and refreshes the title mark; nothing
     // changes while the control has no file.
     void UpdateIconAndTitle();
-    // Adds or removes the title's trailing "*" as the control reports changes.
+    // Shows the path as the title, with a trailing "*" while the control reports the
+    // text as changed.
     void UpdateTitleMark();
 
   protected:
@@ -45,6 +46,4 @@ class BCChildWnd : public ClsMDIChildWindow
     DocumentHost* m_host = nullptr;
     Brainchild m_editor;
     char m_path[MAX_PATH] = "";
-    // Whether the title carries the change mark.
-    bool m_marked = false;
 };
