@@ -171,12 +171,16 @@ const char* CSidebarDlg::CollapseButtonText(bool collapsed)
 
 void CSidebarDlg::SetCollapsed(bool collapsed)
 {
-    // Until the button is attached it shows the template's "<<", and so does the
-    // state. The text is set only on a change: every new text repaints the button.
-    if (!m_collapseButton.IsBound() || collapsed == m_collapsed)
+    // Until the button is attached it shows the template's "<<", and so does the state.
+    if (!m_collapseButton.IsBound())
         return;
     m_collapsed = collapsed;
-    m_collapseButton.SetText(CollapseButtonText(collapsed));
+    // The text is set only on a change: every new text repaints the button.
+    const char* text = CollapseButtonText(collapsed);
+    char shown[10] = "";
+    m_collapseButton.GetText(shown, sizeof(shown));
+    if (lstrcmpA(shown, text) != 0)
+        m_collapseButton.SetText(text);
 }
 
 void CSidebarDlg::Layout(int width, int height)
