@@ -14,3 +14,19 @@ std::string CorrectFileNameCase(const char* path)
     result += found.cFileName;
     return result;
 }
+
+void TraceCommandLine(const char* commandLine)
+{
+    char path[MAX_PATH];
+    DWORD length = ::GetEnvironmentVariableA("QUILLET_COMMANDLINE_LOG", path, sizeof(path));
+    if (length == 0 || length >= sizeof(path))
+        return;
+    HANDLE file = ::CreateFileA(path, FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE)
+        return;
+    std::string line = std::string(commandLine) + "\n";
+    DWORD written = 0;
+    ::WriteFile(file, line.data(), static_cast<DWORD>(line.size()), &written, nullptr);
+    ::CloseHandle(file);
+}

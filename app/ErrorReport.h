@@ -12,3 +12,7 @@ DWORD ReportSystemError(HWND owner, DWORD code);
 
 // The text ReportSystemError shows for a code.
 void FormatSystemErrorText(DWORD code, char* buffer, size_t size);
+
+// The system's whole text for a Windows error code (line breaks included); false,
+// with the buffer untouched, when the system has none.
+bool GetSystemErrorText(DWORD code, char* buffer, size_t size);

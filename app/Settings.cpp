@@ -31,6 +31,22 @@ DWORD LoadSettingDword(LPCSTR valueName, DWORD defaultValue)
     return value;
 }
 
+void SaveSettingDwords(std::initializer_list<DwordSetting> values)
+{
+    ClsRegKey key;
+    if (key.Open(HKEY_CURRENT_USER, kSettingsKeyPath, KEY_WRITE) != ERROR_SUCCESS)
+        return;
+    for (const DwordSetting& setting : values)
+        key.SetDword(setting.valueName, setting.value);
+}
+
+void SaveSettingString(LPCSTR valueName, LPCSTR text)
+{
+    ClsRegKey key;
+    if (key.Create(HKEY_CURRENT_USER, kSettingsKeyPath, KEY_WRITE) == ERROR_SUCCESS)
+        key.SetString(valueName, text, false);
+}
+
 LONG SaveComboHistory(HWND comboBox, LPCSTR keyPath, LPCSTR listName, int firstItem)
 {
     char path[MAX_PATH];
@@ -64,7 +80,8 @@ LONG SaveComboHistory(HWND comboBox, LPCSTR keyPath, LPCSTR listName, int firstI
         if (length == CB_ERR)
             continue;
         std::string itemText(static_cast<size_t>(length) + 1, '\0');
-        ::SendMessageA(comboBox, CB_GETLBTEXT, static_cast<WPARAM>(item), reinterpret_cast<LPARAM>(&itemText[0]));
+        ::SendMessageA(comboBox, CB_GETLBTEXT, static_cast<WPARAM>(item),
+                       reinterpret_cast<LPARAM>(&itemText[0]));
         itemText.resize(std::strlen(itemText.c_str()));
         FormatString(name, sizeof(name), "Value%i", next);
         result = key.SetString(name, itemText.c_str(), false);

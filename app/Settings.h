@@ -4,6 +4,7 @@
 // default, a value that cannot be written is lost.
 #pragma once
 #include <windows.h>
+#include <initializer_list>
 
 extern const char kSettingsKeyPath[];    // "Software\Velmora\Quillet\" with its trailing backslash
 extern const char kRecentFilesKeyPath[]; // "Software\Velmora\Quillet\MRU"
@@ -24,6 +25,17 @@ extern const char kLastSearchFoldersList[];
 // Reads a DWORD from the settings key (opened, not created); the default when the
 // key or the value is missing or unreadable.
 DWORD LoadSettingDword(LPCSTR valueName, DWORD defaultValue);
+
+struct DwordSetting
+{
+    LPCSTR valueName;
+    DWORD value;
+};
+// Writes DWORD values into the settings key, only when the key exists already (it is
+// not created here).
+void SaveSettingDwords(std::initializer_list<DwordSetting> values);
+// Writes a text value (REG_SZ), creating the settings key when it is missing.
+void SaveSettingString(LPCSTR valueName, LPCSTR text);
 
 // Saves a combo box's edit text as "Current" and its items from firstItem on as
 // Value0, Value1, ... into the subkey listName of keyPath. The edit text becomes

@@ -1,14 +1,12 @@
 #include "app/Startup.h"
+#include "app/CommandLineHandoff.h"
 #include "app/EditorLibrary.h"
 #include "app/HandoffLock.h"
-#include "app/Messages.h"
 #include "app/Settings.h"
 #include "cls/ClsApp.h"
-#include "cls/ClsRegKey.h"
 #include "frame/BCFrameWnd.h"
 #include "resource.h"
 #include <commctrl.h>
-#include <cstring>
 
 namespace
 {
@@ -16,23 +14,6 @@ namespace
 // handing its line over. Generous: only a start that hangs holds it that long.
 const DWORD kHandoffLockWaitMs = 20000;
 } // namespace
-
-void StoreCommandLine(const char* commandLine)
-{
-    ClsRegKey key;
-    if (key.Open(HKEY_CURRENT_USER, kSettingsKeyPath, KEY_ALL_ACCESS) == ERROR_SUCCESS)
-        key.SetString(kLastCmdLineValue, commandLine, true);
-}
-
-bool HandCommandLineOver(const char* commandLine)
-{
-    HWND running = ::FindWindowA(ClsApp::kWindowClass, nullptr);
-    if (running == nullptr)
-        return false;
-    LRESULT answer = ::SendMessageA(running, WM_COMMANDLINE_HANDOFF, 0,
-                                    static_cast<LPARAM>(std::strlen(commandLine)));
-    return answer == 1;
-}
 
 int QuilletMain(HINSTANCE instance, LPSTR commandLine, int showCommand)
 {

@@ -9,10 +9,3 @@ const int kExitResourceMissing = 1;
 const int kExitStartupFailed = -1;
 
 int QuilletMain(HINSTANCE instance, LPSTR commandLine, int showCommand);
-
-// Stores the command line as LastCmdLine when the settings key exists (it is not
-// created here).
-void StoreCommandLine(const char* commandLine);
-
-// Offers the command line to a running instance; true when it took it over.
-bool HandCommandLineOver(const char* commandLine);

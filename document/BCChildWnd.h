@@ -1,35 +1,40 @@
-// BCChildWnd: the document window of one open log file, an MDI child of the frame.
-// It hosts the file's editor control, keeps its title (the full path, with "*" while
-// the control reports the text as changed) and icon in step with the control, and
-// switches the frame's document commands on and off as it becomes active or inactive.
+// BCChildWnd: the document window of one open log file, an MDI child of the main
+// window. It hosts the file's editor control, keeps the file's path and shows it as
+// its title (with "*" while the control reports the text as changed) and the file's
+// icon, and tells its host as it becomes active or inactive.
 #pragma once
 #include "cls/ClsMDIChildWindow.h"
 #include "document/Brainchild.h"
-
-class BCFrameWnd;
+#include "document/DocumentHost.h"
 
 class BCChildWnd : public ClsMDIChildWindow
 {
-public:
+  public:
     BCChildWnd();
     ~BCChildWnd() override;
 
-    // Set by the frame right after it constructs the document.
-    void SetFrame(BCFrameWnd* frame) { m_frame = frame; }
-    BCFrameWnd* GetOwnerFrame() const { return m_frame; }
+    // Set by the host right after it constructs the document.
+    void SetHost(DocumentHost* host) { m_host = host; }
+    DocumentHost* GetHost() const { return m_host; }
     Brainchild& GetEditor() { return m_editor; }
 
-    // Asks the frame's MDI client to destroy this window (WM_MDIDESTROY).
+    // Creates the window for the file at path (its title) in frame's MDI client.
+    bool CreateForFile(ClsMDIMainWindow* frame, const char* path, DWORD style);
+    // The document's file, as given at creation or last reported by the control.
+    const char* GetFilePath() const { return m_path; }
+    // The control reported a new file name: it becomes the path and the title.
+    void SetFilePath(const char* path);
+
+    // Asks the host's MDI client to destroy this window (WM_MDIDESTROY).
     void CloseDocument();
     // Takes the file's icon from the control and refreshes the title mark; nothing
     // changes while the control has no file.
     void UpdateIconAndTitle();
-    // Adds or removes the trailing "*" of the title as the control reports changes.
+    // Shows the path as the title, with a trailing "*" while the control reports the
+    // text as changed.
     void UpdateTitleMark();
-    // The window text without a trailing "*": the document's file.
-    bool GetFilePath(char* buffer, size_t size) const;
 
-protected:
+  protected:
     LRESULT OnSize(UINT sizeType, int width, int height) override;
     LRESULT OnClose() override;
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
@@ -37,7 +42,8 @@ protected:
     LRESULT OnMDIDeactivate(HWND activated) override;
     LRESULT OnMDICreate(LPCREATESTRUCTA createStruct) override;
 
-private:
-    BCFrameWnd* m_frame = nullptr;
+  private:
+    DocumentHost* m_host = nullptr;
     Brainchild m_editor;
+    char m_path[MAX_PATH] = "";
 };

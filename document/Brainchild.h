@@ -1,15 +1,16 @@
 // Brainchild: the editor control of one log document. It remembers the caret
-// position the control last reported, feeds it to the frame's status bar, switches
-// Copy and the bookmark commands as the control's status says, hands new file names
-// to its document window, and shows the frame's document context menu.
+// position the control last reported and tells the document's host of it and of the
+// control's status (Copy, bookmarks), hands new file names to its document window,
+// and asks the host for the document context menu.
 #pragma once
 #include "cls/ClsBrainchild.h"
 
 class BCChildWnd;
+class DocumentHost;
 
 class Brainchild : public ClsBrainchild
 {
-public:
+  public:
     Brainchild();
     ~Brainchild() override;
 
@@ -22,14 +23,16 @@ public:
     int GetLine() const { return m_line; }
     int GetColumn() const { return m_column; }
 
-protected:
+  protected:
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
     LRESULT OnCaretPos(const EditorCaretPosition* position) override;
     LRESULT OnStatus(const EditorStatusRecord* status) override;
     LRESULT OnFileName(const EditorFileName* fileName) override;
 
-private:
-    // Shows the frame's document context menu at the mouse position.
+  private:
+    // The owner's host, or null.
+    DocumentHost* Host() const;
+    // Shows the host's document context menu at the mouse position.
     void ShowContextMenu() const;
 
     BCChildWnd* m_owner = nullptr;

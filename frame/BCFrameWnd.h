@@ -1,14 +1,23 @@
 // BCFrameWnd: the program's main window, an MDI frame. From top to bottom: the
 // toolbar, the tab strip of the documents (only while two or more are open), the work
 // area split into the sidebar and the MDI client, and the status bar. It owns the
-// current log folder and the two options of the Options menu.
+// current log folder and the two options of the Options menu, and it is the host of
+// the documents, the sidebar, the log folder commands and Find in Files.
+//
+// Its code is split by concern: BCFrameWnd.cpp creates, lays out and closes the
+// window; BCFrameWndDocuments.cpp opens, reloads and closes documents and keeps the
+// tab strip and the recent files; BCFrameWndCommands.cpp dispatches the commands.
 #pragma once
 #include "cls/ClsDotNetTabCtrl.h"
 #include "cls/ClsMDIMainWindow.h"
 #include "cls/ClsMRU.h"
+#include "document/DocumentHost.h"
+#include "findinfiles/FindInFilesHost.h"
 #include "frame/BCMenu.h"
 #include "frame/BCStatus.h"
 #include "frame/BCToolbar.h"
+#include "logfolder/LogFolderHost.h"
+#include "monitor/SidebarHost.h"
 #include <commctrl.h>
 #include <string>
 #include <vector>
@@ -16,12 +25,16 @@
 class BCChildWnd;
 class CSidebarDlg;
 class ClsSplitter;
+class FastFindDlg;
 
-class BCFrameWnd : public ClsMDIMainWindow
+class BCFrameWnd : public ClsMDIMainWindow,
+                   public DocumentHost,
+                   public SidebarHost,
+                   public LogFolderHost,
+                   public FindInFilesHost
 {
-public:
+  public:
     static const int kDefaultSidebarWidth = 501;
-    static const int kCollapsedSidebarWidth = 23;
     static const int kMinimumDocumentAreaWidth = 100;
     static const int kTabStripHeight = 25;
     static const size_t kMaxDocuments = 10;
@@ -38,18 +51,18 @@ public:
 
     // Makes path (at most 259 characters) the current log folder and passes it on to
     // the sidebar when it exists.
-    void SetLogFolder(const char* path);
-    const char* GetLogFolder() const { return m_logFolder; }
+    void SetLogFolder(const char* path) override;
+    const char* GetLogFolder() const override { return m_logFolder; }
 
     // Opens the file of the sidebar list's selected row.
-    void OpenSelectedLogFile();
+    void OpenSelectedLogFile() override;
     // Opens a file (a relative path against the current folder) as a read-only
     // document, or activates its document when it is open already. A file that is
     // missing or cannot be read is reported and leaves the recent files. True when
     // the document is open afterwards.
     bool OpenDocument(const char* path);
     // Opens a file and marks line (from 1) with the caret on it, as a search result.
-    bool OpenDocumentAtLine(const char* path, int line);
+    bool OpenDocumentAtLine(const char* path, int line) override;
     // Loads the active document's file again; the caret goes back to its line, or to
     // the end with the scroll-to-end option.
     void ReloadActiveDocument();
@@ -60,20 +73,21 @@ public:
 
     // The active document, or null.
     BCChildWnd* GetActiveDocument() const;
+    bool GetActiveDocumentPath(char* buffer, size_t size) const override;
     // Selects the tab of a document that has just become active.
-    void SelectDocumentTab(BCChildWnd* document);
+    void SelectDocumentTab(BCChildWnd* document) override;
     // The open documents in tab order.
     const std::vector<BCChildWnd*>& GetDocuments() const { return m_documents; }
 
-    void ShowSidebar();
-    void HideSidebar();
+    void ShowSidebar() override;
+    void HideSidebar() override;
     void ToggleSidebar();
 
     // Writes the "open with" registration, and the ".log" association while the
     // associate option is on.
     void RegisterLogExtension();
 
-    // Parts, for the document windows and the tests.
+    // Parts, for the tests.
     BCToolbar& GetToolbar() { return m_toolbar; }
     BCStatus& GetStatusbar() { return m_status; }
     BCMenu& GetMainMenu() { return m_mainMenu; }
@@ -92,7 +106,10 @@ public:
     // Shows or hides the tab strip and lays the window out again.
     void ShowTabStrip(bool show);
 
-protected:
+    // The hosts' window: this one.
+    HWND GetHostWindow() const override { return m_hWnd; }
+
+  protected:
     LRESULT OnCommand(UINT notifyCode, UINT id, HWND control) override;
     LRESULT OnNotify(LPNMHDR header) override;
     LRESULT OnSize(UINT sizeType, int width, int height) override;
@@ -101,36 +118,85 @@ protected:
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
     void OnChildDestroyed(ClsWindow* child) override;
 
-private:
-    // The receiving side of the hand-off: reads LastCmdLine (expected length
-    // storedLength), comes to the foreground and parses it. Answers 1.
-    LRESULT OnCommandLineHandoff(LPARAM storedLength);
-    void OnDropFiles(HDROP drop);
-    // Sends an editor command to the active document's control when id is one of
-    // the forwarded commands; true then, also without an active document.
-    bool ForwardEditorCommand(UINT id);
-    void OpenRecentFile(UINT id);
-    // Commands carried out by the log folder's and the search's own windows.
-    void ShowFindInFiles();
-    void ChooseLogFolder();
-    void DeleteLogFiles(UINT command);
-    void SendActiveDocumentAsEmail();
+    // What the documents ask of their host.
+    HWND GetDocumentClient() const override { return m_mdiClient; }
+    void SwitchDocumentCommands(bool active) override;
+    void ShowEditorStatus(bool canCopy, bool hasBookmarks) override;
+    void ShowCaretPanes() override;
+    void ShowCaretPosition(int line, int column) override;
+    void ShowDocumentContextMenu(POINT screen) override;
+
+  private:
+    // Posted by the frame to itself: documents whose windows are gone can be deleted.
+    static const UINT kReleaseDocumentsMessage = WM_APP + 2;
+
+    // Creation, in the order OnCreate calls them; false makes the creation fail.
+    void RegisterWithApplication();
+    bool CreateDocumentArea();
+    bool CreateTabStrip();
+    void SetProgramIcons();
+    bool CreateMenus();
+    bool UseXPMenus() const;
+    void AttachRecentFilesMenu();
+    void LoadSettings();
+    void CheckOptionItems();
+    void CreateSidebarAndSplitter();
+
+    // Closing.
+    void CloseSidebar();
+    void WriteSettings();
+    // Keeps the splitter's position as the sidebar width unless the sidebar is
+    // collapsed.
+    void RememberSidebarWidth();
+    void LayoutWindow();
+
+    // Documents.
+    // Makes path absolute in fullPath (MAX_PATH bytes); a path that cannot be made
+    // absolute, or only cut, is reported.
+    bool MakeFullPath(const char* path, char* fullPath);
+    // Brings the document of fullPath forward when it is open already.
+    bool ActivateOpenDocument(const char* fullPath);
+    // Opens and closes the file at once, reporting a failure: the editor control
+    // reports none of its own.
+    bool CanOpenFile(const char* fullPath);
+    // A new document window for fullPath, always maximized in the MDI area; null when
+    // it cannot be made.
+    BCChildWnd* CreateDocument(const char* fullPath);
+    void AddDocumentTab(const char* fullPath);
+    void LoadIntoDocument(BCChildWnd* document, const char* fullPath);
+    void CloseDocumentsBeyondLimit();
+    void ScrollActiveDocumentToEnd();
+    void ActivateDocument(BCChildWnd* document);
     // Tells the user that path cannot be opened and drops it from the recent files.
     void ReportUnopenableFile(const char* path, DWORD error);
+    void ReportDocumentCreationFailure();
     // Deletes the objects of documents whose windows are gone.
     void ReleaseClosedDocuments();
     int IndexOfDocument(const BCChildWnd* document) const;
-    void ToggleOption(UINT command, int& option);
-    void ShowAbout();
+    void OpenRecentFile(UINT id);
+    void OnDropFiles(HDROP drop);
     void SelectNextTab(int step);
-    void LayoutWindow();
-    bool UseXPMenus() const;
-    void WriteSettings();
+
+    // Commands.
+    // The receiving side of the hand-off: comes to the foreground and acts on the
+    // command line that a later start handed over. Answers 1.
+    LRESULT OnCommandLineHandoff(LPARAM storedLength);
+    // Sends an editor command to the active document's control when id is one of
+    // the forwarded commands; true then, also without an active document.
+    bool ForwardEditorCommand(UINT id);
+    // Hands a Delete Files command to the deletion; true when id is one.
+    bool DeleteLogFiles(UINT id);
+    void ShowFindInFiles();
+    void SendActiveDocumentAsEmail();
+    void ToggleOption(UINT command, int& option);
+    void CheckMenuCommand(UINT command, bool checked);
+    void ShowAbout();
 
     int m_sidebarWidth = kDefaultSidebarWidth;
     int m_scrollToEnd = 0;
     int m_associate = 0;
     char m_logFolder[MAX_PATH] = "";
+    FastFindDlg* m_findInFiles = nullptr;
     CSidebarDlg* m_sidebar = nullptr;
     std::vector<BCChildWnd*> m_documents;
     ClsSplitter* m_splitter = nullptr;

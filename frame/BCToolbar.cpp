@@ -137,6 +137,59 @@ const ButtonEntry kButtons[] = {
     {IDM_FILE_SENDMAIL, 29, false, 0, BTNS_BUTTON, "Send as Email"},
 };
 const int kButtonCount = static_cast<int>(sizeof(kButtons) / sizeof(kButtons[0]));
+// What decides how a button is drawn.
+struct ButtonLook
+{
+    bool dropDown = false;
+    bool enabled = false;
+    bool hot = false;
+    bool pressed = false;
+    bool menuOpen = false;
+};
+
+void DrawButtonBackground(HDC dc, const XPColours& colours, const ButtonLook& look, const RECT& button,
+                          const RECT& imagePart, const RECT& arrowPart)
+{
+    if (look.menuOpen)
+    {
+        FillSolid(dc, button, colours.background);
+        FrameSolid(dc, button, colours.gray);
+    }
+    else if (look.hot && look.enabled)
+    {
+        FillSolid(dc, imagePart, look.pressed ? colours.pressed : colours.hot);
+        FrameSolid(dc, imagePart, colours.frame);
+        if (look.dropDown)
+        {
+            FillSolid(dc, arrowPart, colours.hot);
+            FrameSolid(dc, arrowPart, colours.frame);
+        }
+    }
+    else
+        FillSolid(dc, button, colours.background);
+}
+
+// The image centred in its part: a gray silhouette while disabled, lifted over its
+// shadow while hot.
+void DrawButtonImage(HDC dc, const XPColours& colours, const ButtonLook& look, HIMAGELIST images, int image,
+                     const RECT& imagePart)
+{
+    int width = 0;
+    int height = 0;
+    if (images == nullptr || image < 0 || !::ImageList_GetIconSize(images, &width, &height))
+        return;
+    const int x = imagePart.left + (imagePart.right - imagePart.left - width) / 2;
+    const int y = imagePart.top + (imagePart.bottom - imagePart.top - height) / 2;
+    if (!look.enabled)
+        DrawSilhouette(dc, images, image, x, y, colours.gray);
+    else if (look.hot && !look.pressed && !look.menuOpen)
+    {
+        DrawSilhouette(dc, images, image, x + 1, y + 1, colours.shadow);
+        ::ImageList_Draw(images, image, dc, x - 1, y - 1, ILD_TRANSPARENT);
+    }
+    else
+        ::ImageList_Draw(images, image, dc, x, y, ILD_TRANSPARENT);
+}
 } // namespace
 
 BCToolbar::BCToolbar() = default;
@@ -277,64 +330,29 @@ LRESULT BCToolbar::DrawButton(const NMCUSTOMDRAW& item)
     if (GetButtonInfo(command, &info) < 0)
         return CDRF_DODEFAULT;
 
-    HDC dc = item.hdc;
-    const XPColours colours = XPColours::Current();
-    const bool dropDown = (info.fsStyle & BTNS_DROPDOWN) != 0;
-    const bool enabled = (info.fsState & TBSTATE_ENABLED) != 0;
-    const bool hot = (item.uItemState & CDIS_HOT) != 0;
-    const bool pressed = (item.uItemState & CDIS_SELECTED) != 0 || (info.fsState & TBSTATE_PRESSED) != 0;
-    const bool menuOpen = m_menuOpenCommand != 0 && command == m_menuOpenCommand;
+    ButtonLook look;
+    look.dropDown = (info.fsStyle & BTNS_DROPDOWN) != 0;
+    look.enabled = (info.fsState & TBSTATE_ENABLED) != 0;
+    look.hot = (item.uItemState & CDIS_HOT) != 0;
+    look.pressed = (item.uItemState & CDIS_SELECTED) != 0 || (info.fsState & TBSTATE_PRESSED) != 0;
+    look.menuOpen = m_menuOpenCommand != 0 && command == m_menuOpenCommand;
 
+    const XPColours colours = XPColours::Current();
     const RECT& button = item.rc;
     RECT imagePart = button;
     RECT arrowPart = button;
-    if (dropDown)
+    if (look.dropDown)
     {
         imagePart.right -= ::GetSystemMetrics(SM_CXMENUCHECK) - 1;
         arrowPart.left = imagePart.right - 1;
     }
-
-    if (menuOpen)
-    {
-        FillSolid(dc, button, colours.background);
-        FrameSolid(dc, button, colours.gray);
-    }
-    else if (hot && enabled)
-    {
-        FillSolid(dc, imagePart, pressed ? colours.pressed : colours.hot);
-        FrameSolid(dc, imagePart, colours.frame);
-        if (dropDown)
-        {
-            FillSolid(dc, arrowPart, colours.hot);
-            FrameSolid(dc, arrowPart, colours.frame);
-        }
-    }
-    else
-        FillSolid(dc, button, colours.background);
-
-    if (dropDown)
+    DrawButtonBackground(item.hdc, colours, look, button, imagePart, arrowPart);
+    if (look.dropDown)
     {
         const RECT glyph = {imagePart.right - 2, button.top + 2, button.right, button.bottom};
-        DrawDropDownArrow(dc, glyph, enabled ? ::GetSysColor(COLOR_BTNTEXT) : colours.gray);
+        DrawDropDownArrow(item.hdc, glyph, look.enabled ? ::GetSysColor(COLOR_BTNTEXT) : colours.gray);
     }
-
-    HIMAGELIST images = GetImageList();
-    int width = 0;
-    int height = 0;
-    if (images != nullptr && info.iImage >= 0 && ::ImageList_GetIconSize(images, &width, &height))
-    {
-        const int x = imagePart.left + (imagePart.right - imagePart.left - width) / 2;
-        const int y = imagePart.top + (imagePart.bottom - imagePart.top - height) / 2;
-        if (!enabled)
-            DrawSilhouette(dc, images, info.iImage, x, y, colours.gray);
-        else if (hot && !pressed && !menuOpen)
-        {
-            DrawSilhouette(dc, images, info.iImage, x + 1, y + 1, colours.shadow);
-            ::ImageList_Draw(images, info.iImage, dc, x - 1, y - 1, ILD_TRANSPARENT);
-        }
-        else
-            ::ImageList_Draw(images, info.iImage, dc, x, y, ILD_TRANSPARENT);
-    }
+    DrawButtonImage(item.hdc, colours, look, GetImageList(), info.iImage, imagePart);
     return CDRF_SKIPDEFAULT;
 }
 

@@ -2,7 +2,6 @@
 #include "app/Settings.h"
 #include "cls/ClsRegKey.h"
 #include "cls/ClsString.h"
-#include "frame/BCFrameWnd.h"
 #include <clocale>
 #include <process.h>
 
@@ -15,7 +14,7 @@ struct ColumnDefinition
     int format;
 };
 const ColumnDefinition kColumns[kColumnCount] = {
-    {"File", 180, LVCFMT_LEFT},        {"Modified", 120, LVCFMT_LEFT}, {"Size", 60, LVCFMT_RIGHT},
+    {"File", 180, LVCFMT_LEFT},         {"Modified", 120, LVCFMT_LEFT}, {"Size", 60, LVCFMT_RIGHT},
     {"Significance", 40, LVCFMT_RIGHT}, {"Errors", 40, LVCFMT_RIGHT},   {"Warnings", 40, LVCFMT_RIGHT},
 };
 } // namespace
@@ -48,10 +47,10 @@ CLogFileListCtrl::~CLogFileListCtrl()
     StopMonitor();
 }
 
-void CLogFileListCtrl::SetOwnerFrame(BCFrameWnd* frame)
+void CLogFileListCtrl::SetHost(SidebarHost* host)
 {
-    m_frame = frame;
-    m_model->frameWindow = frame != nullptr ? frame->GetSafeHWND() : nullptr;
+    m_host = host;
+    m_model->frameWindow = host != nullptr ? host->GetHostWindow() : nullptr;
 }
 
 bool CLogFileListCtrl::StartMonitor(HWND listWindow)
@@ -59,7 +58,8 @@ bool CLogFileListCtrl::StartMonitor(HWND listWindow)
     if (m_hWnd == nullptr && !Attach(listWindow))
         return false;
     ::SetWindowLongPtrA(m_hWnd, GWL_EXSTYLE, ::GetWindowLongPtrA(m_hWnd, GWL_EXSTYLE) | WS_EX_CLIENTEDGE);
-    SetExtendedStyle(LVS_EX_FULLROWSELECT | LVS_EX_HEADERDRAGDROP, LVS_EX_FULLROWSELECT | LVS_EX_HEADERDRAGDROP);
+    SetExtendedStyle(LVS_EX_FULLROWSELECT | LVS_EX_HEADERDRAGDROP,
+                     LVS_EX_FULLROWSELECT | LVS_EX_HEADERDRAGDROP);
     ::SetWindowPos(m_hWnd, nullptr, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_FRAMECHANGED);
     if (::SendMessageA(GetHeader(), HDM_GETITEMCOUNT, 0, 0) == 0)
     {
@@ -200,8 +200,8 @@ bool CLogFileListCtrl::GetSelectedLogPath(char* buffer, size_t size) const
 
 void CLogFileListCtrl::OpenSelectedLogFile() const
 {
-    if (m_frame != nullptr)
-        m_frame->OpenSelectedLogFile();
+    if (m_host != nullptr)
+        m_host->OpenSelectedLogFile();
 }
 
 LRESULT CLogFileListCtrl::OnItemActivate(LPNMITEMACTIVATE)

@@ -6,14 +6,13 @@
 #pragma once
 #include "cls/ClsListView.h"
 #include "monitor/LogFileListModel.h"
+#include "monitor/SidebarHost.h"
 #include <memory>
 #include <unordered_map>
 
-class BCFrameWnd;
-
 class CLogFileListCtrl : public ClsListView
 {
-public:
+  public:
     // Batches of at least this many changes are drawn once, at their end.
     static const size_t kRequestsForPausedDrawing = 64;
     // How long StopMonitor waits for the thread before leaving it to run out.
@@ -25,7 +24,8 @@ public:
     // Writes the sort settings, then stops the monitor.
     ~CLogFileListCtrl() override;
 
-    void SetOwnerFrame(BCFrameWnd* frame);
+    // The window that opens the selected file and hears of the scans.
+    void SetHost(SidebarHost* host);
 
     // Attaches to the dialog's list control, sets its styles and columns, shows the
     // sort arrow and starts the monitor thread unless one runs.
@@ -55,12 +55,12 @@ public:
 
     CLogFileListModel& Model() { return *m_model; }
 
-protected:
+  protected:
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
     LRESULT OnColumnClick(LPNMLISTVIEW listView) override;
     LRESULT OnItemActivate(LPNMITEMACTIVATE item) override;
 
-private:
+  private:
     void ExecuteBatch(const ListRequestBatch& batch);
     void UpdateSortArrows() const;
     int IndexOfRow(int row);
@@ -68,7 +68,7 @@ private:
     static int CALLBACK CompareRows(LPARAM first, LPARAM second, LPARAM model);
 
     std::shared_ptr<CLogFileListModel> m_model;
-    BCFrameWnd* m_frame = nullptr;
+    SidebarHost* m_host = nullptr;
     HANDLE m_thread = nullptr;
     std::atomic<int> m_pressedKey{0};
     // The control's index of each row number; rebuilt after rows moved.

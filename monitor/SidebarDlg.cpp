@@ -1,12 +1,11 @@
 #include "monitor/SidebarDlg.h"
 #include "cls/ClsApp.h"
 #include "cls/ClsString.h"
-#include "frame/BCFrameWnd.h"
 #include "resource.h"
 
-CSidebarDlg::CSidebarDlg(BCFrameWnd* frame) : m_frame(frame)
+CSidebarDlg::CSidebarDlg(SidebarHost* host) : m_host(host)
 {
-    m_list.SetOwnerFrame(frame);
+    m_list.SetHost(host);
 }
 
 CSidebarDlg::~CSidebarDlg()
@@ -15,9 +14,9 @@ CSidebarDlg::~CSidebarDlg()
         Destroy();
 }
 
-bool CSidebarDlg::Create(HWND frame)
+bool CSidebarDlg::Create(HWND parent)
 {
-    return CreateModeless(frame, IDD_SIDEBAR);
+    return CreateModeless(parent, IDD_SIDEBAR);
 }
 
 bool CSidebarDlg::OnInitDialog()
@@ -93,18 +92,13 @@ void CSidebarDlg::ShowBusy(bool busy)
 
 void CSidebarDlg::ToggleCollapsed()
 {
-    char text[10] = "";
-    m_collapseButton.GetText(text, sizeof(text));
-    if (lstrcmpiA(text, "<<") == 0)
-    {
-        m_frame->HideSidebar();
-        m_collapseButton.SetText(">>");
-    }
+    bool collapse = !m_collapsed;
+    if (collapse)
+        m_host->HideSidebar();
     else
-    {
-        m_frame->ShowSidebar();
-        m_collapseButton.SetText("<<");
-    }
+        m_host->ShowSidebar();
+    m_collapsed = collapse;
+    m_collapseButton.SetText(CollapseButtonText(collapse));
     ::SetFocus(m_list);
 }
 
@@ -116,7 +110,8 @@ LRESULT CSidebarDlg::OnCommand(UINT, UINT id, HWND)
         ToggleCollapsed();
         return 0;
     case IDC_SIDEBAR_OPENFOLDER:
-        ::SendMessageA(*m_frame, WM_COMMAND, IDM_LOGFOLDER_OPEN, 0);
+        // The same way as the menu's Change Log Folder.
+        ::SendMessageA(m_host->GetHostWindow(), WM_COMMAND, IDM_LOGFOLDER_OPEN, 0);
         return 0;
     case IDC_SIDEBAR_OK:
         ApplyFilter();
@@ -169,12 +164,22 @@ LRESULT CSidebarDlg::OnSize(UINT, int width, int height)
     return 0;
 }
 
-void CSidebarDlg::SetCollapseText(const char* text)
+const char* CSidebarDlg::CollapseButtonText(bool collapsed)
 {
-    // Set only on a change: every new text repaints the button.
-    char current[10] = "";
-    m_collapseButton.GetText(current, sizeof(current));
-    if (lstrcmpA(current, text) != 0)
+    return collapsed ? ">>" : "<<";
+}
+
+void CSidebarDlg::SetCollapsed(bool collapsed)
+{
+    // Until the button is attached it shows the template's "<<", and so does the state.
+    if (!m_collapseButton.IsBound())
+        return;
+    m_collapsed = collapsed;
+    // The text is set only on a change: every new text repaints the button.
+    const char* text = CollapseButtonText(collapsed);
+    char shown[10] = "";
+    m_collapseButton.GetText(shown, sizeof(shown));
+    if (lstrcmpA(shown, text) != 0)
         m_collapseButton.SetText(text);
 }
 
@@ -190,7 +195,7 @@ void CSidebarDlg::Layout(int width, int height)
     if (width <= kCollapsedWidth)
     {
         // A strip with the button and the caption standing upright below it.
-        SetCollapseText(">>");
+        SetCollapsed(true);
         place(m_collapseButton, 1, 0, 22, 20);
         place(m_captionBar, 1, 21, 22, 140);
         m_captionBar.SetVertical(true);
@@ -198,7 +203,7 @@ void CSidebarDlg::Layout(int width, int height)
             place(*control, 33, 0, 0, 0);
         return;
     }
-    SetCollapseText("<<");
+    SetCollapsed(false);
     m_captionBar.SetVertical(false);
     place(m_captionBar, 0, 0, width - 23, 20);
     place(m_collapseButton, width - 22, 0, 22, 20);

@@ -11,22 +11,22 @@
 #include "cls/ClsStatic.h"
 #include "monitor/FilterEditCtrl.h"
 #include "monitor/LogFileListCtrl.h"
-
-class BCFrameWnd;
+#include "monitor/SidebarHost.h"
 
 class CSidebarDlg : public ClsDialog
 {
-public:
-    // Widths at or below this are the collapsed strip.
+  public:
+    // Widths at or below this are the collapsed strip, which shows only the button
+    // and the caption.
     static const int kCollapsedWidth = 23;
     // The list's top in the expanded panel; the controls above it form the header.
     static constexpr int kListTop = 75;
 
-    explicit CSidebarDlg(BCFrameWnd* frame);
+    explicit CSidebarDlg(SidebarHost* host);
     ~CSidebarDlg() override;
 
-    // Creates the modeless child dialog on the frame.
-    bool Create(HWND frame);
+    // Creates the modeless child dialog on the host window.
+    bool Create(HWND parent);
 
     // The list's folder; the folder link shows it and opens it.
     void SetLogFolder(const char* path);
@@ -36,6 +36,8 @@ public:
     void ShowBusy(bool busy);
 
     const char* GetLogFolder() const { return m_folderLink.GetTarget(); }
+    // Collapsed into the strip, as the last layout or the button made it.
+    bool IsCollapsed() const { return m_collapsed; }
     CLogFileListCtrl& GetList() { return m_list; }
     // The parts, for the tests.
     ClsHyperLink& GetFolderLink() { return m_folderLink; }
@@ -44,7 +46,7 @@ public:
     CFilterEditCtrl& GetFilterEdit() { return m_filterEdit; }
     ClsAnimation& GetBusyAnimation() { return m_busyAnimation; }
 
-protected:
+  protected:
     bool OnInitDialog() override;
     LRESULT OnCommand(UINT notifyCode, UINT id, HWND control) override;
     LRESULT OnSize(UINT sizeType, int width, int height) override;
@@ -53,9 +55,12 @@ protected:
     LRESULT OnClose() override;
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 
-private:
+  private:
     void Layout(int width, int height);
-    void SetCollapseText(const char* text);
+    // Records the state the layout chose and shows it on the button.
+    void SetCollapsed(bool collapsed);
+    // The button shows "<<" on the expanded panel, ">>" on the strip.
+    static const char* CollapseButtonText(bool collapsed);
     void ToggleCollapsed();
     void ApplyFilter();
     bool ListHoldsNavigationKey() const;
@@ -70,5 +75,6 @@ private:
     ClsButton m_okButton;
     ClsButton m_openFolderButton;
     ClsAnimation m_busyAnimation;
-    BCFrameWnd* m_frame;
+    SidebarHost* m_host;
+    bool m_collapsed = false;
 };

@@ -3,6 +3,7 @@
 // menu, the title's change mark.
 #include "tests/document/DocumentFixture.h"
 #include "brainchild/BrainchildMessages.h"
+#include "brainchild/EditorCommands.h"
 #include "cls/ClsApp.h"
 #include "resource.h"
 
@@ -19,19 +20,39 @@ struct Command
     const char* name;
 };
 const Command kMenuItems[] = {
-    {IDM_FILE_CLOSE, "Close"},       {IDM_EDIT_FIND, "Find"},           {IDM_EDIT_FINDNEXT, "FindNext"},
-    {IDM_EDIT_FINDPREVIOUS, "FindPrev"}, {IDM_EDIT_COPY, "Copy"},      {IDM_BOOKMARK_TOGGLE, "Toggle"},
-    {IDM_BOOKMARK_NEXT, "BmNext"},   {IDM_BOOKMARK_PREVIOUS, "BmPrev"}, {IDM_BOOKMARK_CLEARALL, "BmClear"},
-    {IDM_BOOKMARK_FIRST, "BmFirst"}, {IDM_BOOKMARK_LAST, "BmLast"},     {IDM_FILE_PRINT, "Print"},
-    {IDM_FILE_PAGESETUP, "PageSetup"}, {IDM_VIEW_RELOAD, "Reload"},     {IDM_EDIT_GOTO, "GoTo"},
-    {IDM_EDIT_SELECTALL, "SelectAll"}, {IDM_FILE_SENDMAIL, "Mail"},    {IDM_FILE_OPEN, "Open"},
-    {IDM_EDIT_FINDINFILES, "FindInFiles"}, {IDM_FILE_CLOSEALL, "CloseAll"},
+    {IDM_FILE_CLOSE, "Close"},
+    {IDM_EDIT_FIND, "Find"},
+    {IDM_EDIT_FINDNEXT, "FindNext"},
+    {IDM_EDIT_FINDPREVIOUS, "FindPrev"},
+    {IDM_EDIT_COPY, "Copy"},
+    {IDM_BOOKMARK_TOGGLE, "Toggle"},
+    {IDM_BOOKMARK_NEXT, "BmNext"},
+    {IDM_BOOKMARK_PREVIOUS, "BmPrev"},
+    {IDM_BOOKMARK_CLEARALL, "BmClear"},
+    {IDM_BOOKMARK_FIRST, "BmFirst"},
+    {IDM_BOOKMARK_LAST, "BmLast"},
+    {IDM_FILE_PRINT, "Print"},
+    {IDM_FILE_PAGESETUP, "PageSetup"},
+    {IDM_VIEW_RELOAD, "Reload"},
+    {IDM_EDIT_GOTO, "GoTo"},
+    {IDM_EDIT_SELECTALL, "SelectAll"},
+    {IDM_FILE_SENDMAIL, "Mail"},
+    {IDM_FILE_OPEN, "Open"},
+    {IDM_EDIT_FINDINFILES, "FindInFiles"},
+    {IDM_FILE_CLOSEALL, "CloseAll"},
 };
 const Command kButtons[] = {
-    {IDM_FILE_OPEN, "Open"},         {IDM_VIEW_RELOAD, "Reload"},       {IDM_EDIT_COPY, "Copy"},
-    {IDM_EDIT_FINDINFILES, "FindInFiles"}, {IDM_EDIT_FIND, "Find"},    {IDM_BOOKMARK_TOGGLE, "Toggle"},
-    {IDM_BOOKMARK_NEXT, "BmNext"},   {IDM_BOOKMARK_PREVIOUS, "BmPrev"}, {IDM_BOOKMARK_CLEARALL, "BmClear"},
-    {IDM_FILE_PRINT, "Print"},       {IDM_FILE_SENDMAIL, "Mail"},
+    {IDM_FILE_OPEN, "Open"},
+    {IDM_VIEW_RELOAD, "Reload"},
+    {IDM_EDIT_COPY, "Copy"},
+    {IDM_EDIT_FINDINFILES, "FindInFiles"},
+    {IDM_EDIT_FIND, "Find"},
+    {IDM_BOOKMARK_TOGGLE, "Toggle"},
+    {IDM_BOOKMARK_NEXT, "BmNext"},
+    {IDM_BOOKMARK_PREVIOUS, "BmPrev"},
+    {IDM_BOOKMARK_CLEARALL, "BmClear"},
+    {IDM_FILE_PRINT, "Print"},
+    {IDM_FILE_SENDMAIL, "Mail"},
 };
 
 std::string EnabledMenuItems(HMENU menu)
@@ -52,8 +73,8 @@ std::string EnabledButtons(BCToolbar& toolbar)
     return names;
 }
 
-const char kActiveItems[] =
-    "Close Find FindNext FindPrev Toggle Print PageSetup Reload GoTo SelectAll Mail Open FindInFiles CloseAll";
+const char kActiveItems[] = "Close Find FindNext FindPrev Toggle Print PageSetup Reload GoTo SelectAll Mail "
+                            "Open FindInFiles CloseAll";
 const char kActiveButtons[] = "Open Reload FindInFiles Find Toggle Print Mail";
 const char kIdleItems[] = "Open FindInFiles CloseAll";
 const char kIdleButtons[] = "Open FindInFiles";
@@ -67,7 +88,8 @@ TEST_F(DocumentTest, DocumentCommandsFollowTheActiveDocument)
     BCToolbar& toolbar = m_frame->GetToolbar();
     HMENU context = m_frame->GetContextMenu().GetHandle();
     // The status record as the active document's control sends it to its window.
-    auto ReportStatus = [&](int canCopy, int hasBookmarks) {
+    auto ReportStatus = [&](int canCopy, int hasBookmarks)
+    {
         BCChildWnd* document = Active();
         ASSERT_NE(document, nullptr);
         EditorStatusRecord status = {};
@@ -91,11 +113,13 @@ TEST_F(DocumentTest, DocumentCommandsFollowTheActiveDocument)
         {"one document opened", [&] { OpenAll({a}); }, kActiveItems, kActiveButtons, false},
         {"its text selected (the control reports Copy possible)",
          [&] { m_frame->SendMessage(WM_COMMAND, IDM_EDIT_SELECTALL); },
-         "Close Find FindNext FindPrev Copy Toggle Print PageSetup Reload GoTo SelectAll Mail Open FindInFiles "
+         "Close Find FindNext FindPrev Copy Toggle Print PageSetup Reload GoTo SelectAll Mail Open "
+         "FindInFiles "
          "CloseAll",
          "Open Reload Copy FindInFiles Find Toggle Print Mail", true},
         {"a bookmark set (the control reports it)", [&] { ReportStatus(1, 1); },
-         "Close Find FindNext FindPrev Copy Toggle BmNext BmPrev BmClear BmFirst BmLast Print PageSetup Reload GoTo "
+         "Close Find FindNext FindPrev Copy Toggle BmNext BmPrev BmClear BmFirst BmLast Print PageSetup "
+         "Reload GoTo "
          "SelectAll Mail Open FindInFiles CloseAll",
          "Open Reload Copy FindInFiles Find Toggle BmNext BmPrev BmClear Print Mail", true},
         {"a second document: Copy and bookmarks wait for its own report", [&] { OpenAll({b}); }, kActiveItems,
@@ -103,13 +127,14 @@ TEST_F(DocumentTest, DocumentCommandsFollowTheActiveDocument)
         {"back to the first", [&] { m_frame->SendMessage(WM_COMMAND, IDM_WINDOW_NEXTTAB); }, kActiveItems,
          kActiveButtons, false},
         {"its selection kept, its bookmarks cleared (a new report)", [&] { ReportStatus(1, 0); },
-         "Close Find FindNext FindPrev Copy Toggle Print PageSetup Reload GoTo SelectAll Mail Open FindInFiles "
+         "Close Find FindNext FindPrev Copy Toggle Print PageSetup Reload GoTo SelectAll Mail Open "
+         "FindInFiles "
          "CloseAll",
          "Open Reload Copy FindInFiles Find Toggle Print Mail", true},
-        {"one closed", [&] { m_frame->SendMessage(WM_COMMAND, IDM_FILE_CLOSE); }, kActiveItems, kActiveButtons,
-         true},
-        {"the last closed", [&] { m_frame->SendMessage(WM_COMMAND, IDM_FILE_CLOSE); }, kIdleItems, kIdleButtons,
-         true},
+        {"one closed", [&] { m_frame->SendMessage(WM_COMMAND, IDM_FILE_CLOSE); }, kActiveItems,
+         kActiveButtons, true},
+        {"the last closed", [&] { m_frame->SendMessage(WM_COMMAND, IDM_FILE_CLOSE); }, kIdleItems,
+         kIdleButtons, true},
     };
     for (const Step& step : steps)
     {
@@ -223,11 +248,21 @@ TEST_F(DocumentTest, EditorCommandsReachTheActiveDocumentsControl)
     HWND background = Control(m_frame->GetDocuments()[0]);
     HWND active = Control(Active());
     const std::pair<UINT, int> table[] = {
-        {IDM_FILE_PAGESETUP, 305},    {IDM_FILE_PRINT, 403},      {IDM_EDIT_COPY, 226},
-        {IDM_EDIT_PASTE, 225},        {IDM_EDIT_SELECTALL, 201},  {IDM_EDIT_FIND, 301},
-        {IDM_EDIT_FINDNEXT, 277},     {IDM_EDIT_FINDPREVIOUS, 278}, {IDM_EDIT_GOTO, 300},
-        {IDM_BOOKMARK_TOGGLE, 252},   {IDM_BOOKMARK_CLEARALL, 253}, {IDM_BOOKMARK_FIRST, 256},
-        {IDM_BOOKMARK_NEXT, 254},     {IDM_BOOKMARK_PREVIOUS, 255}, {IDM_BOOKMARK_LAST, 257},
+        {IDM_FILE_PAGESETUP, EditorCommand::DialogPageSetup},
+        {IDM_FILE_PRINT, EditorCommand::FilePrint},
+        {IDM_EDIT_COPY, EditorCommand::ClipCopy},
+        {IDM_EDIT_PASTE, EditorCommand::ClipPaste},
+        {IDM_EDIT_SELECTALL, EditorCommand::MarkAll},
+        {IDM_EDIT_FIND, EditorCommand::DialogFind},
+        {IDM_EDIT_FINDNEXT, EditorCommand::FindNext},
+        {IDM_EDIT_FINDPREVIOUS, EditorCommand::FindPrevious},
+        {IDM_EDIT_GOTO, EditorCommand::DialogGoto},
+        {IDM_BOOKMARK_TOGGLE, EditorCommand::BookmarkToggle},
+        {IDM_BOOKMARK_CLEARALL, EditorCommand::BookmarkClearAll},
+        {IDM_BOOKMARK_FIRST, EditorCommand::BookmarkGotoFirst},
+        {IDM_BOOKMARK_NEXT, EditorCommand::BookmarkGotoNext},
+        {IDM_BOOKMARK_PREVIOUS, EditorCommand::BookmarkGotoPrevious},
+        {IDM_BOOKMARK_LAST, EditorCommand::BookmarkGotoLast},
     };
     // The control's own dialogs (find, go to, print) would wait for a user; the
     // recorder takes the commands without running them.
@@ -243,7 +278,7 @@ TEST_F(DocumentTest, EditorCommandsReachTheActiveDocumentsControl)
     // Shift+Insert reaches the read-only control as a paste, which changes nothing.
     EditorRecorder::Messages().clear();
     m_frame->SendMessage(WM_COMMAND, IDM_EDIT_PASTE);
-    EXPECT_EQ(EditorRecorder::Executed(active), std::vector<int>{225});
+    EXPECT_EQ(EditorRecorder::Executed(active), std::vector<int>{EditorCommand::ClipPaste});
     EXPECT_EQ(WindowText(*Active()).back(), 'g') << "no change mark";
     EXPECT_EQ(::SendMessageA(active, EDM_ISMODIFIED, 0, 0), 0);
 }
@@ -292,8 +327,9 @@ TEST_F(DocumentTest, TheContextMenuOpensAtTheMouseAndSendsItsCommandsToTheContro
         bool passedOn; // whether the control sees the message itself
     };
     const Case cases[] = {
-        {"right button up, Select All", WM_RBUTTONUP, 0, 'l', 201, true},
-        {"Apps key, Copy (the selection exists now)", WM_KEYDOWN, VK_APPS, 'c', 226, false},
+        {"right button up, Select All", WM_RBUTTONUP, 0, 'l', EditorCommand::MarkAll, true},
+        {"Apps key, Copy (the selection exists now)", WM_KEYDOWN, VK_APPS, 'c', EditorCommand::ClipCopy,
+         false},
     };
     for (const Case& c : cases)
     {
@@ -304,11 +340,14 @@ TEST_F(DocumentTest, TheContextMenuOpensAtTheMouseAndSendsItsCommandsToTheContro
         g_menuKey = c.mnemonic;
         // The mouse over the text, away from where the caret is.
         ::SetCursorPos(inside.left + 150, inside.top + 60);
-        PumpUntil([&] {
-            POINT at;
-            ::GetCursorPos(&at);
-            return at.x == inside.left + 150 && at.y == inside.top + 60;
-        }, 2000);
+        PumpUntil(
+            [&]
+            {
+                POINT at;
+                ::GetCursorPos(&at);
+                return at.x == inside.left + 150 && at.y == inside.top + 60;
+            },
+            2000);
         UINT_PTR timer = ::SetTimer(nullptr, 0, 50, ChooseFromMenu);
         ::SendMessageA(control, c.message, c.wParam, MAKELPARAM(150, 60));
         ::KillTimer(nullptr, timer);

@@ -3,6 +3,7 @@
 // files, the sidebar, the open dialog, reload and scroll-to-end.
 #include "tests/document/DocumentFixture.h"
 #include "brainchild/BrainchildMessages.h"
+#include "brainchild/EditorCommands.h"
 #include "cls/ClsApp.h"
 #include "monitor/SidebarDlg.h"
 #include "resource.h"
@@ -17,7 +18,8 @@ namespace
 std::string SystemText(DWORD code)
 {
     char* text = nullptr;
-    ::FormatMessageA(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+    ::FormatMessageA(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM |
+                         FORMAT_MESSAGE_IGNORE_INSERTS,
                      nullptr, code, 0, reinterpret_cast<LPSTR>(&text), 0, nullptr);
     std::string result = text != nullptr ? text : "";
     if (text != nullptr)
@@ -89,7 +91,8 @@ TEST_F(DocumentTest, TheEleventhDocumentClosesTheLeftmost)
     ASSERT_TRUE(tabs.GetItemRect(1, &to));
     auto at = [](const RECT& r) { return MAKELPARAM((r.left + r.right) / 2, (r.top + r.bottom) / 2); };
     tabs.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, at(from));
-    tabs.SendMessage(WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM((from.left + from.right) / 2 + 1, (from.top + from.bottom) / 2));
+    tabs.SendMessage(WM_MOUSEMOVE, MK_LBUTTON,
+                     MAKELPARAM((from.left + from.right) / 2 + 1, (from.top + from.bottom) / 2));
     tabs.SendMessage(WM_MOUSEMOVE, MK_LBUTTON, at(to));
     tabs.SendMessage(WM_LBUTTONUP, 0, at(to));
     PumpPending();
@@ -100,8 +103,9 @@ TEST_F(DocumentTest, TheEleventhDocumentClosesTheLeftmost)
     EXPECT_TRUE(m_frame->OpenDocument(paths[10].c_str()));
     PumpPending();
     ASSERT_EQ(m_frame->GetDocuments().size(), 10u);
-    EXPECT_EQ(DocumentTitles(), "file0.log file2.log file3.log file4.log file5.log file6.log file7.log file8.log "
-                                "file9.log file10.log");
+    EXPECT_EQ(DocumentTitles(),
+              "file0.log file2.log file3.log file4.log file5.log file6.log file7.log file8.log "
+              "file9.log file10.log");
     EXPECT_EQ(TabTexts(), DocumentTitles());
     EXPECT_EQ(ActiveTitle(), "file10.log");
     EXPECT_EQ(tabs.GetCurSel(), 9);
@@ -130,10 +134,13 @@ TEST_F(DocumentTest, FilesThatCannotBeOpenedAreReportedAndLeaveTheRecentFiles)
     const Case cases[] = {
         {"deleted", deleted, "\"" + deleted + "\"\n\ndoes not exist.", false},
         {"locked without read sharing", locked,
-         "\"" + locked + "\"\n\ncould not be opened.\nReason:\n\n" + Normalised(SystemText(ERROR_SHARING_VIOLATION)),
+         "\"" + locked + "\"\n\ncould not be opened.\nReason:\n\n" +
+             Normalised(SystemText(ERROR_SHARING_VIOLATION)),
          true},
         {"a folder", folder,
-         "\"" + folder + "\"\n\ncould not be opened.\nReason:\n\n" + Normalised(SystemText(ERROR_ACCESS_DENIED)), true},
+         "\"" + folder + "\"\n\ncould not be opened.\nReason:\n\n" +
+             Normalised(SystemText(ERROR_ACCESS_DENIED)),
+         true},
     };
     ClsMRU& recent = m_frame->GetRecentFiles();
     HMENU recentMenu = recent.GetMenu().GetHandle();
@@ -203,7 +210,7 @@ TEST_F(DocumentTest, ASearchResultOpensAtItsLine)
     EXPECT_EQ(ActiveTitle(), "found.log");
     HWND control = Control(document);
     EXPECT_EQ(EditorRecorder::Received(control, EDM_GOTOLINE), (std::vector<WPARAM>{240, 240}));
-    EXPECT_EQ(EditorRecorder::Executed(control), std::vector<int>{203}) << "MarkLine";
+    EXPECT_EQ(EditorRecorder::Executed(control), std::vector<int>{EditorCommand::MarkLine});
     EXPECT_EQ(StatusText(1), "Ln 240");
     EXPECT_EQ(StatusText(2), "Col 1");
     EXPECT_EQ(document->GetEditor().GetLine(), 240) << "the control's caret is there";
@@ -218,6 +225,23 @@ TEST_F(DocumentTest, ASearchResultOpensAtItsLine)
     EXPECT_TRUE(EditorRecorder::Received(control, EDM_GOTOLINE).empty());
     EXPECT_TRUE(EditorRecorder::Received(otherControl, EDM_GOTOLINE).empty());
     EXPECT_EQ(m_frame->GetDocuments().size(), 2u);
+}
+
+TEST_F(DocumentTest, ADocumentKeepsItsFileWhenAnotherProgramChangesItsTitle)
+{
+    OpenFrame();
+    std::string path = MakeLog("kept.log", 30);
+    MakeLog("other.log", 5);
+    OpenAll({path});
+    BCChildWnd* document = Active();
+    ASSERT_NE(document, nullptr);
+    // The title only shows the path; what the document opens is its own.
+    ::SetWindowTextA(*document, (m_folder.Path() + "\\other.log").c_str());
+    m_frame->SendMessage(WM_COMMAND, IDM_VIEW_RELOAD);
+    EXPECT_EQ(document->GetEditor().GetLineCount(), 30) << "reloaded from its own file";
+    EXPECT_TRUE(m_frame->OpenDocument(path.c_str()));
+    EXPECT_EQ(m_frame->GetDocuments().size(), 1u) << "found by its path, not its title";
+    EXPECT_STREQ(document->GetFilePath(), path.c_str());
 }
 
 TEST_F(DocumentTest, ReloadGoesBackToTheCaretLineOrToTheEnd)
@@ -290,11 +314,13 @@ TEST_F(DocumentTest, TheSidebarOpensItsSelectedFileOnEnter)
     m_frame->SetLogFolder(m_folder.Path().c_str());
     HWND list = m_frame->GetSidebar()->GetList();
     // The file's row, not the message row the list shows while it has none.
-    ASSERT_TRUE(PumpUntil([&] {
-        char name[MAX_PATH] = "";
-        ListView_GetItemText(list, 0, 0, name, sizeof(name));
-        return ListView_GetItemCount(list) == 1 && std::string(name) == "selected.log";
-    }));
+    ASSERT_TRUE(PumpUntil(
+        [&]
+        {
+            char name[MAX_PATH] = "";
+            ListView_GetItemText(list, 0, 0, name, sizeof(name));
+            return ListView_GetItemCount(list) == 1 && std::string(name) == "selected.log";
+        }));
     ListView_SetItemState(list, 0, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
     ::SetFocus(list);
     MSG enter = {list, WM_KEYDOWN, VK_RETURN, 1 | (0x1C << 16), ::GetTickCount(), {0, 0}};
@@ -310,7 +336,7 @@ TEST_F(DocumentTest, TheSidebarOpensItsSelectedFileOnEnter)
 // or cancels it when the name is empty.
 class OpenDialogAnswerer
 {
-public:
+  public:
     explicit OpenDialogAnswerer(std::string name) : m_name(std::move(name))
     {
         m_thread = ::CreateThread(nullptr, 0, ThreadProc, this, 0, nullptr);
@@ -327,7 +353,7 @@ public:
     }
     std::string m_filter;
 
-private:
+  private:
     static DWORD WINAPI ThreadProc(void* self)
     {
         static_cast<OpenDialogAnswerer*>(self)->Run();

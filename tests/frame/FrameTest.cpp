@@ -20,10 +20,10 @@ namespace
 // The frame with a record of the commands that reach it.
 class RecordingFrame : public BCFrameWnd
 {
-public:
+  public:
     std::vector<UINT> commands;
 
-protected:
+  protected:
     LRESULT OnCommand(UINT code, UINT id, HWND control) override
     {
         commands.push_back(id);
@@ -33,7 +33,7 @@ protected:
 
 class FrameTest : public ::testing::Test
 {
-protected:
+  protected:
     void SetUp() override { m_settings.Create(); }
 
     std::unique_ptr<RecordingFrame> OpenFrame(int width = 1000, int height = 700)
@@ -122,7 +122,8 @@ TEST_F(FrameTest, SplitterPositionIsClampedWhenSet)
 TEST_F(FrameTest, ARememberedWidthTooLargeForTheWindowIsClampedWhenApplied)
 {
     HKEY key;
-    ASSERT_EQ(::RegOpenKeyExA(HKEY_CURRENT_USER, ScopedSettingsKey::Path(), 0, KEY_WRITE, &key), ERROR_SUCCESS);
+    ASSERT_EQ(::RegOpenKeyExA(HKEY_CURRENT_USER, ScopedSettingsKey::Path(), 0, KEY_WRITE, &key),
+              ERROR_SUCCESS);
     const DWORD wide = 5000;
     ::RegSetValueExA(key, "SplitterWidth", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&wide), sizeof(wide));
     ::RegCloseKey(key);
@@ -170,6 +171,16 @@ TEST_F(FrameTest, CollapsingRemembersTheWidthAndShowingRestoresIt)
                    reinterpret_cast<LPARAM>(button));
     EXPECT_EQ(splitter->GetPosition(), 23);
     EXPECT_EQ(WindowText(button), ">>");
+    // The button's text only shows the panel's state: relabelled by another program,
+    // the button still expands the collapsed panel.
+    ::SetWindowTextA(button, "<<");
+    ::SendMessageA(*frame->GetSidebar(), WM_COMMAND, MAKEWPARAM(IDC_SIDEBAR_COLLAPSE, BN_CLICKED),
+                   reinterpret_cast<LPARAM>(button));
+    EXPECT_EQ(splitter->GetPosition(), 350);
+    EXPECT_EQ(WindowText(button), "<<");
+    ::SendMessageA(*frame->GetSidebar(), WM_COMMAND, MAKEWPARAM(IDC_SIDEBAR_COLLAPSE, BN_CLICKED),
+                   reinterpret_cast<LPARAM>(button));
+    EXPECT_EQ(splitter->GetPosition(), 23);
 
     // Closing while collapsed keeps the earlier width.
     CloseFrame(frame);
@@ -225,10 +236,12 @@ TEST_F(FrameTest, TheDefaultLogFolderComesFromVidEdevedusSetting)
         EXPECT_EQ(std::string(frame->GetLogFolder()), std::string(programFiles) + "\\NetInst\\NiLogs");
     }
     HKEY settings;
-    ASSERT_EQ(::RegCreateKeyExA(HKEY_LOCAL_MACHINE, key, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &settings, nullptr),
+    ASSERT_EQ(::RegCreateKeyExA(HKEY_LOCAL_MACHINE, key, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &settings,
+                                nullptr),
               ERROR_SUCCESS);
     const char value[] = "D:\\VidEdevedu\\Logs\\";
-    ::RegSetValueExA(settings, "ResolvedLogFilePath", 0, REG_SZ, reinterpret_cast<const BYTE*>(value), sizeof(value));
+    ::RegSetValueExA(settings, "ResolvedLogFilePath", 0, REG_SZ, reinterpret_cast<const BYTE*>(value),
+                     sizeof(value));
     {
         auto frame = OpenFrame();
         EXPECT_STREQ(frame->GetLogFolder(), value) << "used unchanged";
@@ -246,7 +259,7 @@ TEST_F(FrameTest, TheDefaultLogFolderComesFromVidEdevedusSetting)
 // The association keys of the program, cleaned before and after a test.
 class AssociationKeys
 {
-public:
+  public:
     AssociationKeys()
     {
         char program[MAX_PATH];
@@ -262,7 +275,8 @@ public:
         if (m_hadLog)
         {
             HKEY key;
-            if (::RegCreateKeyExA(HKEY_CLASSES_ROOT, ".log", 0, nullptr, 0, KEY_WRITE, nullptr, &key, nullptr) == 0)
+            if (::RegCreateKeyExA(HKEY_CLASSES_ROOT, ".log", 0, nullptr, 0, KEY_WRITE, nullptr, &key,
+                                  nullptr) == 0)
             {
                 ::RegSetValueExA(key, nullptr, 0, REG_SZ, reinterpret_cast<const BYTE*>(m_logDefault.c_str()),
                                  static_cast<DWORD>(m_logDefault.size() + 1));
@@ -278,8 +292,10 @@ public:
         ::RegDeleteKeyA(HKEY_CURRENT_USER, ("Software\\Classes\\Applications\\" + m_name).c_str());
         ::RegDeleteTreeA(HKEY_CLASSES_ROOT, "Velmora.LogFile");
         ::RegDeleteKeyA(HKEY_CLASSES_ROOT, "Velmora.LogFile");
-        ::RegDeleteTreeA(HKEY_CURRENT_USER, "Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\FileExts\\.log");
-        ::RegDeleteKeyA(HKEY_CURRENT_USER, "Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\FileExts\\.log");
+        ::RegDeleteTreeA(HKEY_CURRENT_USER,
+                         "Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\FileExts\\.log");
+        ::RegDeleteKeyA(HKEY_CURRENT_USER,
+                        "Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\FileExts\\.log");
         HKEY key;
         if (::RegOpenKeyExA(HKEY_CLASSES_ROOT, ".log", 0, KEY_WRITE, &key) == 0)
         {
@@ -308,7 +324,7 @@ public:
     std::string m_program;
     std::string m_name;
 
-private:
+  private:
     bool m_hadLog;
     std::string m_logDefault;
 };
@@ -320,12 +336,15 @@ TEST_F(FrameTest, TheAssociationIsWrittenAsTheOptionSays)
     const char kChoice[] = "Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\FileExts\\.log";
 
     EXPECT_FALSE(RegisterLogExtension(false));
-    EXPECT_EQ(keys.Value(HKEY_CLASSES_ROOT, "Applications\\" + keys.m_name + "\\shell\\open\\command"), command);
-    EXPECT_EQ(keys.Value(HKEY_CLASSES_ROOT, "Velmora.LogFile"), "<missing>") << "option off: only the open-with entry";
+    EXPECT_EQ(keys.Value(HKEY_CLASSES_ROOT, "Applications\\" + keys.m_name + "\\shell\\open\\command"),
+              command);
+    EXPECT_EQ(keys.Value(HKEY_CLASSES_ROOT, "Velmora.LogFile"), "<missing>")
+        << "option off: only the open-with entry";
     EXPECT_EQ(keys.Value(HKEY_CURRENT_USER, kChoice, "Application"), "<missing>");
 
     EXPECT_TRUE(RegisterLogExtension(true)) << "the per-user choice changed: the shell is told";
-    EXPECT_EQ(keys.Value(HKEY_CURRENT_USER, "Software\\Classes\\Applications\\" + keys.m_name + "\\shell\\open\\command"),
+    EXPECT_EQ(keys.Value(HKEY_CURRENT_USER,
+                         "Software\\Classes\\Applications\\" + keys.m_name + "\\shell\\open\\command"),
               command);
     EXPECT_EQ(keys.Value(HKEY_CLASSES_ROOT, "Velmora.LogFile\\shell\\open\\command"), command);
     EXPECT_EQ(keys.Value(HKEY_CLASSES_ROOT, "Velmora.LogFile"), "Log File");

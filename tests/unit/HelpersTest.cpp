@@ -72,6 +72,15 @@ TEST(ErrorReport, SystemErrorsShowTheSystemTextOrTheUnknownCodeText)
     EXPECT_EQ(std::strchr(text, '\r'), nullptr) << "cut at its first line break";
     EXPECT_EQ(std::strchr(text, '\n'), nullptr);
 
+    // The whole text keeps its line break; a code without text leaves the buffer as it is.
+    char whole[512] = "";
+    ASSERT_TRUE(GetSystemErrorText(ERROR_FILE_NOT_FOUND, whole, sizeof(whole)));
+    EXPECT_EQ(std::strncmp(whole, text, std::strlen(text)), 0);
+    EXPECT_NE(std::strchr(whole, '\r'), nullptr);
+    char none[16] = "untouched";
+    EXPECT_FALSE(GetSystemErrorText(1000002, none, sizeof(none)));
+    EXPECT_STREQ(none, "untouched");
+
     DialogAnswerer box("Error", IDOK);
     EXPECT_EQ(ReportSystemError(nullptr, 1000002), 1000002u);
     ASSERT_TRUE(box.Wait());
@@ -91,7 +100,7 @@ TEST(ErrorReport, ReportErrorShowsItsTextTitledError)
 // Points the temporary folder of this process at a fresh folder for one test.
 class ScopedTempFolder
 {
-public:
+  public:
     ScopedTempFolder()
     {
         ::GetEnvironmentVariableA("TMP", m_oldTmp, sizeof(m_oldTmp));
@@ -106,7 +115,7 @@ public:
     }
     const std::string& Path() const { return m_dir.Path(); }
 
-private:
+  private:
     ScopedTempDir m_dir;
     char m_oldTmp[MAX_PATH] = "";
     char m_oldTemp[MAX_PATH] = "";
@@ -122,7 +131,8 @@ TEST(ResourceFiles, ExtractResourceToTempWritesTheEmbeddedBytes)
     std::string written = ReadTextFile(temp.Path() + "\\mapimail.exe");
     ASSERT_EQ(written.size(), size);
     EXPECT_EQ(std::memcmp(written.data(), data, size), 0);
-    EXPECT_EQ(ReadTextFile(ProgramFolder() + "mapimail.exe"), written) << "the built tool is what is embedded";
+    EXPECT_EQ(ReadTextFile(ProgramFolder() + "mapimail.exe"), written)
+        << "the built tool is what is embedded";
 
     // A missing resource writes nothing.
     ExtractResourceToTemp(4711, "nothing.bin");

@@ -12,8 +12,8 @@ const char kKey[] = "Software\\Velmora\\Quillet";
 void PutValue(const std::string& subKey, const char* name, DWORD type, const void* data, DWORD size)
 {
     HKEY key = nullptr;
-    ASSERT_EQ(::RegCreateKeyExA(HKEY_CURRENT_USER, subKey.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key,
-                                nullptr),
+    ASSERT_EQ(::RegCreateKeyExA(HKEY_CURRENT_USER, subKey.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr,
+                                &key, nullptr),
               ERROR_SUCCESS);
     ASSERT_EQ(::RegSetValueExA(key, name, 0, type, static_cast<const BYTE*>(data), size), ERROR_SUCCESS);
     ::RegCloseKey(key);
@@ -61,7 +61,7 @@ RawValue GetValue(const std::string& subKey, const char* name)
 // A real editable combo box, as the dialogs use.
 class ComboBox
 {
-public:
+  public:
     ComboBox()
     {
         m_window = ::CreateWindowExA(0, "COMBOBOX", "", WS_POPUP | CBS_DROPDOWN | WS_VSCROLL, 0, 0, 200, 200,
@@ -84,7 +84,7 @@ public:
     }
     std::string Text() const { return testing_support::WindowText(m_window); }
 
-private:
+  private:
     HWND m_window;
 };
 
@@ -104,16 +104,33 @@ TEST(Settings, DwordValuesKeepTheirDefaultUnlessStoredAsDword)
         std::string data;
     };
     const WrongType wrong[] = {
-        {REG_SZ, std::string("1\0", 2)},             // a text, as another tool might write it
+        {REG_SZ, std::string("1\0", 2)},                  // a text, as another tool might write it
         {REG_BINARY, std::string("\x01\x00\x00\x00", 4)}, // four bytes, but not a DWORD
-        {REG_QWORD, std::string(8, '\x01')},         // too large for the variable
-        {REG_DWORD, std::string("\x05\x00", 2)},     // a truncated DWORD
+        {REG_QWORD, std::string(8, '\x01')},              // too large for the variable
+        {REG_DWORD, std::string("\x05\x00", 2)},          // a truncated DWORD
     };
     for (const WrongType& w : wrong)
     {
         PutValue(kKey, kScrollToEndValue, w.type, w.data.data(), static_cast<DWORD>(w.data.size()));
         EXPECT_EQ(LoadSettingDword(kScrollToEndValue, 7u), 7u) << "type " << w.type;
     }
+}
+
+TEST(Settings, DwordsAreSavedOnlyIntoAnExistingKeyWhileTextCreatesIt)
+{
+    ScopedSettingsKey settings;
+    // A first run without the key: the DWORDs are lost, the text creates the key.
+    SaveSettingDwords({{kSplitterWidthValue, 320}});
+    EXPECT_FALSE(GetValue(kKey, kSplitterWidthValue).exists);
+    SaveSettingString(kLastLogFolderValue, "C:\\Logs");
+    RawValue folder = GetValue(kKey, kLastLogFolderValue);
+    EXPECT_EQ(folder.type, static_cast<DWORD>(REG_SZ));
+    EXPECT_STREQ(folder.bytes.c_str(), "C:\\Logs");
+
+    SaveSettingDwords({{kSplitterWidthValue, 320}, {kFrameMaximizedValue, 1}});
+    EXPECT_EQ(LoadSettingDword(kSplitterWidthValue, 0), 320u);
+    EXPECT_EQ(LoadSettingDword(kFrameMaximizedValue, 0), 1u);
+    EXPECT_EQ(GetValue(kKey, kFrameMaximizedValue).type, static_cast<DWORD>(REG_DWORD));
 }
 
 TEST(Settings, SaveComboHistoryStoresTextAndItemsWithoutNul)
@@ -184,14 +201,16 @@ TEST(Settings, LoadComboHistoryReadsUpToTenEntriesInStoredOrder)
     const Case cases[] = {
         {"no list yet", [] {}, {}, "localhost"},
         {"eleven values",
-         [&] {
+         [&]
+         {
              for (int i = 0; i <= 10; ++i)
                  PutText(list, ("Value" + std::to_string(i)).c_str(), "pc" + std::to_string(i), false);
          },
          {"pc0", "pc1", "pc2", "pc3", "pc4", "pc5", "pc6", "pc7", "pc8", "pc9"},
          "localhost"},
         {"stops at a gap",
-         [&] {
+         [&]
+         {
              PutText(list, "Value0", "a", false);
              PutText(list, "Value1", "b", false);
              PutText(list, "Value3", "d", false);
@@ -200,7 +219,8 @@ TEST(Settings, LoadComboHistoryReadsUpToTenEntriesInStoredOrder)
          {"a", "b"},
          "b"},
         {"with and without NUL read the same",
-         [&] {
+         [&]
+         {
              PutText(list, "Value0", "written by us", false);
              PutText(list, "Value1", "written by a tool", true);
              PutText(list, "Current", "typed", true);
@@ -208,7 +228,8 @@ TEST(Settings, LoadComboHistoryReadsUpToTenEntriesInStoredOrder)
          {"written by us", "written by a tool"},
          "typed"},
         {"an over-long value ends the list",
-         [&] {
+         [&]
+         {
              PutText(list, "Value0", "short", false);
              PutText(list, "Value1", std::string(300, 'x'), false);
              PutText(list, "Value2", "after", false);
@@ -216,7 +237,8 @@ TEST(Settings, LoadComboHistoryReadsUpToTenEntriesInStoredOrder)
          {"short"},
          "localhost"},
         {"a value of another type ends the list",
-         [&] {
+         [&]
+         {
              PutText(list, "Value0", "short", false);
              const DWORD number = 5;
              PutValue(list, "Value1", REG_DWORD, &number, sizeof(number));
