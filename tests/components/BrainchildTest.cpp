@@ -25,7 +25,8 @@ namespace
 // vector, one per line after its count, to the file the test named, and exits
 // before any test runs.
 const char kHyperlinkRecordVariable[] = "QUILLET_TEST_HYPERLINK_RECORD";
-const bool g_hyperlinkRecorded = [] {
+const bool g_hyperlinkRecorded = []
+{
     if (__argc < 2 || std::strcmp(__argv[1], "-hyperlink") != 0)
         return false;
     char path[MAX_PATH] = {};
@@ -425,7 +426,10 @@ TEST_F(BrainchildTest, LineCountOfLoadedFiles)
         {"lone CR is no line break", "a\rb", 1},
         {"NUL bytes do not end the text", std::string("a\0b\nc\0\nd", 9), 3},
         {"only NUL bytes", std::string("\0\0\0", 3), 1},
-        {"Ctrl+Z is text, not the end", "a\x1A" "b\nc\x1A\nd", 3},
+        {"Ctrl+Z is text, not the end",
+         "a\x1A"
+         "b\nc\x1A\nd",
+         3},
         {"lone CR and CRLF mixed", "a\rb\r\nc", 2},
     };
     int index = 0;
@@ -889,45 +893,84 @@ TEST_F(BrainchildTest, KeyMapRunsTheBoundCommands)
         int command;
     };
     const Key keys[] = {
-        {"Ctrl+A", 'A', 0, 1, 0, 201},           {"Alt+C", 'C', 0, 0, 1, 232},
-        {"Ctrl+C", 'C', 0, 1, 0, 226},           {"Shift+Ctrl+C", 'C', 1, 1, 0, 229},
-        {"Ctrl+D", 'D', 0, 1, 0, 121},           {"Shift+Ctrl+D", 'D', 1, 1, 0, 122},
-        {"Ctrl+F", 'F', 0, 1, 0, 301},           {"Ctrl+G", 'G', 0, 1, 0, 300},
-        {"Backspace", VK_BACK, 0, 0, 0, 104},    {"Ctrl+Backspace", VK_BACK, 0, 1, 0, 114},
-        {"Ctrl+H", 'H', 0, 1, 0, 302},           {"Shift+Ctrl+Tab", VK_TAB, 1, 1, 0, 22},
-        {"Tab", VK_TAB, 0, 0, 0, 115},           {"Shift+Tab", VK_TAB, 1, 0, 0, 116},
-        {"Alt+L", 'L', 0, 0, 1, 109},            {"Shift+Ctrl+L", 'L', 1, 1, 0, 203},
-        {"Return", VK_RETURN, 0, 0, 0, 107},     {"Alt+Return", VK_RETURN, 0, 0, 1, 303},
-        {"Ctrl+P", 'P', 0, 1, 0, 403},           {"Alt+S", 'S', 0, 0, 1, 110},
-        {"Ctrl+S", 'S', 0, 1, 0, 401},           {"Shift+Alt+T", 'T', 1, 0, 1, 117},
-        {"Alt+U", 'U', 0, 0, 1, 108},            {"Ctrl+U", 'U', 0, 1, 0, 119},
-        {"Shift+Ctrl+U", 'U', 1, 1, 0, 118},     {"Ctrl+Alt+U", 'U', 0, 1, 1, 120},
-        {"Ctrl+V", 'V', 0, 1, 0, 225},           {"Shift+Ctrl+W", 'W', 1, 1, 0, 200},
-        {"Ctrl+X", 'X', 0, 1, 0, 227},           {"Alt+X", 'X', 0, 0, 1, 233},
-        {"Shift+Ctrl+X", 'X', 1, 1, 0, 230},     {"Ctrl+Y", 'Y', 0, 1, 0, 101},
-        {"Ctrl+Z", 'Z', 0, 1, 0, 100},           {"PageUp", VK_PRIOR, 0, 0, 0, 23},
-        {"Shift+PageUp", VK_PRIOR, 1, 0, 0, 24}, {"Ctrl+PageUp", VK_PRIOR, 0, 1, 0, 83},
-        {"PageDown", VK_NEXT, 0, 0, 0, 25},      {"Shift+PageDown", VK_NEXT, 1, 0, 0, 26},
-        {"Ctrl+PageDown", VK_NEXT, 0, 1, 0, 82}, {"End", VK_END, 0, 0, 0, 9},
-        {"Shift+End", VK_END, 1, 0, 0, 10},      {"Ctrl+End", VK_END, 0, 1, 0, 19},
-        {"Shift+Ctrl+End", VK_END, 1, 1, 0, 20}, {"Home", VK_HOME, 0, 0, 0, 11},
-        {"Shift+Home", VK_HOME, 1, 0, 0, 12},    {"Ctrl+Home", VK_HOME, 0, 1, 0, 17},
-        {"Shift+Ctrl+Home", VK_HOME, 1, 1, 0, 18}, {"Left", VK_LEFT, 0, 0, 0, 3},
-        {"Shift+Left", VK_LEFT, 1, 0, 0, 4},     {"Ctrl+Left", VK_LEFT, 0, 1, 0, 15},
-        {"Shift+Ctrl+Left", VK_LEFT, 1, 1, 0, 16}, {"Up", VK_UP, 0, 0, 0, 5},
-        {"Shift+Up", VK_UP, 1, 0, 0, 6},         {"Ctrl+Up", VK_UP, 0, 1, 0, 81},
-        {"Right", VK_RIGHT, 0, 0, 0, 1},         {"Shift+Right", VK_RIGHT, 1, 0, 0, 2},
-        {"Ctrl+Right", VK_RIGHT, 0, 1, 0, 13},   {"Shift+Ctrl+Right", VK_RIGHT, 1, 1, 0, 14},
-        {"Down", VK_DOWN, 0, 0, 0, 7},           {"Shift+Down", VK_DOWN, 1, 0, 0, 8},
-        {"Ctrl+Down", VK_DOWN, 0, 1, 0, 80},     {"Insert", VK_INSERT, 0, 0, 0, 123},
-        {"Shift+Insert", VK_INSERT, 1, 0, 0, 225}, {"Delete", VK_DELETE, 0, 0, 0, 105},
-        {"Alt+Delete", VK_DELETE, 0, 0, 1, 106}, {"Shift+Delete", VK_DELETE, 1, 0, 0, 103},
-        {"Ctrl+Delete", VK_DELETE, 0, 1, 0, 113}, {"Shift+Ctrl+Delete", VK_DELETE, 1, 1, 0, 112},
-        {"Ctrl+F1", VK_F1, 0, 1, 0, 304},        {"Ctrl+F2", VK_F2, 0, 1, 0, 252},
-        {"Shift+Ctrl+F2", VK_F2, 1, 1, 0, 253},  {"F2", VK_F2, 0, 0, 0, 254},
-        {"Shift+F2", VK_F2, 1, 0, 0, 255},       {"F3", VK_F3, 0, 0, 0, 277},
-        {"Shift+F3", VK_F3, 1, 0, 0, 278},       {"Ctrl+F3", VK_F3, 0, 1, 0, 275},
-        {"Shift+Ctrl+F3", VK_F3, 1, 1, 0, 276},  {"Ctrl+Alt+9", '9', 0, 1, 1, 279},
+        {"Ctrl+A", 'A', 0, 1, 0, 201},
+        {"Alt+C", 'C', 0, 0, 1, 232},
+        {"Ctrl+C", 'C', 0, 1, 0, 226},
+        {"Shift+Ctrl+C", 'C', 1, 1, 0, 229},
+        {"Ctrl+D", 'D', 0, 1, 0, 121},
+        {"Shift+Ctrl+D", 'D', 1, 1, 0, 122},
+        {"Ctrl+F", 'F', 0, 1, 0, 301},
+        {"Ctrl+G", 'G', 0, 1, 0, 300},
+        {"Backspace", VK_BACK, 0, 0, 0, 104},
+        {"Ctrl+Backspace", VK_BACK, 0, 1, 0, 114},
+        {"Ctrl+H", 'H', 0, 1, 0, 302},
+        {"Shift+Ctrl+Tab", VK_TAB, 1, 1, 0, 22},
+        {"Tab", VK_TAB, 0, 0, 0, 115},
+        {"Shift+Tab", VK_TAB, 1, 0, 0, 116},
+        {"Alt+L", 'L', 0, 0, 1, 109},
+        {"Shift+Ctrl+L", 'L', 1, 1, 0, 203},
+        {"Return", VK_RETURN, 0, 0, 0, 107},
+        {"Alt+Return", VK_RETURN, 0, 0, 1, 303},
+        {"Ctrl+P", 'P', 0, 1, 0, 403},
+        {"Alt+S", 'S', 0, 0, 1, 110},
+        {"Ctrl+S", 'S', 0, 1, 0, 401},
+        {"Shift+Alt+T", 'T', 1, 0, 1, 117},
+        {"Alt+U", 'U', 0, 0, 1, 108},
+        {"Ctrl+U", 'U', 0, 1, 0, 119},
+        {"Shift+Ctrl+U", 'U', 1, 1, 0, 118},
+        {"Ctrl+Alt+U", 'U', 0, 1, 1, 120},
+        {"Ctrl+V", 'V', 0, 1, 0, 225},
+        {"Shift+Ctrl+W", 'W', 1, 1, 0, 200},
+        {"Ctrl+X", 'X', 0, 1, 0, 227},
+        {"Alt+X", 'X', 0, 0, 1, 233},
+        {"Shift+Ctrl+X", 'X', 1, 1, 0, 230},
+        {"Ctrl+Y", 'Y', 0, 1, 0, 101},
+        {"Ctrl+Z", 'Z', 0, 1, 0, 100},
+        {"PageUp", VK_PRIOR, 0, 0, 0, 23},
+        {"Shift+PageUp", VK_PRIOR, 1, 0, 0, 24},
+        {"Ctrl+PageUp", VK_PRIOR, 0, 1, 0, 83},
+        {"PageDown", VK_NEXT, 0, 0, 0, 25},
+        {"Shift+PageDown", VK_NEXT, 1, 0, 0, 26},
+        {"Ctrl+PageDown", VK_NEXT, 0, 1, 0, 82},
+        {"End", VK_END, 0, 0, 0, 9},
+        {"Shift+End", VK_END, 1, 0, 0, 10},
+        {"Ctrl+End", VK_END, 0, 1, 0, 19},
+        {"Shift+Ctrl+End", VK_END, 1, 1, 0, 20},
+        {"Home", VK_HOME, 0, 0, 0, 11},
+        {"Shift+Home", VK_HOME, 1, 0, 0, 12},
+        {"Ctrl+Home", VK_HOME, 0, 1, 0, 17},
+        {"Shift+Ctrl+Home", VK_HOME, 1, 1, 0, 18},
+        {"Left", VK_LEFT, 0, 0, 0, 3},
+        {"Shift+Left", VK_LEFT, 1, 0, 0, 4},
+        {"Ctrl+Left", VK_LEFT, 0, 1, 0, 15},
+        {"Shift+Ctrl+Left", VK_LEFT, 1, 1, 0, 16},
+        {"Up", VK_UP, 0, 0, 0, 5},
+        {"Shift+Up", VK_UP, 1, 0, 0, 6},
+        {"Ctrl+Up", VK_UP, 0, 1, 0, 81},
+        {"Right", VK_RIGHT, 0, 0, 0, 1},
+        {"Shift+Right", VK_RIGHT, 1, 0, 0, 2},
+        {"Ctrl+Right", VK_RIGHT, 0, 1, 0, 13},
+        {"Shift+Ctrl+Right", VK_RIGHT, 1, 1, 0, 14},
+        {"Down", VK_DOWN, 0, 0, 0, 7},
+        {"Shift+Down", VK_DOWN, 1, 0, 0, 8},
+        {"Ctrl+Down", VK_DOWN, 0, 1, 0, 80},
+        {"Insert", VK_INSERT, 0, 0, 0, 123},
+        {"Shift+Insert", VK_INSERT, 1, 0, 0, 225},
+        {"Delete", VK_DELETE, 0, 0, 0, 105},
+        {"Alt+Delete", VK_DELETE, 0, 0, 1, 106},
+        {"Shift+Delete", VK_DELETE, 1, 0, 0, 103},
+        {"Ctrl+Delete", VK_DELETE, 0, 1, 0, 113},
+        {"Shift+Ctrl+Delete", VK_DELETE, 1, 1, 0, 112},
+        {"Ctrl+F1", VK_F1, 0, 1, 0, 304},
+        {"Ctrl+F2", VK_F2, 0, 1, 0, 252},
+        {"Shift+Ctrl+F2", VK_F2, 1, 1, 0, 253},
+        {"F2", VK_F2, 0, 0, 0, 254},
+        {"Shift+F2", VK_F2, 1, 0, 0, 255},
+        {"F3", VK_F3, 0, 0, 0, 277},
+        {"Shift+F3", VK_F3, 1, 0, 0, 278},
+        {"Ctrl+F3", VK_F3, 0, 1, 0, 275},
+        {"Shift+Ctrl+F3", VK_F3, 1, 1, 0, 276},
+        {"Ctrl+Alt+9", '9', 0, 1, 1, 279},
         {"Shift+Ctrl+Alt+9", '9', 1, 1, 1, 280},
     };
     ASSERT_EQ(sizeof(keys) / sizeof(keys[0]), 79u);
@@ -951,11 +994,11 @@ TEST_F(BrainchildTest, EveryCommandRunsWithoutChangingTheText)
     const std::string content = ReadTextFile(path);
     ASSERT_NE(Load(path), 0);
     ::SendMessageA(m_editor, EDM_SETREADONLY, 1, 0);
-    const int commands[] = {1,   2,   3,   4,   5,   6,   7,   8,   9,   10,  11,  12,  13,  14,  15,  16,
-                            17,  18,  19,  20,  22,  23,  24,  25,  26,  80,  81,  82,  83,  100, 101, 103,
-                            104, 105, 106, 107, 108, 109, 110, 112, 113, 114, 115, 116, 117, 118, 119, 120,
-                            121, 122, 123, 200, 201, 203, 225, 226, 227, 229, 230, 232, 233, 252, 253, 254,
-                            255, 256, 257, 275, 276, 277, 278, 279, 280, 401, 403};
+    const int commands[] = {1,   2,   3,   4,   5,   6,   7,   8,   9,   10,  11,  12,  13,  14,  15,
+                            16,  17,  18,  19,  20,  22,  23,  24,  25,  26,  80,  81,  82,  83,  100,
+                            101, 103, 104, 105, 106, 107, 108, 109, 110, 112, 113, 114, 115, 116, 117,
+                            118, 119, 120, 121, 122, 123, 200, 201, 203, 225, 226, 227, 229, 230, 232,
+                            233, 252, 253, 254, 255, 256, 257, 275, 276, 277, 278, 279, 280, 401, 403};
     // From a selection in the middle of the text, so that the editing commands have something to work on.
     ::SendMessageA(m_editor, EDM_GOTOLINE, 50, 0);
     DialogCloser closer; // the dialogs and the search's messages
@@ -984,7 +1027,7 @@ TEST_F(BrainchildTest, CaretSelectionAndBookmarksAreNotified)
         const char* name;
         int command;
         std::vector<UINT> codes;
-        int line, column;     // the last EDN_CARETPOS, when codes has one
+        int line, column;      // the last EDN_CARETPOS, when codes has one
         int canCopy, bookmark; // the last EDN_STATUS, when codes has one
     };
     const Step steps[] = {
@@ -1005,8 +1048,8 @@ TEST_F(BrainchildTest, CaretSelectionAndBookmarksAreNotified)
     {
         m_notifications.clear();
         ::SendMessageA(m_editor, EDM_EXECUTE, static_cast<WPARAM>(step.command), 0);
-        EXPECT_EQ(Codes(), step.codes) << step.name << ": expected " << Describe(step.codes) << ", actual "
-                                       << Describe(Codes());
+        EXPECT_EQ(Codes(), step.codes)
+            << step.name << ": expected " << Describe(step.codes) << ", actual " << Describe(Codes());
         if (const Notification* caret = Last(EDN_CARETPOS))
         {
             EXPECT_EQ(caret->line, step.line) << step.name;
@@ -1044,14 +1087,16 @@ TEST_F(BrainchildTest, CopyCommandsFillTheClipboard)
 TEST_F(BrainchildTest, AnotherProcessWritesWhileTheFileIsShown)
 {
     const std::string path = WriteNumberedLines("live.log", 1000);
-    auto writer = [](const std::string& arguments) {
+    auto writer = [](const std::string& arguments)
+    {
         ChildProcess process;
         if (!process.Start("log_writer.exe", arguments) || !process.WaitExit(30000))
             return static_cast<DWORD>(-1);
         return process.ExitCode();
     };
     // Everything the view does with what it shows: paint, move, scroll, select, copy.
-    auto exercise = [this](const char* when) {
+    auto exercise = [this](const char* when)
+    {
         SCOPED_TRACE(when);
         ::RedrawWindow(m_editor, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
         for (int command : {19, 17, 25, 25, 9, 3, 5, 201, 226, 80, 81})
@@ -1148,13 +1193,13 @@ TEST_F(BrainchildTest, ColoursReachThePaintedImage)
     struct Part
     {
         const char* what;
-        int from, to; // columns
+        int from, to;         // columns
         int red, green, blue; // the text colour, or the background for the keyword
         bool background;
     };
     const Part parts[] = {
         {"timestamp", 0, 24, 192, 192, 192, false}, {"level", 25, 42, 255, 128, 128, false},
-        {"keyword Error", 43, 48, 139, 0, 0, true},  {"number", 49, 51, 255, 0, 0, false},
+        {"keyword Error", 43, 48, 139, 0, 0, true}, {"number", 49, 51, 255, 0, 0, false},
         {"string", 52, 55, 139, 0, 0, false},
     };
     RECT client;
@@ -1173,11 +1218,15 @@ TEST_F(BrainchildTest, ColoursReachThePaintedImage)
             SCOPED_TRACE(part.what);
             const RECT cells = {left + part.from * cell.width, 0, left + part.to * cell.width, cell.height};
             const int area = (cells.right - cells.left) * cell.height;
-            const int dark = canvas.CountWhere(cells, [](int r, int g, int b) { return r < 80 && g < 80 && b < 80; });
+            const int dark =
+                canvas.CountWhere(cells, [](int r, int g, int b) { return r < 80 && g < 80 && b < 80; });
             // Text edges may be blended with the background: match the colour loosely.
-            const int matching = canvas.CountWhere(cells, [&](int r, int g, int b) {
-                return std::abs(r - part.red) < 24 && std::abs(g - part.green) < 24 && std::abs(b - part.blue) < 24;
-            });
+            const int matching = canvas.CountWhere(cells,
+                                                   [&](int r, int g, int b) {
+                                                       return std::abs(r - part.red) < 24 &&
+                                                              std::abs(g - part.green) < 24 &&
+                                                              std::abs(b - part.blue) < 24;
+                                                   });
             if (!coloured)
             {
                 EXPECT_GT(dark, 0) << "plain text is black";
@@ -1192,8 +1241,9 @@ TEST_F(BrainchildTest, ColoursReachThePaintedImage)
         }
         // The space between the parts keeps the white background of a read-only text.
         const RECT gap = {left + 24 * cell.width, 0, left + 25 * cell.width, cell.height};
-        EXPECT_EQ(canvas.CountWhere(gap, [](int r, int g, int b) { return r == 255 && g == 255 && b == 255; }),
-                  cell.width * cell.height);
+        EXPECT_EQ(
+            canvas.CountWhere(gap, [](int r, int g, int b) { return r == 255 && g == 255 && b == 255; }),
+            cell.width * cell.height);
     }
 }
 
@@ -1204,10 +1254,10 @@ TEST_F(BrainchildTest, MouseSelects)
     ASSERT_NE(Load(WriteFile("mouse.log", "alpha beta gamma\r\nsecond line\r\nthird\r\n")), 0);
     const CellSize cell = MeasureEditorFont();
     const int left = TextLeft();
-    auto at = [&](int column, int row) {
-        return MAKELPARAM(left + column * cell.width + 1, row * cell.height + cell.height / 2);
-    };
-    auto copied = [&]() {
+    auto at = [&](int column, int row)
+    { return MAKELPARAM(left + column * cell.width + 1, row * cell.height + cell.height / 2); };
+    auto copied = [&]()
+    {
         SetClipboardText("(nothing copied)");
         ::SendMessageA(m_editor, EDM_EXECUTE, 226, 0);
         return ClipboardText();
@@ -1275,7 +1325,8 @@ TEST_F(BrainchildTest, FileBeyondFourGigabytes)
     EXPECT_EQ(Last(EDN_CARETPOS)->line, 2);
     EXPECT_EQ(Last(EDN_CARETPOS)->column, INT_MAX);
     ::RedrawWindow(m_editor, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
-    EXPECT_EQ(HorizontalScroll().nPos + static_cast<int>(HorizontalScroll().nPage) - 1, HorizontalScroll().nMax)
+    EXPECT_EQ(HorizontalScroll().nPos + static_cast<int>(HorizontalScroll().nPage) - 1,
+              HorizontalScroll().nMax)
         << "the end of the line in view";
 }
 
@@ -1289,11 +1340,13 @@ TEST_F(BrainchildTest, LargeFileShowsAtOnceAndIndexesBehind)
     int lines = 0;
     while (chunk.size() < (1u << 20) - 100)
     {
-        chunk += "2008-11-03 10:00:01,123 [12] INFO  Reved.NetInst.Setup - step " + std::to_string(lines) + "\r\n";
+        chunk +=
+            "2008-11-03 10:00:01,123 [12] INFO  Reved.NetInst.Setup - step " + std::to_string(lines) + "\r\n";
         ++lines;
     }
     const int chunks = 32; // 32 MB: several pieces of the indexer
-    HANDLE file = ::CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    HANDLE file =
+        ::CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
     ASSERT_NE(file, INVALID_HANDLE_VALUE);
     for (int i = 0; i < chunks; ++i)
     {
@@ -1391,7 +1444,8 @@ class DialogDriver
 
 void PressButton(HWND dialog, int id)
 {
-    ::PostMessageA(dialog, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(::GetDlgItem(dialog, id)));
+    ::PostMessageA(dialog, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED),
+                   reinterpret_cast<LPARAM>(::GetDlgItem(dialog, id)));
 }
 
 struct FindRequest
@@ -1405,11 +1459,14 @@ struct FindRequest
 // Fills the Find dialog and presses Find Next.
 std::function<void(HWND)> FillFind(const FindRequest& request)
 {
-    return [request](HWND dialog) {
+    return [request](HWND dialog)
+    {
         ::SendMessageA(::GetDlgItem(dialog, IDC_BC_FINDWHAT), WM_SETTEXT, 0,
                        reinterpret_cast<LPARAM>(request.text.c_str()));
-        ::SendMessageA(::GetDlgItem(dialog, IDC_BC_MATCHCASE), BM_SETCHECK, request.matchCase ? BST_CHECKED : 0, 0);
-        ::SendMessageA(::GetDlgItem(dialog, IDC_BC_WHOLEWORD), BM_SETCHECK, request.wholeWord ? BST_CHECKED : 0, 0);
+        ::SendMessageA(::GetDlgItem(dialog, IDC_BC_MATCHCASE), BM_SETCHECK,
+                       request.matchCase ? BST_CHECKED : 0, 0);
+        ::SendMessageA(::GetDlgItem(dialog, IDC_BC_WHOLEWORD), BM_SETCHECK,
+                       request.wholeWord ? BST_CHECKED : 0, 0);
         ::SendMessageA(::GetDlgItem(dialog, IDC_BC_UP), BM_SETCHECK, request.down ? 0 : BST_CHECKED, 0);
         ::SendMessageA(::GetDlgItem(dialog, IDC_BC_DOWN), BM_SETCHECK, request.down ? BST_CHECKED : 0, 0);
         PressButton(dialog, IDOK);
@@ -1433,7 +1490,10 @@ class BrainchildToolsTest : public BrainchildTest
         const Notification* caret = Last(EDN_CARETPOS);
         return caret == nullptr ? "none" : std::to_string(caret->line) + ":" + std::to_string(caret->column);
     }
-    LRESULT Execute(int command) { return ::SendMessageA(m_editor, EDM_EXECUTE, static_cast<WPARAM>(command), 0); }
+    LRESULT Execute(int command)
+    {
+        return ::SendMessageA(m_editor, EDM_EXECUTE, static_cast<WPARAM>(command), 0);
+    }
 };
 
 // The Find dialog with each option, Find Next and Previous repeating it with a
@@ -1479,10 +1539,10 @@ TEST_F(BrainchildToolsTest, FindDialogAndRepeatedSearches)
         const char* selection;
     };
     const Case cases[] = {
-        {{"ERROR", true, false, true}, "3:6", "ERROR"},    // case matters: "Error" and "error" are skipped
-        {{"error", false, true, true}, "2:9", "error"},    // whole word: "Errors" is skipped
+        {{"ERROR", true, false, true}, "3:6", "ERROR"}, // case matters: "Error" and "error" are skipped
+        {{"error", false, true, true}, "2:9", "error"}, // whole word: "Errors" is skipped
         {{"Error", true, true, true}, "2:18", "Error"},
-        {{"ERROR", true, true, false}, "3:6", "ERROR"},    // upwards from the start wraps to the end
+        {{"ERROR", true, true, false}, "3:6", "ERROR"}, // upwards from the start wraps to the end
     };
     for (const Case& c : cases)
     {
@@ -1497,7 +1557,8 @@ TEST_F(BrainchildToolsTest, FindDialogAndRepeatedSearches)
         {
             EXPECT_TRUE(notice->Wait());
         }
-        EXPECT_EQ(Caret(), c.caret) << c.request.text << " case " << c.request.matchCase << " word " << c.request.wholeWord;
+        EXPECT_EQ(Caret(), c.caret) << c.request.text << " case " << c.request.matchCase << " word "
+                                    << c.request.wholeWord;
         EXPECT_EQ(Selection(), c.selection);
     }
 
@@ -1515,17 +1576,20 @@ TEST_F(BrainchildToolsTest, FindDialogAndRepeatedSearches)
 
     // The history keeps what was searched for, newest first, once each.
     std::string history;
-    DialogDriver reader("Find", [&history](HWND dialog) {
-        HWND what = ::GetDlgItem(dialog, IDC_BC_FINDWHAT);
-        const LRESULT count = ::SendMessageA(what, CB_GETCOUNT, 0, 0);
-        for (LRESULT i = 0; i < count; ++i)
-        {
-            char item[64] = {};
-            ::SendMessageA(what, CB_GETLBTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(item));
-            history += std::string(item) + ";";
-        }
-        PressButton(dialog, IDCANCEL);
-    });
+    DialogDriver reader("Find",
+                        [&history](HWND dialog)
+                        {
+                            HWND what = ::GetDlgItem(dialog, IDC_BC_FINDWHAT);
+                            const LRESULT count = ::SendMessageA(what, CB_GETCOUNT, 0, 0);
+                            for (LRESULT i = 0; i < count; ++i)
+                            {
+                                char item[64] = {};
+                                ::SendMessageA(what, CB_GETLBTEXT, static_cast<WPARAM>(i),
+                                               reinterpret_cast<LPARAM>(item));
+                                history += std::string(item) + ";";
+                            }
+                            PressButton(dialog, IDCANCEL);
+                        });
     EXPECT_EQ(Execute(301), 0);
     EXPECT_TRUE(reader.Wait());
     EXPECT_EQ(history, "warning;ERROR;Error;error;");
@@ -1593,26 +1657,30 @@ TEST_F(BrainchildToolsTest, GotoDialogChecksTheRange)
     ::SendMessageA(m_editor, EDM_GOTOLINE, 5, 0);
     std::string shown;
     std::vector<std::string> refusals;
-    DialogDriver driver("Go To Line", [&](HWND dialog) {
-        shown = DialogStaticText(dialog);
-        char current[32] = {};
-        ::GetDlgItemTextA(dialog, IDC_BC_GOTOLINE, current, sizeof(current));
-        shown += std::string("|") + current;
-        for (const char* wrong : {"0", "51", "99999999999999999999999", ""})
-        {
-            ::SendMessageA(::GetDlgItem(dialog, IDC_BC_GOTOLINE), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(wrong));
-            PressButton(dialog, IDOK);
-            HWND box = DialogDriver::WaitForDialog("Line Number");
-            if (box == nullptr)
-                return;
-            refusals.push_back(DialogStaticText(box));
-            PressButton(box, IDOK);
-            while (::IsWindow(box))
-                ::Sleep(10); // the box is closing
-        }
-        ::SendMessageA(::GetDlgItem(dialog, IDC_BC_GOTOLINE), WM_SETTEXT, 0, reinterpret_cast<LPARAM>("37"));
-        PressButton(dialog, IDOK);
-    });
+    DialogDriver driver("Go To Line",
+                        [&](HWND dialog)
+                        {
+                            shown = DialogStaticText(dialog);
+                            char current[32] = {};
+                            ::GetDlgItemTextA(dialog, IDC_BC_GOTOLINE, current, sizeof(current));
+                            shown += std::string("|") + current;
+                            for (const char* wrong : {"0", "51", "99999999999999999999999", ""})
+                            {
+                                ::SendMessageA(::GetDlgItem(dialog, IDC_BC_GOTOLINE), WM_SETTEXT, 0,
+                                               reinterpret_cast<LPARAM>(wrong));
+                                PressButton(dialog, IDOK);
+                                HWND box = DialogDriver::WaitForDialog("Line Number");
+                                if (box == nullptr)
+                                    return;
+                                refusals.push_back(DialogStaticText(box));
+                                PressButton(box, IDOK);
+                                while (::IsWindow(box))
+                                    ::Sleep(10); // the box is closing
+                            }
+                            ::SendMessageA(::GetDlgItem(dialog, IDC_BC_GOTOLINE), WM_SETTEXT, 0,
+                                           reinterpret_cast<LPARAM>("37"));
+                            PressButton(dialog, IDOK);
+                        });
     EXPECT_NE(Execute(300), 0);
     ASSERT_TRUE(driver.Wait());
     EXPECT_NE(shown.find("Line number (1 - 50):"), std::string::npos) << shown;
@@ -1701,7 +1769,8 @@ TEST_F(BrainchildToolsTest, CtrlClickFollowsALink)
     EXPECT_EQ(lines[2], "-hyperlink");
     EXPECT_EQ(lines[3], "http://example.com/a?b=1");
     // Pointing at the link shows its target in a tooltip; pointing elsewhere hides it.
-    auto shownTip = [this]() -> std::string {
+    auto shownTip = [this]() -> std::string
+    {
         for (HWND tip : TopLevelWindows(0, "tooltips_class32"))
         {
             if (!::IsWindowVisible(tip))
@@ -1802,8 +1871,9 @@ int CALLBACK CollectRecord(HDC, HANDLETABLE*, const ENHMETARECORD* record, int, 
         piece.colour = page->colour;
         const char* base = reinterpret_cast<const char*>(record) + out->emrtext.offString;
         for (DWORD i = 0; i < out->emrtext.nChars; ++i)
-            piece.text += record->iType == EMR_EXTTEXTOUTW ? static_cast<char>(reinterpret_cast<const WCHAR*>(base)[i])
-                                                           : base[i];
+            piece.text += record->iType == EMR_EXTTEXTOUTW
+                              ? static_cast<char>(reinterpret_cast<const WCHAR*>(base)[i])
+                              : base[i];
         page->texts.push_back(piece);
         break;
     }
@@ -1827,7 +1897,8 @@ class BrainchildPrintTest : public BrainchildToolsTest
         HDC dc = ::CreateEnhMetaFileA(screen, nullptr, nullptr, nullptr);
         ::ReleaseDC(nullptr, screen);
         PrivatePageRequest request = {dc, kPrintable, selectionOnly ? 1 : 0, page};
-        const LRESULT pages = ::SendMessageA(m_editor, EDM_PRIVATE_RENDERPAGE, 0, reinterpret_cast<LPARAM>(&request));
+        const LRESULT pages =
+            ::SendMessageA(m_editor, EDM_PRIVATE_RENDERPAGE, 0, reinterpret_cast<LPARAM>(&request));
         HENHMETAFILE metafile = ::CloseEnhMetaFile(dc);
         ::EnumEnhMetaFile(nullptr, metafile, CollectRecord, rendered, nullptr);
         ::DeleteEnhMetaFile(metafile);
@@ -1838,8 +1909,8 @@ class BrainchildPrintTest : public BrainchildToolsTest
     static int RowsPerPage()
     {
         HDC screen = ::GetDC(nullptr);
-        HFONT font = ::CreateFontA(-::MulDiv(10, ::GetDeviceCaps(screen, LOGPIXELSY), 72), 0, 0, 0, 400, 0, 0, 0,
-                                   DEFAULT_CHARSET, 0, 0, 0, FIXED_PITCH | FF_MODERN, "Courier New");
+        HFONT font = ::CreateFontA(-::MulDiv(10, ::GetDeviceCaps(screen, LOGPIXELSY), 72), 0, 0, 0, 400, 0, 0,
+                                   0, DEFAULT_CHARSET, 0, 0, 0, FIXED_PITCH | FF_MODERN, "Courier New");
         HGDIOBJ old = ::SelectObject(screen, font);
         TEXTMETRICA metrics = {};
         ::GetTextMetricsA(screen, &metrics);
@@ -1884,7 +1955,8 @@ TEST_F(BrainchildPrintTest, PagesHoldTheColouredTextWithinTheMargins)
     {
         bool found = false;
         for (const DrawnText& drawn : first.texts)
-            found = found || (drawn.text.find(piece.text) != std::string::npos && drawn.colour == piece.colour);
+            found =
+                found || (drawn.text.find(piece.text) != std::string::npos && drawn.colour == piece.colour);
         EXPECT_TRUE(found) << piece.text << " in " << first.Joined();
     }
     // Only text lines, within the margins: no header, footer or line numbers.
@@ -1897,7 +1969,8 @@ TEST_F(BrainchildPrintTest, PagesHoldTheColouredTextWithinTheMargins)
         lastY = std::max(lastY, drawn.y);
     }
     EXPECT_NE(first.Joined().find("line " + std::to_string(rows) + "|"), std::string::npos) << first.Joined();
-    EXPECT_EQ(first.Joined().find("line " + std::to_string(rows + 1) + "|"), std::string::npos) << first.Joined();
+    EXPECT_EQ(first.Joined().find("line " + std::to_string(rows + 1) + "|"), std::string::npos)
+        << first.Joined();
 
     RenderedPage second;
     Render(1, false, &second);
@@ -1920,7 +1993,8 @@ TEST_F(BrainchildToolsTest, EscapeStopsALongSearch)
 {
     const std::string path = m_folder.File("sparse.log");
     {
-        HANDLE file = ::CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+        HANDLE file =
+            ::CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
         ASSERT_NE(file, INVALID_HANDLE_VALUE);
         DWORD returned = 0;
         ::DeviceIoControl(file, FSCTL_SET_SPARSE, nullptr, 0, nullptr, 0, &returned, nullptr);
@@ -1936,12 +2010,14 @@ TEST_F(BrainchildToolsTest, EscapeStopsALongSearch)
     ::SendMessageA(m_editor, EDM_PRIVATE_HOLDINDEXING, 1, 0);
     ASSERT_NE(Load(path), 0);
     HWND editor = m_editor;
-    DialogDriver driver("Find", [editor](HWND dialog) {
-        FillFind({"needle", false, false, true})(dialog);
-        while (::IsWindow(dialog))
-            ::Sleep(1); // the dialog is closing; the search starts right after
-        ::PostMessageA(editor, WM_KEYDOWN, VK_ESCAPE, 1);
-    });
+    DialogDriver driver("Find",
+                        [editor](HWND dialog)
+                        {
+                            FillFind({"needle", false, false, true})(dialog);
+                            while (::IsWindow(dialog))
+                                ::Sleep(1); // the dialog is closing; the search starts right after
+                            ::PostMessageA(editor, WM_KEYDOWN, VK_ESCAPE, 1);
+                        });
     const double start = NowMs();
     EXPECT_EQ(Execute(301), 0);
     const double elapsed = NowMs() - start;
@@ -1960,7 +2036,8 @@ TEST_F(BrainchildToolsTest, LinksAreUnderlined)
     ::GetClientRect(m_editor, &client);
     PixelCanvas canvas(client.right, client.bottom);
     ::SendMessageA(m_editor, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(canvas.Dc()), PRF_CLIENT);
-    auto blueInRow = [&](int row, int fromColumn, int toColumn) {
+    auto blueInRow = [&](int row, int fromColumn, int toColumn)
+    {
         const RECT bottom = {left + fromColumn * cell.width, row * cell.height + cell.height - 1,
                              left + toColumn * cell.width, row * cell.height + cell.height};
         return canvas.CountWhere(bottom, [](int r, int g, int b) { return r == 0 && g == 0 && b == 255; });
