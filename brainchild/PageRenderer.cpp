@@ -78,22 +78,11 @@ void PageRenderer::RenderLine(HDC dc, int top, uint64_t line)
     uint16_t runStyle = 0;
     for (size_t cell = 0; cell <= cells; ++cell)
     {
-        uint16_t style = 0;
-        if (cell < cells)
-        {
-            const uint64_t byte = from + m_byteOfCell[cell];
-            while (span < m_spans.size() && m_spans[span].end <= byte)
-                ++span;
-            if (span < m_spans.size() && m_spans[span].start <= byte)
-                style = m_spans[span].style;
-        }
+        const uint16_t style = cell < cells ? StyleAtByte(m_spans, from + m_byteOfCell[cell], &span) : 0;
         if (cell > 0 && (cell == cells || style != runStyle))
         {
-            const COLORREF text =
-                runStyle < m_palette.styleText.size() ? m_palette.styleText[runStyle] : m_palette.text;
-            const COLORREF back = runStyle < m_palette.styleBackground.size()
-                                      ? m_palette.styleBackground[runStyle]
-                                      : m_palette.background;
+            const COLORREF text = m_palette.TextOf(runStyle);
+            const COLORREF back = m_palette.BackgroundOf(runStyle);
             ::SetTextColor(dc, text);
             // Paper stays white; only a style with a background of its own (a keyword) fills behind its text.
             ::SetBkColor(dc, back);

@@ -157,8 +157,8 @@ void TextPainter::Paint(HDC target, const RECT& area, const RECT& client, const 
             DrawBookmark(dc, top, palette.bookmark);
     }
     if (buffered)
-        ::BitBlt(target, area.left, area.top, area.right - area.left, area.bottom - area.top, m_bufferDc, area.left,
-                 area.top, SRCCOPY);
+        ::BitBlt(target, area.left, area.top, area.right - area.left, area.bottom - area.top, m_bufferDc,
+                 area.left, area.top, SRCCOPY);
 }
 
 void TextPainter::DrawBookmark(HDC dc, int top, COLORREF colour)
@@ -229,15 +229,18 @@ void TextPainter::DrawRow(HDC dc, int top, int right, uint64_t line, const Paint
     // column on, at most one byte a column.
     const uint64_t length = request.source->LineLength(line);
     uint64_t byteColumn = 0;
-    const uint64_t first =
-        request.firstColumn == 0 ? 0 : request.navigator->OffsetAtColumn(line, request.firstColumn, &byteColumn);
-    const size_t want = static_cast<size_t>(std::min<uint64_t>(length - std::min(first, length), columns + 1));
+    const uint64_t first = request.firstColumn == 0
+                               ? 0
+                               : request.navigator->OffsetAtColumn(line, request.firstColumn, &byteColumn);
+    const size_t want =
+        static_cast<size_t>(std::min<uint64_t>(length - std::min(first, length), columns + 1));
     m_bytes.resize(want + 1);
     const size_t got = want > 0 ? request.source->ReadLine(line, first, want, m_bytes.data()) : 0;
     m_cells.resize(columns + 1);
     m_byteOfCell.resize(columns + 1);
-    const size_t cells = LineLayout::LayoutCells(m_bytes.data(), got, byteColumn, request.firstColumn, columns,
-                                                 request.tabSize, m_controlGlyph, m_cells.data(), m_byteOfCell.data());
+    const size_t cells =
+        LineLayout::LayoutCells(m_bytes.data(), got, byteColumn, request.firstColumn, columns,
+                                request.tabSize, m_controlGlyph, m_cells.data(), m_byteOfCell.data());
 
     m_spans.clear();
     if (request.colouring != nullptr && got > 0)
@@ -256,18 +259,16 @@ void TextPainter::DrawRow(HDC dc, int top, int right, uint64_t line, const Paint
         if (cell < cells)
         {
             const uint64_t byte = first + m_byteOfCell[cell];
-            while (span < m_spans.size() && m_spans[span].end <= byte)
-                ++span;
-            if (span < m_spans.size() && m_spans[span].start <= byte)
-                style = m_spans[span].style;
+            style = StyleAtByte(m_spans, byte, &span);
             selected = Inside(TextPosition{line, byte}, request);
         }
         if (cell > 0 && (cell == cells || style != runStyle || selected != runSelected))
         {
             const int x = margin + static_cast<int>(runStart) * m_charWidth;
-            const RECT box = {x, top, std::min(right, margin + static_cast<int>(cell) * m_charWidth), top + m_lineHeight};
-            COLORREF text = runStyle < palette.styleText.size() ? palette.styleText[runStyle] : palette.text;
-            COLORREF back = runStyle < palette.styleBackground.size() ? palette.styleBackground[runStyle] : palette.background;
+            const RECT box = {x, top, std::min(right, margin + static_cast<int>(cell) * m_charWidth),
+                              top + m_lineHeight};
+            COLORREF text = palette.TextOf(runStyle);
+            COLORREF back = palette.BackgroundOf(runStyle);
             if (runSelected)
             {
                 text = palette.selectionText;

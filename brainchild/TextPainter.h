@@ -21,9 +21,15 @@ struct ViewPalette
     COLORREF selectionBackground = RGB(0, 0, 128);
     COLORREF margin = RGB(255, 255, 255);
     COLORREF bookmark = RGB(0, 128, 192);
-    COLORREF hyperlink = RGB(0, 0, 255); // the underline of a link
+    COLORREF hyperlink = RGB(0, 0, 255);   // the underline of a link
     std::vector<COLORREF> styleText;       // by colouring style
     std::vector<COLORREF> styleBackground; // by colouring style
+
+    COLORREF TextOf(uint16_t style) const { return style < styleText.size() ? styleText[style] : text; }
+    COLORREF BackgroundOf(uint16_t style) const
+    {
+        return style < styleBackground.size() ? styleBackground[style] : background;
+    }
 };
 
 struct PaintRequest

@@ -35,6 +35,16 @@ inline SyntaxDefinition LogDefinition()
     return definition;
 }
 
+// A colour as the definition file writes it, R,G,B.
+inline Rgb Colour(int red, int green, int blue)
+{
+    Rgb rgb;
+    rgb.red = static_cast<uint8_t>(red);
+    rgb.green = static_cast<uint8_t>(green);
+    rgb.blue = static_cast<uint8_t>(blue);
+    return rgb;
+}
+
 // Lines split at LF like the control splits a file, a CR before the LF dropped.
 class MemoryLines : public LineSource
 {
@@ -74,25 +84,26 @@ class MemoryLines : public LineSource
     // The checkpoints given apply to every line.
     ColumnCheckpoint CheckpointByOffset(uint64_t, uint64_t offset) override
     {
-        ColumnCheckpoint best{0, 0};
-        for (const ColumnCheckpoint& mark : m_marks)
-            if (mark.offset <= offset)
-                best = mark;
-        return best;
+        return LastMarkUpTo(&ColumnCheckpoint::offset, offset);
     }
     ColumnCheckpoint CheckpointByColumn(uint64_t, uint64_t column) override
     {
-        ColumnCheckpoint best{0, 0};
-        for (const ColumnCheckpoint& mark : m_marks)
-            if (mark.column <= column)
-                best = mark;
-        return best;
+        return LastMarkUpTo(&ColumnCheckpoint::column, column);
     }
 
     size_t reads = 0;
     size_t bytesRead = 0;
 
   private:
+    ColumnCheckpoint LastMarkUpTo(uint64_t ColumnCheckpoint::*field, uint64_t value) const
+    {
+        ColumnCheckpoint best{0, 0};
+        for (const ColumnCheckpoint& mark : m_marks)
+            if (mark.*field <= value)
+                best = mark;
+        return best;
+    }
+
     std::vector<std::string> m_lines;
     std::vector<ColumnCheckpoint> m_marks;
 };
