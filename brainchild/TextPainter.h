@@ -7,6 +7,7 @@
 #include "brainchild/Bookmarks.h"
 #include "brainchild/LineSource.h"
 #include "brainchild/RangeColouring.h"
+#include "brainchild/RowCells.h"
 #include "brainchild/TextNavigation.h"
 #include <windows.h>
 #include <string>
@@ -71,8 +72,8 @@ class TextPainter
   private:
     void DrawRow(HDC dc, int top, int right, uint64_t line, const PaintRequest& request);
     void DrawBookmark(HDC dc, int top, COLORREF colour);
-    // Underlines the cells of the row's visible bytes that belong to a link.
-    void UnderlineLinks(HDC dc, int top, size_t got, size_t cells, COLORREF colour);
+    // Underlines the cells of the laid-out row (m_row) that belong to a link.
+    void UnderlineLinks(HDC dc, int top, COLORREF colour);
     bool EnsureBackBuffer(int width, int height);
     void ReleaseBackBuffer();
     HGDIOBJ Font() const;
@@ -90,9 +91,6 @@ class TextPainter
     int m_bufferHeight = 0;
 
     // Per-row work space, kept to spare allocations while painting.
-    std::vector<char> m_bytes;
-    std::vector<char> m_cells;
-    std::vector<uint32_t> m_byteOfCell;
-    std::vector<ColourSpan> m_spans;
+    RowCells m_row;
     std::vector<INT> m_advances;
 };

@@ -20,6 +20,7 @@ set(QUILLET_PURE_SOURCES
     brainchild/ScrollMapping.cpp
     brainchild/TextNavigation.cpp
     brainchild/RangeColouring.cpp
+    brainchild/RowCells.cpp
     brainchild/Bookmarks.cpp
     brainchild/SelectionText.cpp
     brainchild/TextMatcher.cpp
