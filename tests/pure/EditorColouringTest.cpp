@@ -4,6 +4,7 @@
 // through the view's range colouring of long lines, give the same result.
 #include "brainchild/LineColourer.h"
 #include "brainchild/RangeColouring.h"
+#include "brainchild/RowCells.h"
 #include "tests/pure/EditorTestSupport.h"
 #include <gtest/gtest.h>
 #include <map>
@@ -300,5 +301,33 @@ TEST_F(EditorColouring, LongLinesOnOneScreenKeepTheirCheckpoints)
             EXPECT_LE(source.bytesRead - before,
                       lines * (RangeColouring::kSpacing + 2 * m_colourer->Lookahead()));
         }
+    }
+}
+
+// A row laid out from the middle of a line, across a tab: each cell shows the byte
+// it names, in the style that byte has in the whole line's colouring.
+TEST_F(EditorColouring, RowCellsCarryTheStyleOfTheirBytes)
+{
+    const std::string line = "2008-01-01 10:00:00,000 [1] ERROR Reved.A -\tError 42 'x' Warnings 7 and more";
+    editor_test::MemoryLines source(line);
+    RangeColouring range(source, *m_colourer);
+    const std::vector<ColourSpan> whole = m_colourer->ColourLine(line.data(), line.size());
+    const size_t columns = 30;
+    const uint64_t from = 40;              // "A -\tError..."
+    const uint64_t firstColumn = from + 2; // the row shows from the " -" on
+    RowCells row;
+    row.Lay(source, &range, 0, from, line.size() - from, from, firstColumn, columns, 8, '?');
+    ASSERT_EQ(row.got, line.size() - from);
+    ASSERT_EQ(row.count, columns);
+    EXPECT_EQ(std::string(row.cells.data(), 7), "-     E") << "the tab fills its cells with spaces";
+    size_t span = 0;
+    size_t wholeSpan = 0;
+    for (size_t cell = 0; cell < row.count; ++cell)
+    {
+        const uint64_t byte = from + row.byteOfCell[cell];
+        ASSERT_LT(byte, line.size());
+        if (line[byte] != '\t')
+            EXPECT_EQ(row.cells[cell], line[byte]) << "cell " << cell;
+        EXPECT_EQ(row.StyleOf(cell, &span), StyleAtByte(whole, byte, &wholeSpan)) << "cell " << cell;
     }
 }
