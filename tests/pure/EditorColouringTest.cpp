@@ -327,7 +327,9 @@ TEST_F(EditorColouring, RowCellsCarryTheStyleOfTheirBytes)
         const uint64_t byte = from + row.byteOfCell[cell];
         ASSERT_LT(byte, line.size());
         if (line[byte] != '\t')
+        {
             EXPECT_EQ(row.cells[cell], line[byte]) << "cell " << cell;
+        }
         EXPECT_EQ(row.StyleOf(cell, &span), StyleAtByte(whole, byte, &wholeSpan)) << "cell " << cell;
     }
 }
