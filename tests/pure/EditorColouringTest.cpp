@@ -313,7 +313,7 @@ TEST_F(EditorColouring, RowCellsCarryTheStyleOfTheirBytes)
     RangeColouring range(source, *m_colourer);
     const std::vector<ColourSpan> whole = m_colourer->ColourLine(line.data(), line.size());
     const size_t columns = 30;
-    const uint64_t from = 40;              // "A -\tError..."
+    const size_t from = 40;                // "A -\tError..."
     const uint64_t firstColumn = from + 2; // the row shows from the " -" on
     RowCells row;
     row.Lay(source, &range, 0, from, line.size() - from, from, firstColumn, columns, 8, '?');
@@ -324,7 +324,7 @@ TEST_F(EditorColouring, RowCellsCarryTheStyleOfTheirBytes)
     size_t wholeSpan = 0;
     for (size_t cell = 0; cell < row.count; ++cell)
     {
-        const uint64_t byte = from + row.byteOfCell[cell];
+        const size_t byte = from + row.byteOfCell[cell];
         ASSERT_LT(byte, line.size());
         if (line[byte] != '\t')
         {

@@ -139,12 +139,12 @@ TEST(EditorLineIndex, LookupsByLineAndByOffset)
         index.AppendLineStart(starts.back());
     }
     ASSERT_EQ(index.StartCount(), starts.size());
-    for (uint64_t line = 0; line < starts.size(); ++line)
+    for (size_t line = 0; line < starts.size(); ++line)
         ASSERT_EQ(index.LineStart(line), starts[line]) << line;
     std::vector<uint64_t> run(300);
     index.LineStarts(120, run.size(), run.data());
     EXPECT_TRUE(std::equal(run.begin(), run.end(), starts.begin() + 120));
-    for (uint64_t line = 0; line < starts.size(); ++line)
+    for (size_t line = 0; line < starts.size(); ++line)
     {
         EXPECT_EQ(index.LineAtOffset(starts[line]), line);
         if (line + 1 < starts.size() && starts[line + 1] - starts[line] > 1)

@@ -69,15 +69,16 @@ class MemoryLines : public LineSource
         }
     }
     uint64_t LineCount() override { return m_lines.size(); }
-    uint64_t LineLength(uint64_t line) override { return m_lines[line].size(); }
+    uint64_t LineLength(uint64_t line) override { return m_lines[static_cast<size_t>(line)].size(); }
     size_t ReadLine(uint64_t line, uint64_t offset, size_t size, char* out) override
     {
         ++reads;
-        const std::string& text = m_lines[line];
+        const std::string& text = m_lines[static_cast<size_t>(line)];
         if (offset >= text.size())
             return 0;
-        size_t count = std::min<size_t>(size, text.size() - offset);
-        std::memcpy(out, text.data() + offset, count);
+        const size_t from = static_cast<size_t>(offset);
+        size_t count = std::min<size_t>(size, text.size() - from);
+        std::memcpy(out, text.data() + from, count);
         bytesRead += count;
         return count;
     }
