@@ -328,23 +328,17 @@ class BrainchildTest : public ::testing::Test
         return caret.x;
     }
 
-    SCROLLINFO HorizontalScroll() const
+    // bar: SB_HORZ or SB_VERT.
+    SCROLLINFO ScrollBar(int bar) const
     {
         SCROLLINFO info = {};
         info.cbSize = sizeof(info);
         info.fMask = SIF_ALL;
-        ::GetScrollInfo(m_editor, SB_HORZ, &info);
+        ::GetScrollInfo(m_editor, bar, &info);
         return info;
     }
-
-    SCROLLINFO VerticalScroll() const
-    {
-        SCROLLINFO info = {};
-        info.cbSize = sizeof(info);
-        info.fMask = SIF_ALL;
-        ::GetScrollInfo(m_editor, SB_VERT, &info);
-        return info;
-    }
+    SCROLLINFO HorizontalScroll() const { return ScrollBar(SB_HORZ); }
+    SCROLLINFO VerticalScroll() const { return ScrollBar(SB_VERT); }
 
     std::vector<UINT> Codes() const
     {
