@@ -41,7 +41,8 @@ std::string CurrentText()
         // Bounded by the block's size: clipboard data need not be terminated.
         const SIZE_T size = ::GlobalSize(data);
         const void* end = std::memchr(bytes, '\0', size);
-        text.assign(bytes, end != nullptr ? static_cast<size_t>(static_cast<const char*>(end) - bytes) : size);
+        text.assign(bytes,
+                    end != nullptr ? static_cast<size_t>(static_cast<const char*>(end) - bytes) : size);
         ::GlobalUnlock(data);
     }
     return text;

@@ -7,8 +7,9 @@ namespace
 // The whole file, or false when it cannot be read or is larger than a definition may be.
 bool ReadSmallFile(const std::string& path, std::string* text)
 {
-    HANDLE file = ::CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    HANDLE file =
+        ::CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                      nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE)
         return false;
     LARGE_INTEGER size = {};
@@ -16,9 +17,11 @@ bool ReadSmallFile(const std::string& path, std::string* text)
     if (ok)
     {
         // One byte more than a definition may have is enough for the parser to refuse it.
-        text->resize(static_cast<size_t>(std::min<uint64_t>(static_cast<uint64_t>(size.QuadPart), kMaxDefinitionBytes + 1)));
+        text->resize(static_cast<size_t>(
+            std::min<uint64_t>(static_cast<uint64_t>(size.QuadPart), kMaxDefinitionBytes + 1)));
         DWORD got = 0;
-        ok = text->empty() || (::ReadFile(file, &(*text)[0], static_cast<DWORD>(text->size()), &got, nullptr) != FALSE);
+        ok = text->empty() ||
+             (::ReadFile(file, &(*text)[0], static_cast<DWORD>(text->size()), &got, nullptr) != FALSE);
         text->resize(got);
     }
     ::CloseHandle(file);
@@ -71,7 +74,9 @@ void DefinitionLibrary::Load(const std::string& folder)
         }
         std::string problem = name + ": " + error.Describe();
         m_problems.push_back(problem);
-        ::OutputDebugStringA(("Brainchild: syntax definition " + problem + "; files it would apply to show as plain text\n").c_str());
+        ::OutputDebugStringA(
+            ("Brainchild: syntax definition " + problem + "; files it would apply to show as plain text\n")
+                .c_str());
     }
 }
 

@@ -114,7 +114,8 @@ bool ParseNumber(const std::string& value, long minimum, long maximum, long* out
         number = -number;
     if (huge || number < minimum || number > maximum)
     {
-        *reason = "the number " + value + " is outside " + std::to_string(minimum) + " to " + std::to_string(maximum);
+        *reason = "the number " + value + " is outside " + std::to_string(minimum) + " to " +
+                  std::to_string(maximum);
         return false;
     }
     *out = number;
@@ -142,7 +143,8 @@ bool ParseRgb(const std::string& value, Rgb* out, std::string* reason)
             *reason = "expected a colour R,G,B (each 0 to 255) or default, found " + Quote(value);
             return false;
         }
-        std::string part = Trim(value.substr(start, comma == std::string::npos ? std::string::npos : comma - start));
+        std::string part =
+            Trim(value.substr(start, comma == std::string::npos ? std::string::npos : comma - start));
         std::string ignored;
         if (!ParseNumber(part, 0, 255, &parts[i], &ignored))
         {
@@ -282,7 +284,8 @@ class Parser
             std::string raw(text + position, end - position);
             position = end + 1;
             if (raw.size() > kMaxLineLength)
-                return Fail(number, "the line is longer than " + std::to_string(kMaxLineLength) + " characters");
+                return Fail(number,
+                            "the line is longer than " + std::to_string(kMaxLineLength) + " characters");
             if (raw.find('\0') != std::string::npos)
                 return Fail(number, "the line contains a NUL byte");
             SplitLine line;
@@ -309,129 +312,160 @@ class Parser
     {
         if (!EndSection(line))
             return false;
-        // Numbered sections count by their number: "Block  1" is "Block 1".
-        long index = 0;
-        std::string key = name;
-        for (char& c : key)
-            c = Lower(c);
-        if (NumberedSection(name, "Block", &index))
-            key = "block#" + std::to_string(index);
-        else if (NumberedSection(name, "Keyword", &index))
-            key = "keyword#" + std::to_string(index);
-        if (!m_sections.insert(key).second)
+        if (!m_sections.insert(SectionKey(name)).second)
             return Fail(line, "the section [" + name + "] appears twice");
         m_sectionName = name;
         m_sectionLine = line;
         m_settings.clear();
         m_seen.clear();
         m_required.clear();
-        SyntaxDefinition* d = m_definition;
+        long index = 0;
         if (EqualNoCase(name, "Language"))
-        {
-            m_hasLanguage = true;
-            Add("Name", [d](const std::string& v, std::string* r) { return ParseString(v, &d->name, r); }, true);
-            Add("Extensions", [d](const std::string& v, std::string* r) { return ParseExtensions(v, &d->extensions, r); },
-                true);
-            Add("Delimiters", [d](const std::string& v, std::string* r) { return ParseString(v, &d->delimiters, r); });
-            Add("IgnoreCase", [d](const std::string& v, std::string* r) { return ParseSwitch(v, &d->ignoreCase, r); });
-            Add("SyntaxColoring",
-                [d](const std::string& v, std::string* r) { return ParseSwitch(v, &d->syntaxColoring, r); });
-            Add("BlockCount", [this](const std::string& v, std::string* r) {
-                return ParseNumber(v, 0, static_cast<long>(kMaxBlocks), &m_blockCount, r);
-            });
-            Add("KeywordCount", [this](const std::string& v, std::string* r) {
-                return ParseNumber(v, 0, static_cast<long>(kMaxKeywords), &m_keywordCount, r);
-            });
-            return true;
-        }
+            return LanguageSection();
         if (EqualNoCase(name, "Colors"))
+            return ColoursSection();
+        if (NumberedSection(name, "Block", &index))
+            return BlockSection(index, line);
+        if (NumberedSection(name, "Keyword", &index))
+            return KeywordSection(index, line);
+        if (EqualNoCase(name, "Screen"))
+            return ScreenSection();
+        if (EqualNoCase(name, "Print"))
+            return PrintSection();
+        if (EqualNoCase(name, "Edit"))
+            return EditSection();
+        if (EqualNoCase(name, "Keys"))
         {
-            DefinitionColours& c = d->colours;
-            const std::pair<const char*, DefinedColour*> colours[] = {
-                {"Text", &c.text},
-                {"Background", &c.background},
-                {"BackgroundReadOnly", &c.backgroundReadOnly},
-                {"Number", &c.number},
-                {"Margin", &c.margin},
-                {"Bookmark", &c.bookmark},
-                {"Delimiter", &c.delimiter},
-                {"Selection", &c.selection},
-                {"LineNumber", &c.lineNumber},
-                {"BracketMatch", &c.bracketMatch},
-                {"LineHighlight", &c.lineHighlight},
-                {"Hyperlink", &c.hyperlink},
-            };
-            for (const auto& entry : colours)
-            {
-                DefinedColour* target = entry.second;
-                Add(entry.first, [target](const std::string& v, std::string* r) { return ParseColour(v, target, r); });
-            }
+            m_inKeys = true;
             return true;
         }
+        return Fail(line, "unknown section [" + name + "]");
+    }
+
+    // What makes two section headers the same section: letter case does not count,
+    // and numbered sections count by their number ("Block  1" is "Block 1").
+    static std::string SectionKey(const std::string& name)
+    {
+        long index = 0;
         if (NumberedSection(name, "Block", &index))
-        {
-            if (index < 1 || index > static_cast<long>(kMaxBlocks))
-                return Fail(line, "blocks are numbered from 1 to " + std::to_string(kMaxBlocks));
-            BlockRule* b = &m_blocks[index];
-            Add("Name", [b](const std::string& v, std::string* r) { return ParseString(v, &b->name, r); });
-            Add("Start", [b](const std::string& v, std::string* r) { return ParsePattern(v, &b->start, r); }, true);
-            Add("StartOfLineOnly",
-                [b](const std::string& v, std::string* r) { return ParseSwitch(v, &b->startOfLineOnly, r); });
-            Add("End", [b](const std::string& v, std::string* r) {
+            return "block#" + std::to_string(index);
+        if (NumberedSection(name, "Keyword", &index))
+            return "keyword#" + std::to_string(index);
+        std::string key = name;
+        for (char& c : key)
+            c = Lower(c);
+        return key;
+    }
+
+    bool LanguageSection()
+    {
+        SyntaxDefinition* d = m_definition;
+        m_hasLanguage = true;
+        AddString("Name", &d->name, true);
+        Add(
+            "Extensions",
+            [d](const std::string& v, std::string* r) { return ParseExtensions(v, &d->extensions, r); },
+            true);
+        AddString("Delimiters", &d->delimiters);
+        AddSwitch("IgnoreCase", &d->ignoreCase);
+        AddSwitch("SyntaxColoring", &d->syntaxColoring);
+        Add("BlockCount", [this](const std::string& v, std::string* r)
+            { return ParseNumber(v, 0, static_cast<long>(kMaxBlocks), &m_blockCount, r); });
+        Add("KeywordCount", [this](const std::string& v, std::string* r)
+            { return ParseNumber(v, 0, static_cast<long>(kMaxKeywords), &m_keywordCount, r); });
+        return true;
+    }
+
+    bool ColoursSection()
+    {
+        DefinitionColours& c = m_definition->colours;
+        const std::pair<const char*, DefinedColour*> colours[] = {
+            {"Text", &c.text},
+            {"Background", &c.background},
+            {"BackgroundReadOnly", &c.backgroundReadOnly},
+            {"Number", &c.number},
+            {"Margin", &c.margin},
+            {"Bookmark", &c.bookmark},
+            {"Delimiter", &c.delimiter},
+            {"Selection", &c.selection},
+            {"LineNumber", &c.lineNumber},
+            {"BracketMatch", &c.bracketMatch},
+            {"LineHighlight", &c.lineHighlight},
+            {"Hyperlink", &c.hyperlink},
+        };
+        for (const auto& entry : colours)
+            AddColour(entry.first, entry.second);
+        return true;
+    }
+
+    bool BlockSection(long index, size_t line)
+    {
+        if (index < 1 || index > static_cast<long>(kMaxBlocks))
+            return Fail(line, "blocks are numbered from 1 to " + std::to_string(kMaxBlocks));
+        BlockRule* b = &m_blocks[index];
+        AddString("Name", &b->name);
+        AddPattern("Start", &b->start, true);
+        AddSwitch("StartOfLineOnly", &b->startOfLineOnly);
+        Add(
+            "End",
+            [b](const std::string& v, std::string* r)
+            {
                 b->endsAtLineEnd = EqualNoCase(v, "eol");
                 return b->endsAtLineEnd || ParsePattern(v, &b->end, r);
-            }, true);
-            Add("Color", [b](const std::string& v, std::string* r) { return ParseRgb(v, &b->colour, r); }, true);
-            return true;
-        }
-        if (NumberedSection(name, "Keyword", &index))
-        {
-            if (index < 1 || index > static_cast<long>(kMaxKeywords))
-                return Fail(line, "keywords are numbered from 1 to " + std::to_string(kMaxKeywords));
-            KeywordRule* k = &m_keywords[index];
-            Add("Word", [k](const std::string& v, std::string* r) { return ParsePattern(v, &k->word, r); }, true);
-            Add("Color", [k](const std::string& v, std::string* r) { return ParseRgb(v, &k->colour, r); }, true);
-            Add("Background", [k](const std::string& v, std::string* r) { return ParseColour(v, &k->background, r); });
-            return true;
-        }
-        if (EqualNoCase(name, "Screen"))
-        {
-            ScreenSettings* s = &d->screen;
-            Add("FontName", [s](const std::string& v, std::string* r) { return ParseFontName(v, &s->fontName, r); });
-            Add("FontHeight",
-                [s](const std::string& v, std::string* r) { return ParseInt(v, -200, 200, &s->fontHeight, r); });
-            Add("FontWeight",
-                [s](const std::string& v, std::string* r) { return ParseInt(v, 0, 1000, &s->fontWeight, r); });
-            Add("TabSize", [s](const std::string& v, std::string* r) { return ParseInt(v, 1, 64, &s->tabSize, r); });
-            AddSwitch("SelectionMargin", &s->selectionMargin);
-            AddSwitch("SolidMargin", &s->solidMargin);
-            AddSwitch("LineNumbers", &s->lineNumbers);
-            AddSwitch("HighlightCaretLine", &s->highlightCaretLine);
-            AddSwitch("ColorBracketMatch", &s->colorBracketMatch);
-            AddSwitch("AutoBracketMatch", &s->autoBracketMatch);
-            AddSwitch("ColumnMarker", &s->columnMarker);
-            Add("ColumnMarkerPosition", [s](const std::string& v, std::string* r) {
-                return ParseInt(v, 1, 10000, &s->columnMarkerPosition, r);
-            });
-            AddSwitch("VisibleSpaces", &s->visibleSpaces);
-            AddSwitch("Hyperlinks", &s->hyperlinks);
-            AddSwitch("HyperlinkTooltips", &s->hyperlinkTooltips);
-            AddSwitch("DragAndDrop", &s->dragAndDrop);
-            AddSwitch("FastScrolling", &s->fastScrolling);
-            Add("CaretType", [s](const std::string& v, std::string* r) { return ParseInt(v, 0, 15, &s->caretType, r); });
-            return true;
-        }
-        if (EqualNoCase(name, "Print"))
-        {
-            PrintSettings* p = &d->print;
-            AddSwitch("SyntaxColoring", &p->syntaxColoring);
-            AddSwitch("Header", &p->header);
-            AddSwitch("Footer", &p->footer);
-            AddSwitch("LineNumbers", &p->lineNumbers);
-            Add("FontName", [p](const std::string& v, std::string* r) { return ParseFontName(v, &p->fontName, r); });
-            Add("FontWeight",
-                [p](const std::string& v, std::string* r) { return ParseInt(v, 0, 1000, &p->fontWeight, r); });
-            Add("FontSize", [p](const std::string& v, std::string* r) {
+            },
+            true);
+        AddRgb("Color", &b->colour, true);
+        return true;
+    }
+
+    bool KeywordSection(long index, size_t line)
+    {
+        if (index < 1 || index > static_cast<long>(kMaxKeywords))
+            return Fail(line, "keywords are numbered from 1 to " + std::to_string(kMaxKeywords));
+        KeywordRule* k = &m_keywords[index];
+        AddPattern("Word", &k->word, true);
+        AddRgb("Color", &k->colour, true);
+        AddColour("Background", &k->background);
+        return true;
+    }
+
+    bool ScreenSection()
+    {
+        ScreenSettings* s = &m_definition->screen;
+        AddFontName("FontName", &s->fontName);
+        AddInt("FontHeight", -200, 200, &s->fontHeight);
+        AddInt("FontWeight", 0, 1000, &s->fontWeight);
+        AddInt("TabSize", 1, 64, &s->tabSize);
+        AddSwitch("SelectionMargin", &s->selectionMargin);
+        AddSwitch("SolidMargin", &s->solidMargin);
+        AddSwitch("LineNumbers", &s->lineNumbers);
+        AddSwitch("HighlightCaretLine", &s->highlightCaretLine);
+        AddSwitch("ColorBracketMatch", &s->colorBracketMatch);
+        AddSwitch("AutoBracketMatch", &s->autoBracketMatch);
+        AddSwitch("ColumnMarker", &s->columnMarker);
+        AddInt("ColumnMarkerPosition", 1, 10000, &s->columnMarkerPosition);
+        AddSwitch("VisibleSpaces", &s->visibleSpaces);
+        AddSwitch("Hyperlinks", &s->hyperlinks);
+        AddSwitch("HyperlinkTooltips", &s->hyperlinkTooltips);
+        AddSwitch("DragAndDrop", &s->dragAndDrop);
+        AddSwitch("FastScrolling", &s->fastScrolling);
+        AddInt("CaretType", 0, 15, &s->caretType);
+        return true;
+    }
+
+    bool PrintSection()
+    {
+        PrintSettings* p = &m_definition->print;
+        AddSwitch("SyntaxColoring", &p->syntaxColoring);
+        AddSwitch("Header", &p->header);
+        AddSwitch("Footer", &p->footer);
+        AddSwitch("LineNumbers", &p->lineNumbers);
+        AddFontName("FontName", &p->fontName);
+        AddInt("FontWeight", 0, 1000, &p->fontWeight);
+        // "default": the printer's own size.
+        Add("FontSize",
+            [p](const std::string& v, std::string* r)
+            {
                 if (EqualNoCase(v, "default"))
                 {
                     p->fontSize = 0;
@@ -439,29 +473,23 @@ class Parser
                 }
                 return ParseInt(v, 1, 200, &p->fontSize, r);
             });
-            AddSwitch("UseScreenFont", &p->useScreenFont);
-            return true;
-        }
-        if (EqualNoCase(name, "Edit"))
-        {
-            EditSettings* e = &d->edit;
-            AddSwitch("AutoIndent", &e->autoIndent);
-            AddSwitch("SmartIndent", &e->smartIndent);
-            AddSwitch("TrimTrailingSpaces", &e->trimTrailingSpaces);
-            AddSwitch("FixCase", &e->fixCase);
-            AddSwitch("KeepUndoAfterSave", &e->keepUndoAfterSave);
-            Add("DateFormat", [e](const std::string& v, std::string* r) { return ParseString(v, &e->dateFormat, r); });
-            Add("TimeFormat", [e](const std::string& v, std::string* r) { return ParseString(v, &e->timeFormat, r); });
-            Add("FileMode", [e](const std::string& v, std::string* r) { return ParseInt(v, 0, 15, &e->fileMode, r); });
-            AddSwitch("BackupFiles", &e->backupFiles);
-            return true;
-        }
-        if (EqualNoCase(name, "Keys"))
-        {
-            m_inKeys = true;
-            return true;
-        }
-        return Fail(line, "unknown section [" + name + "]");
+        AddSwitch("UseScreenFont", &p->useScreenFont);
+        return true;
+    }
+
+    bool EditSection()
+    {
+        EditSettings* e = &m_definition->edit;
+        AddSwitch("AutoIndent", &e->autoIndent);
+        AddSwitch("SmartIndent", &e->smartIndent);
+        AddSwitch("TrimTrailingSpaces", &e->trimTrailingSpaces);
+        AddSwitch("FixCase", &e->fixCase);
+        AddSwitch("KeepUndoAfterSave", &e->keepUndoAfterSave);
+        AddString("DateFormat", &e->dateFormat);
+        AddString("TimeFormat", &e->timeFormat);
+        AddInt("FileMode", 0, 15, &e->fileMode);
+        AddSwitch("BackupFiles", &e->backupFiles);
+        return true;
     }
 
     bool Set(const std::string& key, const std::string& value, size_t line)
@@ -569,10 +597,12 @@ class Parser
         while (start <= list.size())
         {
             size_t space = list.find(' ', start);
-            std::string extension = list.substr(start, space == std::string::npos ? std::string::npos : space - start);
+            std::string extension =
+                list.substr(start, space == std::string::npos ? std::string::npos : space - start);
             if (!extension.empty())
             {
-                if (extension[0] != '.' || extension.size() < 2 || extension.find_first_of("\\/:*?<>|\"", 1) != std::string::npos)
+                if (extension[0] != '.' || extension.size() < 2 ||
+                    extension.find_first_of("\\/:*?<>|\"", 1) != std::string::npos)
                 {
                     *reason = "an extension begins with a dot and names no folder: " + Quote(extension);
                     return false;
@@ -614,6 +644,42 @@ class Parser
     void AddSwitch(const char* key, bool* target)
     {
         Add(key, [target](const std::string& v, std::string* r) { return ParseSwitch(v, target, r); });
+    }
+
+    void AddString(const char* key, std::string* target, bool required = false)
+    {
+        Add(
+            key, [target](const std::string& v, std::string* r) { return ParseString(v, target, r); },
+            required);
+    }
+
+    void AddPattern(const char* key, std::string* target, bool required = false)
+    {
+        Add(
+            key, [target](const std::string& v, std::string* r) { return ParsePattern(v, target, r); },
+            required);
+    }
+
+    void AddFontName(const char* key, std::string* target)
+    {
+        Add(key, [target](const std::string& v, std::string* r) { return ParseFontName(v, target, r); });
+    }
+
+    void AddInt(const char* key, long minimum, long maximum, int* target)
+    {
+        Add(key, [minimum, maximum, target](const std::string& v, std::string* r)
+            { return ParseInt(v, minimum, maximum, target, r); });
+    }
+
+    void AddRgb(const char* key, Rgb* target, bool required = false)
+    {
+        Add(
+            key, [target](const std::string& v, std::string* r) { return ParseRgb(v, target, r); }, required);
+    }
+
+    void AddColour(const char* key, DefinedColour* target)
+    {
+        Add(key, [target](const std::string& v, std::string* r) { return ParseColour(v, target, r); });
     }
 
     SyntaxDefinition* m_definition;

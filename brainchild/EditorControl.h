@@ -37,63 +37,45 @@ class EditorControl
         Text,   // characters, from a click in the text
         Margin, // whole lines, from a click in the selection margin
     };
+    static const UINT_PTR kIndexTimer = 1; // while the index grows: scroll bars follow
+    static const UINT_PTR kDragTimer = 2;  // while a drag leaves the window: the view follows
 
-    // The host's messages.
+    // The host's messages, the control's birth and its notifications (EditorControl.cpp).
     LRESULT OnLoadFile(bool reload, const char* path);
+    void KeepPlaceAfterReload();
+    void StartAtTextStart();
     LRESULT OnGotoLine(WPARAM line);
     LRESULT OnGetFileInfo(void* info);
     LRESULT OnGetLineCount();
     LRESULT OnExecute(int command);
+    LRESULT OnSetReadOnly(bool readOnly);
+    LRESULT OnPrivateMessage(UINT message, WPARAM wParam, LPARAM lParam);
+    void Rebind();
+    // The definition's delimiters as a table of 256 flags.
+    void DelimiterTable(bool (&delimiters)[256]) const;
+    bool ShowGotoDialog();
+    bool ShowProperties();
+    bool ShowAbout();
+    void AfterChange(TextPosition oldAnchor, TextPosition oldCaret);
+    void NotifyCaretPosition(bool always);
+    void NotifyStatus(bool always);
 
-    // Window messages.
-    void OnPaint();
-    void OnPrintClient(HDC dc);
-    void OnSize();
-    void OnVScroll(int request);
-    void OnHScroll(int request);
-    void OnMouseWheel(int delta, bool horizontal);
-    bool OnKeyDown(WPARAM key);
-    void OnSetFocus();
-    void OnKillFocus();
-    void OnButtonDown(int x, int y, bool shift);
-    void OnDoubleClick(int x, int y);
-    void OnMouseMove(int x, int y);
-    void OnButtonUp();
-    void OnTimer(UINT_PTR timer);
-    bool OnSetCursor();
-
-    // Commands: the caret, scrolling and marking.
+    // The commands of the key map and EDM_EXECUTE: the caret, marking, copying and
+    // bookmarks (EditorControlCommands.cpp).
     void RegisterCommands();
+    void RegisterCaretCommands();
+    void RegisterMarkCommands();
+    void RegisterBookmarkCommands();
+    void RegisterToolCommands();
     void RegisterCaretCommand(int command, int extendCommand, TextPosition (EditorControl::*target)());
     bool MoveCaret(TextPosition to, bool extend, bool keepColumn = false);
     bool Select(TextPosition anchor, TextPosition caret);
     bool PageMove(bool down, bool extend);
-    bool ScrollLines(int64_t lines);
-    bool ScrollColumns(int64_t columns);
     bool MatchBracket(bool select);
     bool CopySelection(bool append, bool lineWithoutSelection);
+    bool ToggleBookmark();
+    bool ClearBookmarks();
     bool GotoBookmark(bool found, uint64_t line);
-
-    // Find, Go To and the information dialogs.
-    bool ShowFindDialog();
-    bool FindAgain(bool forward);
-    bool FindWordAtCaret(bool forward);
-    // quiet: no message when nothing is found or the search wrapped (benchmarks).
-    bool RunSearch(bool forward, bool quiet = false);
-    bool ShowGotoDialog();
-    bool ShowProperties();
-    bool ShowAbout();
-    // Printing: the page margins, the printer's dialog, the pages.
-    bool ShowPageSetup();
-    bool Print();
-    uint64_t RenderPage(HDC dc, const RECT& printable, bool selectionOnly, int64_t page);
-    // Ctrl+click: hands the link under the place to the program; false when none.
-    bool FollowLinkAt(TextPosition position);
-    // The link under the mouse at client point (x, y); false when none.
-    bool LinkAtPoint(int x, int y, std::string* link);
-    // Shows the target of the link under the mouse in a tooltip, or hides it.
-    void UpdateLinkTip(int x, int y);
-    void HideLinkTip();
     TextPosition CaretLeftTarget();
     TextPosition CaretRightTarget();
     TextPosition CaretUpTarget();
@@ -105,27 +87,74 @@ class EditorControl
     TextPosition TextStartTarget();
     TextPosition TextEndTarget();
 
-    // The view.
-    void Rebind();
-    void ResolvePalette();
+    // Keys, the mouse, the focus and the caret (EditorControlInput.cpp).
+    bool OnKeyDown(WPARAM key);
+    void OnSetFocus();
+    void OnKillFocus();
+    void PlaceCaret();
+    void OnButtonDown(int x, int y, bool shift, bool ctrl);
+    void OnDoubleClick(int x, int y);
+    void OnMouseMove(int x, int y);
+    void OnButtonUp();
+    void OnCaptureChanged(HWND capture);
+    void OnDragTimer();
+    bool OnSetCursor();
+    TextPosition HitTest(int x, int y, bool* inMargin);
+    // Selects whole lines from the drag's first line to line.
+    void SelectLinesTo(uint64_t line);
+    TextPosition AfterLine(uint64_t line);
+
+    // The view's place in the text and the scroll bars (EditorControlScrolling.cpp).
+    void OnSize();
+    void OnScroll(int bar, int request);
+    void OnMouseWheel(int delta, bool horizontal);
+    void OnIndexTimer();
+    bool ScrollLines(int64_t lines);
+    bool ScrollColumns(int64_t columns);
     void ScrollTo(uint64_t topLine, uint64_t firstColumn);
     void EnsureCaretVisible();
     void UpdateScrollBars();
+    // How a scroll bar (SB_VERT: lines, SB_HORZ: columns) maps the text to 32 bits.
+    ScrollMapping BarMapping(int bar) const;
     void SetScrollBar(int bar, const ScrollBarSetting& setting, ScrollBarSetting* shown);
-    void PlaceCaret();
-    void AfterChange(TextPosition oldAnchor, TextPosition oldCaret);
     uint64_t LineCount() const;
     uint64_t VisibleRows() const;
     uint64_t VisibleColumns() const;
     uint64_t MaxTopLine() const;
     uint64_t MaxFirstColumn() const;
-    TextPosition HitTest(int x, int y, bool* inMargin);
-    TextPosition AfterLine(uint64_t line);
+
+    // Painting (EditorControlPainting.cpp).
+    void OnPaint();
+    void OnPrintClient(HDC dc);
+    void ResolvePalette();
     PaintRequest MakePaintRequest();
 
-    // Notifications to the parent.
-    void NotifyCaretPosition(bool always);
-    void NotifyStatus(bool always);
+    // Find (EditorControlSearch.cpp).
+    bool ShowFindDialog();
+    bool FindAgain(bool forward);
+    bool FindWordAtCaret(bool forward);
+    // quiet: no message when nothing is found or the search wrapped (benchmarks).
+    bool RunSearch(bool forward, bool quiet = false);
+    // Up to 1024 bytes of the text between start and end, on start's line.
+    std::string TextOnLine(TextPosition start, TextPosition end);
+
+    // Links in the text: the tooltip and Ctrl+click (EditorControlLinks.cpp).
+    // Ctrl+click: hands the link under the place to the program; false when none.
+    bool FollowLinkAt(TextPosition position);
+    // The link under the mouse at client point (x, y); false when none.
+    bool LinkAtPoint(int x, int y, std::string* link);
+    // Shows the target of the link under the mouse in a tooltip, or hides it.
+    void UpdateLinkTip(int x, int y);
+    void HideLinkTip();
+    bool CreateLinkTip();
+
+    // Printing: the page margins, the printer's dialog, the pages (EditorControlPrinting.cpp).
+    bool ShowPageSetup();
+    bool Print();
+    // The area of the paper inside the page margins, in the device's coordinates.
+    RECT PrintableArea(HDC dc) const;
+    bool PrintPages(HDC dc, const RECT& printable, bool selectionOnly);
+    uint64_t RenderPage(HDC dc, const RECT& printable, bool selectionOnly, int64_t page);
 
     HWND m_window;
     HMODULE m_module;
@@ -140,8 +169,8 @@ class EditorControl
     DefinitionLibrary m_library;
     Bookmarks m_bookmarks;
     FindState m_find;
-    HWND m_linkTip = nullptr;   // a tracking tooltip, made when first needed
-    std::string m_linkTipText;  // the link it shows; empty while hidden
+    HWND m_linkTip = nullptr;                  // a tracking tooltip, made when first needed
+    std::string m_linkTipText;                 // the link it shows; empty while hidden
     RECT m_pageMargins = {750, 750, 750, 750}; // thousandths of an inch
     std::string m_path;
     HICON m_icon = nullptr;
@@ -151,16 +180,16 @@ class EditorControl
     uint64_t m_topLine = 0;
     uint64_t m_firstColumn = 0;
     TextPosition m_caret;
-    TextPosition m_anchor;          // the selection runs between anchor and caret
-    uint64_t m_desiredColumn = 0;   // where Up and Down aim, kept across short lines
+    TextPosition m_anchor;        // the selection runs between anchor and caret
+    uint64_t m_desiredColumn = 0; // where Up and Down aim, kept across short lines
     bool m_hasCaret = false;
-    bool m_scrollBarsSet = false;   // both bars have been set once
+    bool m_scrollBarsSet = false; // both bars have been set once
     ScrollBarSetting m_verticalBar = {0, 0, 0};
     ScrollBarSetting m_horizontalBar = {0, 0, 0};
     int m_wheelRemainder = 0;
     int m_horizontalWheelRemainder = 0;
     Drag m_drag = Drag::None;
-    uint64_t m_dragLine = 0;        // the line a margin drag started on
+    uint64_t m_dragLine = 0; // the line a margin drag started on
     POINT m_lastMouse = {0, 0};
     uint64_t m_knownGeneration = 0; // the document's progress the view has shown
     uint64_t m_knownCount = 1;      // the line count the view last showed

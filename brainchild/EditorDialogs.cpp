@@ -2,6 +2,7 @@
 #include "brainchild/BrainchildResources.h"
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 
 namespace
 {
@@ -15,16 +16,6 @@ std::string ItemText(HWND dialog, int id)
     text.resize(std::strlen(text.c_str()));
     return text;
 }
-
-template <typename Dialog> Dialog* Bound(HWND dialog, UINT message, LPARAM lParam)
-{
-    if (message == WM_INITDIALOG)
-    {
-        ::SetWindowLongPtrA(dialog, DWLP_USER, lParam);
-        return reinterpret_cast<Dialog*>(lParam);
-    }
-    return reinterpret_cast<Dialog*>(::GetWindowLongPtrA(dialog, DWLP_USER));
-}
 } // namespace
 
 void FindState::Remember(const std::string& text)
@@ -35,101 +26,26 @@ void FindState::Remember(const std::string& text)
         history.resize(kHistory);
 }
 
-bool FindDialog::Show(HWND owner, HMODULE module, FindState* state)
+bool ModalDialog::Run(HWND owner, HMODULE module, int templateId)
 {
-    FindDialog dialog(state);
-    return ::DialogBoxParamA(module, MAKEINTRESOURCEA(IDD_BC_FIND), owner, Procedure,
-                             reinterpret_cast<LPARAM>(&dialog)) == IDOK;
+    return ::DialogBoxParamA(module, MAKEINTRESOURCEA(templateId), owner, Procedure,
+                             reinterpret_cast<LPARAM>(this)) == IDOK;
 }
 
-INT_PTR CALLBACK FindDialog::Procedure(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
+INT_PTR CALLBACK ModalDialog::Procedure(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
 {
     try
     {
-        FindDialog* self = Bound<FindDialog>(dialog, message, lParam);
+        if (message == WM_INITDIALOG)
+            ::SetWindowLongPtrA(dialog, DWLP_USER, lParam);
+        // Messages before WM_INITDIALOG (WM_SETFONT) find no object yet.
+        ModalDialog* self = reinterpret_cast<ModalDialog*>(::GetWindowLongPtrA(dialog, DWLP_USER));
         if (self == nullptr)
             return FALSE;
         switch (message)
         {
         case WM_INITDIALOG:
-            self->OnInit(dialog);
-            return TRUE;
-        case WM_COMMAND:
-            if (LOWORD(wParam) == IDOK)
-            {
-                if (self->OnFindNext(dialog))
-                    ::EndDialog(dialog, IDOK);
-                return TRUE;
-            }
-            if (LOWORD(wParam) == IDCANCEL)
-            {
-                ::EndDialog(dialog, IDCANCEL);
-                return TRUE;
-            }
-            return FALSE;
-        default:
-            return FALSE;
-        }
-    }
-    catch (...)
-    {
-        ::EndDialog(dialog, IDCANCEL);
-        return TRUE;
-    }
-}
-
-void FindDialog::OnInit(HWND dialog)
-{
-    HWND what = ::GetDlgItem(dialog, IDC_BC_FINDWHAT);
-    for (const std::string& text : m_state->history)
-        ::SendMessageA(what, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text.c_str()));
-    ::SetWindowTextA(what, m_state->pattern.c_str());
-    ::SendMessageA(what, CB_LIMITTEXT, 1024, 0);
-    ::CheckDlgButton(dialog, IDC_BC_MATCHCASE, m_state->options.matchCase ? BST_CHECKED : BST_UNCHECKED);
-    ::CheckDlgButton(dialog, IDC_BC_WHOLEWORD, m_state->options.wholeWord ? BST_CHECKED : BST_UNCHECKED);
-    ::CheckRadioButton(dialog, IDC_BC_UP, IDC_BC_DOWN, m_state->options.forward ? IDC_BC_DOWN : IDC_BC_UP);
-    ::SetFocus(what);
-}
-
-bool FindDialog::OnFindNext(HWND dialog)
-{
-    const std::string text = ItemText(dialog, IDC_BC_FINDWHAT);
-    // A line of the text never holds a line break, so a pattern with one never matches.
-    if (text.empty() || text.find_first_of("\r\n") != std::string::npos)
-    {
-        ::MessageBeep(MB_ICONWARNING);
-        return false;
-    }
-    m_state->pattern = text;
-    m_state->options.matchCase = ::IsDlgButtonChecked(dialog, IDC_BC_MATCHCASE) == BST_CHECKED;
-    m_state->options.wholeWord = ::IsDlgButtonChecked(dialog, IDC_BC_WHOLEWORD) == BST_CHECKED;
-    m_state->options.forward = ::IsDlgButtonChecked(dialog, IDC_BC_UP) != BST_CHECKED;
-    m_state->Remember(text);
-    return true;
-}
-
-bool GotoDialog::Show(HWND owner, HMODULE module, uint64_t current, uint64_t count, uint64_t* line)
-{
-    GotoDialog dialog(current, count);
-    if (::DialogBoxParamA(module, MAKEINTRESOURCEA(IDD_BC_GOTO), owner, Procedure,
-                          reinterpret_cast<LPARAM>(&dialog)) != IDOK)
-        return false;
-    *line = dialog.m_line;
-    return true;
-}
-
-INT_PTR CALLBACK GotoDialog::Procedure(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
-{
-    try
-    {
-        GotoDialog* self = Bound<GotoDialog>(dialog, message, lParam);
-        if (self == nullptr)
-            return FALSE;
-        switch (message)
-        {
-        case WM_INITDIALOG:
-            self->OnInit(dialog);
-            return FALSE; // the focus was set on the line's box
+            return self->OnInit(dialog) ? TRUE : FALSE;
         case WM_COMMAND:
             if (LOWORD(wParam) == IDOK)
             {
@@ -154,7 +70,53 @@ INT_PTR CALLBACK GotoDialog::Procedure(HWND dialog, UINT message, WPARAM wParam,
     }
 }
 
-void GotoDialog::OnInit(HWND dialog)
+bool FindDialog::Show(HWND owner, HMODULE module, FindState* state)
+{
+    FindDialog dialog(state);
+    return dialog.Run(owner, module, IDD_BC_FIND);
+}
+
+bool FindDialog::OnInit(HWND dialog)
+{
+    HWND what = ::GetDlgItem(dialog, IDC_BC_FINDWHAT);
+    for (const std::string& text : m_state->history)
+        ::SendMessageA(what, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text.c_str()));
+    ::SetWindowTextA(what, m_state->pattern.c_str());
+    ::SendMessageA(what, CB_LIMITTEXT, 1024, 0);
+    ::CheckDlgButton(dialog, IDC_BC_MATCHCASE, m_state->options.matchCase ? BST_CHECKED : BST_UNCHECKED);
+    ::CheckDlgButton(dialog, IDC_BC_WHOLEWORD, m_state->options.wholeWord ? BST_CHECKED : BST_UNCHECKED);
+    ::CheckRadioButton(dialog, IDC_BC_UP, IDC_BC_DOWN, m_state->options.forward ? IDC_BC_DOWN : IDC_BC_UP);
+    ::SetFocus(what);
+    return true;
+}
+
+bool FindDialog::OnOk(HWND dialog)
+{
+    const std::string text = ItemText(dialog, IDC_BC_FINDWHAT);
+    // A line of the text never holds a line break, so a pattern with one never matches.
+    if (text.empty() || text.find_first_of("\r\n") != std::string::npos)
+    {
+        ::MessageBeep(MB_ICONWARNING);
+        return false;
+    }
+    m_state->pattern = text;
+    m_state->options.matchCase = ::IsDlgButtonChecked(dialog, IDC_BC_MATCHCASE) == BST_CHECKED;
+    m_state->options.wholeWord = ::IsDlgButtonChecked(dialog, IDC_BC_WHOLEWORD) == BST_CHECKED;
+    m_state->options.forward = ::IsDlgButtonChecked(dialog, IDC_BC_UP) != BST_CHECKED;
+    m_state->Remember(text);
+    return true;
+}
+
+bool GotoDialog::Show(HWND owner, HMODULE module, uint64_t current, uint64_t count, uint64_t* line)
+{
+    GotoDialog dialog(current, count);
+    if (!dialog.Run(owner, module, IDD_BC_GOTO))
+        return false;
+    *line = dialog.m_line;
+    return true;
+}
+
+bool GotoDialog::OnInit(HWND dialog)
 {
     char text[128];
     std::snprintf(text, sizeof(text), "Line number (1 - %llu):", static_cast<unsigned long long>(m_count));
@@ -168,6 +130,7 @@ void GotoDialog::OnInit(HWND dialog)
     ::SendMessageA(edit, EM_LIMITTEXT, 20, 0);
     ::SendMessageA(edit, EM_SETSEL, 0, -1);
     ::SetFocus(edit);
+    return false; // the focus is on the line's box
 }
 
 bool GotoDialog::OnOk(HWND dialog)
@@ -191,27 +154,15 @@ bool GotoDialog::OnOk(HWND dialog)
 
 void InfoDialog::Show(HWND owner, HMODULE module, const std::string& title, const std::string& text)
 {
-    std::pair<const std::string*, const std::string*> texts(&title, &text);
-    ::DialogBoxParamA(module, MAKEINTRESOURCEA(IDD_BC_INFO), owner, Procedure,
-                      reinterpret_cast<LPARAM>(&texts));
+    InfoDialog dialog(title, text);
+    dialog.Run(owner, module, IDD_BC_INFO);
 }
 
-INT_PTR CALLBACK InfoDialog::Procedure(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
+bool InfoDialog::OnInit(HWND dialog)
 {
-    if (message == WM_INITDIALOG)
-    {
-        const auto* texts =
-            reinterpret_cast<const std::pair<const std::string*, const std::string*>*>(lParam);
-        ::SetWindowTextA(dialog, texts->first->c_str());
-        ::SetDlgItemTextA(dialog, IDC_BC_INFOTEXT, texts->second->c_str());
-        return TRUE;
-    }
-    if (message == WM_COMMAND && (LOWORD(wParam) == IDOK || LOWORD(wParam) == IDCANCEL))
-    {
-        ::EndDialog(dialog, IDOK);
-        return TRUE;
-    }
-    return FALSE;
+    ::SetWindowTextA(dialog, m_title.c_str());
+    ::SetDlgItemTextA(dialog, IDC_BC_INFOTEXT, m_text.c_str());
+    return true;
 }
 
 bool ParseLineNumber(const char* text, uint64_t* number)

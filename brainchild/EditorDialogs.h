@@ -19,7 +19,30 @@ struct FindState
     void Remember(const std::string& text);
 };
 
-class FindDialog
+// One modal dialog of the library's templates: bound to its object at
+// WM_INITDIALOG, ended with IDOK when OnOk accepts what the user entered or with
+// IDCANCEL, and no exception escapes its dialog procedure.
+class ModalDialog
+{
+  protected:
+    ModalDialog() = default;
+    ~ModalDialog() = default;
+    ModalDialog(const ModalDialog&) = delete;
+    ModalDialog& operator=(const ModalDialog&) = delete;
+
+    // True when the dialog ended with IDOK.
+    bool Run(HWND owner, HMODULE module, int templateId);
+    // Fills the dialog; true lets the system put the focus on the first control,
+    // false when OnInit has set it.
+    virtual bool OnInit(HWND dialog) = 0;
+    // True ends the dialog with IDOK; false keeps it open (the user was told why).
+    virtual bool OnOk(HWND dialog) = 0;
+
+  private:
+    static INT_PTR CALLBACK Procedure(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
+};
+
+class FindDialog : private ModalDialog
 {
   public:
     // True when the user pressed Find Next with a text; state then holds the search.
@@ -27,13 +50,12 @@ class FindDialog
 
   private:
     explicit FindDialog(FindState* state) : m_state(state) {}
-    static INT_PTR CALLBACK Procedure(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
-    void OnInit(HWND dialog);
-    bool OnFindNext(HWND dialog);
+    bool OnInit(HWND dialog) override;
+    bool OnOk(HWND dialog) override; // Find Next
     FindState* m_state;
 };
 
-class GotoDialog
+class GotoDialog : private ModalDialog
 {
   public:
     // True with *line (from 1, at most count) when the user chose a line.
@@ -41,21 +63,25 @@ class GotoDialog
 
   private:
     GotoDialog(uint64_t current, uint64_t count) : m_current(current), m_count(count) {}
-    static INT_PTR CALLBACK Procedure(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
-    void OnInit(HWND dialog);
-    bool OnOk(HWND dialog);
+    bool OnInit(HWND dialog) override;
+    bool OnOk(HWND dialog) override;
     uint64_t m_current;
     uint64_t m_count;
     uint64_t m_line = 0;
 };
 
-class InfoDialog
+// A title and a text with an OK button: About and Properties.
+class InfoDialog : private ModalDialog
 {
   public:
     static void Show(HWND owner, HMODULE module, const std::string& title, const std::string& text);
 
   private:
-    static INT_PTR CALLBACK Procedure(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
+    InfoDialog(const std::string& title, const std::string& text) : m_title(title), m_text(text) {}
+    bool OnInit(HWND dialog) override;
+    bool OnOk(HWND) override { return true; }
+    const std::string& m_title;
+    const std::string& m_text;
 };
 
 // Parses a line number as typed: digits only, surrounding spaces allowed; false

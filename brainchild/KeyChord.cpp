@@ -10,9 +10,9 @@ struct NamedKey
 
 // Virtual-key codes of the named keys (the same numbers as the system's VK_ names).
 const NamedKey kNamedKeys[] = {
-    {"Backspace", 0x08}, {"Tab", 0x09},      {"Return", 0x0D},   {"Escape", 0x1B},   {"Space", 0x20},
-    {"PageUp", 0x21},    {"PageDown", 0x22}, {"End", 0x23},      {"Home", 0x24},     {"Left", 0x25},
-    {"Up", 0x26},        {"Right", 0x27},    {"Down", 0x28},     {"Insert", 0x2D},   {"Delete", 0x2E},
+    {"Backspace", 0x08}, {"Tab", 0x09},      {"Return", 0x0D}, {"Escape", 0x1B}, {"Space", 0x20},
+    {"PageUp", 0x21},    {"PageDown", 0x22}, {"End", 0x23},    {"Home", 0x24},   {"Left", 0x25},
+    {"Up", 0x26},        {"Right", 0x27},    {"Down", 0x28},   {"Insert", 0x2D}, {"Delete", 0x2E},
 };
 
 const uint16_t kF1 = 0x70;

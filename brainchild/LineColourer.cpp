@@ -53,7 +53,8 @@ LineColourer::LineColourer(const SyntaxDefinition& definition)
     for (int byte = 0; byte < 256; ++byte)
     {
         unsigned char c = static_cast<unsigned char>(byte);
-        m_fold[byte] = definition.ignoreCase && c >= 'A' && c <= 'Z' ? static_cast<unsigned char>(c - 'A' + 'a') : c;
+        m_fold[byte] =
+            definition.ignoreCase && c >= 'A' && c <= 'Z' ? static_cast<unsigned char>(c - 'A' + 'a') : c;
         // Tabs and the other control bytes end words whatever the definition lists.
         m_delimiter[byte] = c < 32 || c == 127;
     }
@@ -102,7 +103,8 @@ LineColourer::LineColourer(const SyntaxDefinition& definition)
         style.background = rule.background;
         m_keywords.emplace(folded, static_cast<uint16_t>(m_styles.size() - 2 - m_blocks.size()));
         m_styles.push_back(style);
-        m_shortestKeyword = m_shortestKeyword == 0 ? folded.size() : std::min(m_shortestKeyword, folded.size());
+        m_shortestKeyword =
+            m_shortestKeyword == 0 ? folded.size() : std::min(m_shortestKeyword, folded.size());
         m_longestKeyword = std::max(m_longestKeyword, folded.size());
     }
 }
@@ -144,8 +146,8 @@ void LineColourer::FinishWord(uint64_t end, ColourState& state, std::vector<Colo
     state.candidate = false;
 }
 
-size_t LineColourer::Colour(const char* text, size_t length, uint64_t offset, bool lineEnds, ColourState& state,
-                            std::vector<ColourSpan>& spans) const
+size_t LineColourer::Colour(const char* text, size_t length, uint64_t offset, bool lineEnds,
+                            ColourState& state, std::vector<ColourSpan>& spans) const
 {
     if (!m_enabled)
         return length;
@@ -167,7 +169,8 @@ size_t LineColourer::Colour(const char* text, size_t length, uint64_t offset, bo
             size_t j = i;
             const size_t last = length >= size ? length - size + 1 : 0; // end texts that fit
             const size_t stop = std::min(safeEnd, last);
-            while (j < stop && (Fold(static_cast<unsigned char>(text[j])) != first || !MatchesAt(text, j, block.end)))
+            while (j < stop &&
+                   (Fold(static_cast<unsigned char>(text[j])) != first || !MatchesAt(text, j, block.end)))
                 ++j;
             if (j >= stop)
             {

@@ -36,6 +36,16 @@ struct ColourSpan
     }
 };
 
+// The style of byte among spans in line order (0 where no span covers it), for a
+// walk over the bytes of a row from left to right: *span is where the walk stands
+// and moves on with it.
+inline uint16_t StyleAtByte(const std::vector<ColourSpan>& spans, uint64_t byte, size_t* span)
+{
+    while (*span < spans.size() && spans[*span].end <= byte)
+        ++*span;
+    return *span < spans.size() && spans[*span].start <= byte ? spans[*span].style : 0;
+}
+
 // How a style looks; a default colour is the control's own (text or background).
 struct ColourStyle
 {
@@ -70,7 +80,10 @@ class LineColourer
     size_t StyleCount() const { return m_styles.size(); }
     const ColourStyle& Style(uint16_t style) const { return m_styles[style]; }
     uint16_t BlockStyle(size_t block) const { return static_cast<uint16_t>(2 + block); }
-    uint16_t KeywordStyle(size_t keyword) const { return static_cast<uint16_t>(2 + m_blocks.size() + keyword); }
+    uint16_t KeywordStyle(size_t keyword) const
+    {
+        return static_cast<uint16_t>(2 + m_blocks.size() + keyword);
+    }
     // The longest text a rule looks at: a piece that does not end the line must
     // reach this far beyond the last position it is to decide.
     size_t Lookahead() const { return m_lookahead; }

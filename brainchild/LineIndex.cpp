@@ -82,8 +82,9 @@ void LineIndex::LineStarts(uint64_t first, size_t count, uint64_t* starts) const
 uint64_t LineIndex::LineAtOffset(uint64_t offset) const
 {
     // The last block that starts at or before offset, then a walk through it.
-    auto after = std::upper_bound(m_blocks.begin(), m_blocks.end(), offset,
-                                  [](uint64_t value, const Block& block) { return value < block.firstStart; });
+    auto after =
+        std::upper_bound(m_blocks.begin(), m_blocks.end(), offset,
+                         [](uint64_t value, const Block& block) { return value < block.firstStart; });
     if (after == m_blocks.begin())
         return 0;
     const size_t block = static_cast<size_t>(after - m_blocks.begin()) - 1;

@@ -33,8 +33,8 @@ size_t ByteAtColumn(const char* text, size_t length, uint64_t startColumn, uint6
     return length;
 }
 
-size_t LayoutCells(const char* text, size_t length, uint64_t startColumn, uint64_t firstColumn, size_t columnCount,
-                   unsigned tabSize, char controlGlyph, char* cells, uint32_t* byteOfCell)
+size_t LayoutCells(const char* text, size_t length, uint64_t startColumn, uint64_t firstColumn,
+                   size_t columnCount, unsigned tabSize, char controlGlyph, char* cells, uint32_t* byteOfCell)
 {
     const uint64_t endColumn = firstColumn + columnCount;
     uint64_t column = startColumn;
@@ -43,7 +43,9 @@ size_t LayoutCells(const char* text, size_t length, uint64_t startColumn, uint64
     {
         const unsigned char byte = static_cast<unsigned char>(text[i]);
         const uint64_t next = Advance(column, byte, tabSize);
-        const char shown = byte == '\t' ? ' ' : (byte < 32 || byte == 127) ? controlGlyph : static_cast<char>(byte);
+        const char shown = byte == '\t'                 ? ' '
+                           : (byte < 32 || byte == 127) ? controlGlyph
+                                                        : static_cast<char>(byte);
         for (uint64_t c = column; c < next && c < endColumn; ++c)
         {
             if (c < firstColumn)
@@ -62,7 +64,8 @@ std::string VisibleColumns(const char* text, size_t length, uint64_t firstColumn
                            char controlGlyph, unsigned tabSize)
 {
     std::vector<char> cells(columnCount + 1);
-    size_t filled = LayoutCells(text, length, 0, firstColumn, columnCount, tabSize, controlGlyph, cells.data(), nullptr);
+    size_t filled =
+        LayoutCells(text, length, 0, firstColumn, columnCount, tabSize, controlGlyph, cells.data(), nullptr);
     return std::string(cells.data(), filled);
 }
 } // namespace LineLayout

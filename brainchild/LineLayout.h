@@ -35,8 +35,9 @@ size_t ByteAtColumn(const char* text, size_t length, uint64_t startColumn, uint6
 // spaces, a control byte shows as controlGlyph) and, in byteOfCell when given, the
 // index of the byte it shows. Returns the number of cells filled, fewer when the
 // text ends earlier.
-size_t LayoutCells(const char* text, size_t length, uint64_t startColumn, uint64_t firstColumn, size_t columnCount,
-                   unsigned tabSize, char controlGlyph, char* cells, uint32_t* byteOfCell);
+size_t LayoutCells(const char* text, size_t length, uint64_t startColumn, uint64_t firstColumn,
+                   size_t columnCount, unsigned tabSize, char controlGlyph, char* cells,
+                   uint32_t* byteOfCell);
 
 // The text of the columns [firstColumn, firstColumn + columnCount) of a line.
 std::string VisibleColumns(const char* text, size_t length, uint64_t firstColumn, size_t columnCount,

@@ -20,8 +20,8 @@ struct ColumnCheckpoint
 
 struct LongLine
 {
-    uint64_t line;                         // 0-based
-    std::vector<ColumnCheckpoint> marks;   // at offsets kCheckpointSpacing, 2 * kCheckpointSpacing, ...
+    uint64_t line;                       // 0-based
+    std::vector<ColumnCheckpoint> marks; // at offsets kCheckpointSpacing, 2 * kCheckpointSpacing, ...
 };
 
 class LineScanner
@@ -48,12 +48,12 @@ class LineScanner
 
     LineIndex& m_index;
     uint64_t m_tabSize;
-    uint64_t m_position = 0;     // bytes scanned
-    uint64_t m_lineStart = 0;    // of the line being read
+    uint64_t m_position = 0;  // bytes scanned
+    uint64_t m_lineStart = 0; // of the line being read
     uint64_t m_lineNumber = 0;
-    uint64_t m_column = 0;       // the column at m_eventEnd
-    uint64_t m_eventEnd = 0;     // just after the last tab or line end
-    uint64_t m_nextMark;         // absolute offset of the next checkpoint of this line
+    uint64_t m_column = 0;   // the column at m_eventEnd
+    uint64_t m_eventEnd = 0; // just after the last tab or line end
+    uint64_t m_nextMark;     // absolute offset of the next checkpoint of this line
     uint64_t m_widest = 0;
     bool m_lastWasCr = false;
     std::vector<LongLine> m_longLines;

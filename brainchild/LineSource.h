@@ -22,6 +22,14 @@ struct TextPosition
     }
 };
 
+// The earlier and the later of two places: a selection's start and end, whichever
+// way the user made it.
+inline void Order(TextPosition a, TextPosition b, TextPosition* start, TextPosition* end)
+{
+    *start = b < a ? b : a;
+    *end = b < a ? a : b;
+}
+
 class LineSource
 {
   public:

@@ -63,44 +63,27 @@ void PageRenderer::RenderLine(HDC dc, int top, uint64_t line)
         return;
     // At most one byte a column from the line's start is needed to fill the row.
     const size_t want = static_cast<size_t>(std::min<uint64_t>(to - from, columns + 1));
-    m_bytes.resize(want);
-    const size_t got = m_source.ReadLine(line, from, want, m_bytes.data());
-    m_cells.resize(columns + 1);
-    m_byteOfCell.resize(columns + 1);
-    const size_t cells = LineLayout::LayoutCells(m_bytes.data(), got, 0, 0, columns, m_tabSize, '?',
-                                                 m_cells.data(), m_byteOfCell.data());
-    m_spans.clear();
-    if (m_colouring != nullptr && m_print.syntaxColoring && got > 0)
-        m_colouring->Colour(line, from, from + got, m_spans);
+    m_row.Lay(m_source, m_print.syntaxColoring ? m_colouring : nullptr, line, from, want, 0, 0, columns,
+              m_tabSize, '?');
+    const size_t cells = m_row.count;
 
     size_t span = 0;
     size_t runStart = 0;
     uint16_t runStyle = 0;
     for (size_t cell = 0; cell <= cells; ++cell)
     {
-        uint16_t style = 0;
-        if (cell < cells)
-        {
-            const uint64_t byte = from + m_byteOfCell[cell];
-            while (span < m_spans.size() && m_spans[span].end <= byte)
-                ++span;
-            if (span < m_spans.size() && m_spans[span].start <= byte)
-                style = m_spans[span].style;
-        }
+        const uint16_t style = cell < cells ? m_row.StyleOf(cell, &span) : 0;
         if (cell > 0 && (cell == cells || style != runStyle))
         {
-            const COLORREF text =
-                runStyle < m_palette.styleText.size() ? m_palette.styleText[runStyle] : m_palette.text;
-            const COLORREF back = runStyle < m_palette.styleBackground.size()
-                                      ? m_palette.styleBackground[runStyle]
-                                      : m_palette.background;
+            const COLORREF text = m_palette.TextOf(runStyle);
+            const COLORREF back = m_palette.BackgroundOf(runStyle);
             ::SetTextColor(dc, text);
             // Paper stays white; only a style with a background of its own (a keyword) fills behind its text.
             ::SetBkColor(dc, back);
             ::SetBkMode(dc, back != m_palette.background ? OPAQUE : TRANSPARENT);
             const int x = m_printable.left + static_cast<int>(runStart) * m_charWidth;
             std::vector<INT> advances(cell - runStart, m_charWidth);
-            ::ExtTextOutA(dc, x, top, 0, nullptr, m_cells.data() + runStart,
+            ::ExtTextOutA(dc, x, top, 0, nullptr, m_row.cells.data() + runStart,
                           static_cast<UINT>(cell - runStart), advances.data());
             runStart = cell;
         }

@@ -7,6 +7,7 @@
 #pragma once
 #include "brainchild/LineSource.h"
 #include "brainchild/RangeColouring.h"
+#include "brainchild/RowCells.h"
 #include "brainchild/SyntaxDefinition.h"
 #include "brainchild/TextPainter.h"
 #include <windows.h>
@@ -50,8 +51,5 @@ class PageRenderer
     int m_lineHeight = 1;
     int m_charWidth = 1;
     uint64_t m_linesPerPage = 1;
-    std::vector<char> m_bytes;
-    std::vector<char> m_cells;
-    std::vector<uint32_t> m_byteOfCell;
-    std::vector<ColourSpan> m_spans;
+    RowCells m_row;
 };

@@ -64,7 +64,8 @@ void RangeColouring::Colour(uint64_t line, uint64_t from, uint64_t to, std::vect
     }
 }
 
-void RangeColouring::Run(uint64_t line, uint64_t length, Checkpoint start, uint64_t to, std::vector<ColourSpan>& spans)
+void RangeColouring::Run(uint64_t line, uint64_t length, Checkpoint start, uint64_t to,
+                         std::vector<ColourSpan>& spans)
 {
     const size_t piece = static_cast<size_t>(kSpacing) + m_colourer.Lookahead();
     m_buffer.resize(piece);
@@ -106,7 +107,8 @@ RangeColouring::Checkpoint RangeColouring::CheckpointBefore(uint64_t line, uint6
         if (got < piece)
             break; // the file shrank: colour from the last checkpoint
         m_scratch.clear();
-        const size_t consumed = m_colourer.Colour(m_buffer.data(), got, next.offset, false, next.state, m_scratch);
+        const size_t consumed =
+            m_colourer.Colour(m_buffer.data(), got, next.offset, false, next.state, m_scratch);
         if (consumed == 0)
             break;
         next.offset += consumed;
@@ -114,6 +116,7 @@ RangeColouring::Checkpoint RangeColouring::CheckpointBefore(uint64_t line, uint6
     }
     m_scratch.clear();
     auto after = std::upper_bound(checkpoints.begin(), checkpoints.end(), offset,
-                                  [](uint64_t value, const Checkpoint& checkpoint) { return value < checkpoint.offset; });
+                                  [](uint64_t value, const Checkpoint& checkpoint)
+                                  { return value < checkpoint.offset; });
     return *(after - 1);
 }

@@ -1,11 +1,10 @@
 // Colours the part of a line that a view shows. A short line is coloured whole; a
 // long one from the nearest colouring checkpoint before the part: the colouring
 // state is kept every kSpacing bytes of the last kCachedLines long lines asked
-// for (a screen of them and more), built sequentially as the view moves right. Catching up more than kCatchUpLimit
-// bytes at once (a jump to the end of a line of gigabytes) starts afresh that far
-// before the part, so that a single paint never reads more than that; only a
-// block or word longer than that distance could then be coloured differently
-// from reading the line from its start. Pure code.
+// for (a screen of them and more), built sequentially as the view moves right. Catching up more than
+// kCatchUpLimit bytes at once (a jump to the end of a line of gigabytes) starts afresh that far before the
+// part, so that a single paint never reads more than that; only a block or word longer than that distance
+// could then be coloured differently from reading the line from its start. Pure code.
 #pragma once
 #include "brainchild/LineColourer.h"
 #include "brainchild/LineSource.h"

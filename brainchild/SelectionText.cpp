@@ -21,7 +21,8 @@ bool SelectedText(LineSource& source, TextPosition start, TextPosition end, size
         }
         const size_t at = text->size();
         text->resize(at + static_cast<size_t>(take));
-        const size_t got = take > 0 ? source.ReadLine(line, from, static_cast<size_t>(take), &(*text)[at]) : 0;
+        const size_t got =
+            take > 0 ? source.ReadLine(line, from, static_cast<size_t>(take), &(*text)[at]) : 0;
         text->resize(at + got); // the file shrank under the view: what is left
         if (breakBytes > 0)
             text->append("\r\n");

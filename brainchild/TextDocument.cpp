@@ -27,16 +27,17 @@ class ExclusiveLock
     SRWLOCK* m_lock;
 };
 
-ColumnCheckpoint FindCheckpoint(const std::vector<LongLine>& longLines, uint64_t line, uint64_t value, bool byColumn)
+ColumnCheckpoint FindCheckpoint(const std::vector<LongLine>& longLines, uint64_t line, uint64_t value,
+                                bool byColumn)
 {
     auto found = std::lower_bound(longLines.begin(), longLines.end(), line,
                                   [](const LongLine& entry, uint64_t wanted) { return entry.line < wanted; });
     if (found == longLines.end() || found->line != line)
         return ColumnCheckpoint{0, 0};
     const std::vector<ColumnCheckpoint>& marks = found->marks;
-    auto after = std::upper_bound(marks.begin(), marks.end(), value, [byColumn](uint64_t v, const ColumnCheckpoint& mark) {
-        return v < (byColumn ? mark.column : mark.offset);
-    });
+    auto after = std::upper_bound(marks.begin(), marks.end(), value,
+                                  [byColumn](uint64_t v, const ColumnCheckpoint& mark)
+                                  { return v < (byColumn ? mark.column : mark.offset); });
     return after == marks.begin() ? ColumnCheckpoint{0, 0} : *(after - 1);
 }
 } // namespace
@@ -93,8 +94,9 @@ bool TextDocument::Open(const char* path, unsigned tabSize, bool holdIndexer)
     m_done = ::CreateEventA(nullptr, TRUE, FALSE, nullptr);
     m_resume = ::CreateEventA(nullptr, TRUE, holdIndexer ? FALSE : TRUE, nullptr);
     m_indexing.store(true, std::memory_order_release);
-    m_thread = m_done != nullptr && m_resume != nullptr ? ::CreateThread(nullptr, 0, IndexerEntry, this, 0, nullptr)
-                                                        : nullptr;
+    m_thread = m_done != nullptr && m_resume != nullptr
+                   ? ::CreateThread(nullptr, 0, IndexerEntry, this, 0, nullptr)
+                   : nullptr;
     if (m_thread == nullptr)
     {
         // No thread to be had: index on this thread, late rather than never.

@@ -28,49 +28,55 @@ unsigned char TextNavigator::ByteAt(uint64_t line, uint64_t offset)
     return static_cast<unsigned char>(byte);
 }
 
+template <typename Visit>
+uint64_t TextNavigator::ReadPieces(uint64_t line, uint64_t from, uint64_t to, Visit visit)
+{
+    char piece[kPiece];
+    uint64_t at = from;
+    while (at < to)
+    {
+        const size_t want = static_cast<size_t>(std::min<uint64_t>(kPiece, to - at));
+        const size_t got = m_source.ReadLine(line, at, want, piece);
+        if (got == 0 || !visit(piece, got, at))
+            break;
+        at += got;
+    }
+    return at;
+}
+
 uint64_t TextNavigator::ColumnOf(uint64_t line, uint64_t offset)
 {
     const ColumnCheckpoint mark = m_source.CheckpointByOffset(line, offset);
     uint64_t column = mark.column;
-    uint64_t at = mark.offset;
-    char piece[kPiece];
-    while (at < offset)
-    {
-        const size_t want = static_cast<size_t>(std::min<uint64_t>(kPiece, offset - at));
-        const size_t got = m_source.ReadLine(line, at, want, piece);
-        if (got == 0)
-            return column + (offset - at); // bytes the file no longer has: one column each
-        column = LineLayout::ColumnAfter(piece, got, column, m_tabSize);
-        at += got;
-    }
-    return column;
+    const uint64_t reached = ReadPieces(line, mark.offset, offset,
+                                        [&](const char* piece, size_t size, uint64_t)
+                                        {
+                                            column = LineLayout::ColumnAfter(piece, size, column, m_tabSize);
+                                            return true;
+                                        });
+    // Bytes the file no longer has count one column each.
+    return column + (offset > reached ? offset - reached : 0);
 }
 
 uint64_t TextNavigator::OffsetAtColumn(uint64_t line, uint64_t column, uint64_t* byteColumn)
 {
     const uint64_t length = m_source.LineLength(line);
     const ColumnCheckpoint mark = m_source.CheckpointByColumn(line, column);
-    uint64_t at = mark.offset;
     uint64_t atColumn = mark.column;
-    char piece[kPiece];
-    while (at < length)
-    {
-        const size_t want = static_cast<size_t>(std::min<uint64_t>(kPiece, length - at));
-        const size_t got = m_source.ReadLine(line, at, want, piece);
-        if (got == 0)
-            break;
-        uint64_t found = 0;
-        const size_t index = LineLayout::ByteAtColumn(piece, got, atColumn, column, m_tabSize, &found);
-        if (index < got)
-        {
-            *byteColumn = found;
-            return at + index;
-        }
-        atColumn = found;
-        at += got;
-    }
+    uint64_t found = UINT64_MAX;
+    const uint64_t reached = ReadPieces(line, mark.offset, length,
+                                        [&](const char* piece, size_t size, uint64_t at)
+                                        {
+                                            uint64_t next = 0;
+                                            const size_t index = LineLayout::ByteAtColumn(
+                                                piece, size, atColumn, column, m_tabSize, &next);
+                                            atColumn = next;
+                                            if (index < size)
+                                                found = at + index;
+                                            return index >= size;
+                                        });
     *byteColumn = atColumn;
-    return std::min(at, length);
+    return found != UINT64_MAX ? found : std::min(reached, length);
 }
 
 uint64_t TextNavigator::OffsetNearColumn(uint64_t line, uint64_t column)
@@ -213,9 +219,9 @@ void TextNavigator::WordAt(TextPosition position, TextPosition* start, TextPosit
         return;
     uint64_t offset = std::min(position.offset, length - 1);
     // At the end of a word the caret stands after it: take that word.
-    if (position.offset > 0 && (position.offset >= length ||
-                                (ClassOf(ByteAt(position.line, offset)) == Space &&
-                                 ClassOf(ByteAt(position.line, offset - 1)) == Word)))
+    if (position.offset > 0 &&
+        (position.offset >= length || (ClassOf(ByteAt(position.line, offset)) == Space &&
+                                       ClassOf(ByteAt(position.line, offset - 1)) == Word)))
         offset = position.offset - 1;
     const CharClass kind = ClassOf(ByteAt(position.line, offset));
     if (kind == Delimiter)
@@ -274,7 +280,8 @@ bool TextNavigator::MatchingBracket(TextPosition position, TextPosition* match, 
             const uint64_t lineLength = m_source.LineLength(line);
             while (at < lineLength)
             {
-                const size_t got = m_source.ReadLine(line, at, static_cast<size_t>(std::min<uint64_t>(kPiece, lineLength - at)), piece);
+                const size_t got = m_source.ReadLine(
+                    line, at, static_cast<size_t>(std::min<uint64_t>(kPiece, lineLength - at)), piece);
                 if (got == 0)
                     break;
                 for (size_t i = 0; i < got; ++i)

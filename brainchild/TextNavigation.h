@@ -57,6 +57,10 @@ class TextNavigator
     CharClass ClassOf(unsigned char byte) const;
     // The byte at offset of the line (offset below the line's length).
     unsigned char ByteAt(uint64_t line, uint64_t offset);
+    // Reads the line's bytes [from, to) piece by piece into visit(piece, size, offset),
+    // until visit gives false or the line ends early; gives the offset of the first
+    // byte not visited.
+    template <typename Visit> uint64_t ReadPieces(uint64_t line, uint64_t from, uint64_t to, Visit visit);
     // Walks from offset over bytes of class kind, forwards or backwards, at most
     // kWalkLimit bytes; gives the offset where the class ends.
     uint64_t SkipForward(uint64_t line, uint64_t offset, uint64_t length, CharClass kind);

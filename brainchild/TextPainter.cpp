@@ -157,8 +157,8 @@ void TextPainter::Paint(HDC target, const RECT& area, const RECT& client, const 
             DrawBookmark(dc, top, palette.bookmark);
     }
     if (buffered)
-        ::BitBlt(target, area.left, area.top, area.right - area.left, area.bottom - area.top, m_bufferDc, area.left,
-                 area.top, SRCCOPY);
+        ::BitBlt(target, area.left, area.top, area.right - area.left, area.bottom - area.top, m_bufferDc,
+                 area.left, area.top, SRCCOPY);
 }
 
 void TextPainter::DrawBookmark(HDC dc, int top, COLORREF colour)
@@ -181,9 +181,9 @@ void TextPainter::DrawBookmark(HDC dc, int top, COLORREF colour)
         ::DeleteObject(pen);
 }
 
-void TextPainter::UnderlineLinks(HDC dc, int top, size_t got, size_t cells, COLORREF colour)
+void TextPainter::UnderlineLinks(HDC dc, int top, COLORREF colour)
 {
-    const std::vector<LinkSpan> links = LinkDetector::FindAll(m_bytes.data(), got);
+    const std::vector<LinkSpan> links = LinkDetector::FindAll(m_row.bytes.data(), m_row.got);
     if (links.empty())
         return;
     HPEN pen = ::CreatePen(PS_SOLID, 1, colour);
@@ -191,11 +191,12 @@ void TextPainter::UnderlineLinks(HDC dc, int top, size_t got, size_t cells, COLO
         return;
     HGDIOBJ oldPen = ::SelectObject(dc, pen);
     const int y = top + m_lineHeight - 1;
+    const size_t cells = m_row.count;
     size_t link = 0;
     size_t cell = 0;
     while (cell < cells && link < links.size())
     {
-        const size_t byte = m_byteOfCell[cell];
+        const size_t byte = m_row.byteOfCell[cell];
         if (byte >= links[link].start + links[link].length)
         {
             ++link;
@@ -207,7 +208,7 @@ void TextPainter::UnderlineLinks(HDC dc, int top, size_t got, size_t cells, COLO
             continue;
         }
         const size_t from = cell;
-        while (cell < cells && m_byteOfCell[cell] < links[link].start + links[link].length)
+        while (cell < cells && m_row.byteOfCell[cell] < links[link].start + links[link].length)
             ++cell;
         const int left = MarginWidth() + static_cast<int>(from) * m_charWidth;
         ::MoveToEx(dc, left, y, nullptr);
@@ -229,19 +230,15 @@ void TextPainter::DrawRow(HDC dc, int top, int right, uint64_t line, const Paint
     // column on, at most one byte a column.
     const uint64_t length = request.source->LineLength(line);
     uint64_t byteColumn = 0;
-    const uint64_t first =
-        request.firstColumn == 0 ? 0 : request.navigator->OffsetAtColumn(line, request.firstColumn, &byteColumn);
-    const size_t want = static_cast<size_t>(std::min<uint64_t>(length - std::min(first, length), columns + 1));
-    m_bytes.resize(want + 1);
-    const size_t got = want > 0 ? request.source->ReadLine(line, first, want, m_bytes.data()) : 0;
-    m_cells.resize(columns + 1);
-    m_byteOfCell.resize(columns + 1);
-    const size_t cells = LineLayout::LayoutCells(m_bytes.data(), got, byteColumn, request.firstColumn, columns,
-                                                 request.tabSize, m_controlGlyph, m_cells.data(), m_byteOfCell.data());
-
-    m_spans.clear();
-    if (request.colouring != nullptr && got > 0)
-        request.colouring->Colour(line, first, first + got, m_spans);
+    const uint64_t first = request.firstColumn == 0
+                               ? 0
+                               : request.navigator->OffsetAtColumn(line, request.firstColumn, &byteColumn);
+    const size_t want =
+        static_cast<size_t>(std::min<uint64_t>(length - std::min(first, length), columns + 1));
+    m_row.Lay(*request.source, request.colouring, line, first, want, byteColumn, request.firstColumn, columns,
+              request.tabSize, m_controlGlyph);
+    const size_t got = m_row.got;
+    const size_t cells = m_row.count;
 
     if (m_advances.size() < cells)
         m_advances.assign(cells, m_charWidth);
@@ -255,19 +252,17 @@ void TextPainter::DrawRow(HDC dc, int top, int right, uint64_t line, const Paint
         bool selected = false;
         if (cell < cells)
         {
-            const uint64_t byte = first + m_byteOfCell[cell];
-            while (span < m_spans.size() && m_spans[span].end <= byte)
-                ++span;
-            if (span < m_spans.size() && m_spans[span].start <= byte)
-                style = m_spans[span].style;
+            const uint64_t byte = first + m_row.byteOfCell[cell];
+            style = m_row.StyleOf(cell, &span);
             selected = Inside(TextPosition{line, byte}, request);
         }
         if (cell > 0 && (cell == cells || style != runStyle || selected != runSelected))
         {
             const int x = margin + static_cast<int>(runStart) * m_charWidth;
-            const RECT box = {x, top, std::min(right, margin + static_cast<int>(cell) * m_charWidth), top + m_lineHeight};
-            COLORREF text = runStyle < palette.styleText.size() ? palette.styleText[runStyle] : palette.text;
-            COLORREF back = runStyle < palette.styleBackground.size() ? palette.styleBackground[runStyle] : palette.background;
+            const RECT box = {x, top, std::min(right, margin + static_cast<int>(cell) * m_charWidth),
+                              top + m_lineHeight};
+            COLORREF text = palette.TextOf(runStyle);
+            COLORREF back = palette.BackgroundOf(runStyle);
             if (runSelected)
             {
                 text = palette.selectionText;
@@ -275,7 +270,7 @@ void TextPainter::DrawRow(HDC dc, int top, int right, uint64_t line, const Paint
             }
             ::SetTextColor(dc, text);
             ::SetBkColor(dc, back);
-            ::ExtTextOutA(dc, x, top, ETO_OPAQUE | ETO_CLIPPED, &box, m_cells.data() + runStart,
+            ::ExtTextOutA(dc, x, top, ETO_OPAQUE | ETO_CLIPPED, &box, m_row.cells.data() + runStart,
                           static_cast<UINT>(cell - runStart), m_advances.data());
             runStart = cell;
         }
@@ -284,13 +279,14 @@ void TextPainter::DrawRow(HDC dc, int top, int right, uint64_t line, const Paint
     }
 
     if (request.hyperlinks && got > 0)
-        UnderlineLinks(dc, top, got, cells, palette.hyperlink);
+        UnderlineLinks(dc, top, palette.hyperlink);
 
     // A selected line break shows as one selected cell after the line's text.
     const uint64_t count = request.source->LineCount();
     if (line + 1 < count && Inside(TextPosition{line, length}, request) && first + got >= length)
     {
-        const uint64_t endColumn = LineLayout::ColumnAfter(m_bytes.data(), got, byteColumn, request.tabSize);
+        const uint64_t endColumn =
+            LineLayout::ColumnAfter(m_row.bytes.data(), got, byteColumn, request.tabSize);
         if (endColumn >= request.firstColumn && endColumn - request.firstColumn < columns)
         {
             const int x = margin + static_cast<int>(endColumn - request.firstColumn) * m_charWidth;

@@ -7,6 +7,7 @@
 #include "brainchild/Bookmarks.h"
 #include "brainchild/LineSource.h"
 #include "brainchild/RangeColouring.h"
+#include "brainchild/RowCells.h"
 #include "brainchild/TextNavigation.h"
 #include <windows.h>
 #include <string>
@@ -21,9 +22,15 @@ struct ViewPalette
     COLORREF selectionBackground = RGB(0, 0, 128);
     COLORREF margin = RGB(255, 255, 255);
     COLORREF bookmark = RGB(0, 128, 192);
-    COLORREF hyperlink = RGB(0, 0, 255); // the underline of a link
+    COLORREF hyperlink = RGB(0, 0, 255);   // the underline of a link
     std::vector<COLORREF> styleText;       // by colouring style
     std::vector<COLORREF> styleBackground; // by colouring style
+
+    COLORREF TextOf(uint16_t style) const { return style < styleText.size() ? styleText[style] : text; }
+    COLORREF BackgroundOf(uint16_t style) const
+    {
+        return style < styleBackground.size() ? styleBackground[style] : background;
+    }
 };
 
 struct PaintRequest
@@ -65,8 +72,8 @@ class TextPainter
   private:
     void DrawRow(HDC dc, int top, int right, uint64_t line, const PaintRequest& request);
     void DrawBookmark(HDC dc, int top, COLORREF colour);
-    // Underlines the cells of the row's visible bytes that belong to a link.
-    void UnderlineLinks(HDC dc, int top, size_t got, size_t cells, COLORREF colour);
+    // Underlines the cells of the laid-out row (m_row) that belong to a link.
+    void UnderlineLinks(HDC dc, int top, COLORREF colour);
     bool EnsureBackBuffer(int width, int height);
     void ReleaseBackBuffer();
     HGDIOBJ Font() const;
@@ -84,9 +91,6 @@ class TextPainter
     int m_bufferHeight = 0;
 
     // Per-row work space, kept to spare allocations while painting.
-    std::vector<char> m_bytes;
-    std::vector<char> m_cells;
-    std::vector<uint32_t> m_byteOfCell;
-    std::vector<ColourSpan> m_spans;
+    RowCells m_row;
     std::vector<INT> m_advances;
 };

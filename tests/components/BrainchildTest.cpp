@@ -2,6 +2,7 @@
 // created by class name in a parent window that records every WM_NOTIFY.
 #include "brainchild/BrainchildMessages.h"
 #include "brainchild/BrainchildResources.h"
+#include "brainchild/EditorCommands.h"
 #include "brainchild/EditorPrivate.h"
 #include "tests/support/TestSupport.h"
 #include <gtest/gtest.h>
@@ -25,7 +26,8 @@ namespace
 // vector, one per line after its count, to the file the test named, and exits
 // before any test runs.
 const char kHyperlinkRecordVariable[] = "QUILLET_TEST_HYPERLINK_RECORD";
-const bool g_hyperlinkRecorded = [] {
+const bool g_hyperlinkRecorded = []
+{
     if (__argc < 2 || std::strcmp(__argv[1], "-hyperlink") != 0)
         return false;
     char path[MAX_PATH] = {};
@@ -320,29 +322,23 @@ class BrainchildTest : public ::testing::Test
     int TextLeft()
     {
         ::SetFocus(m_editor);
-        ::SendMessageA(m_editor, EDM_EXECUTE, 17, 0); // CaretHome
+        ::SendMessageA(m_editor, EDM_EXECUTE, EditorCommand::CaretHome, 0);
         POINT caret = {-1, -1};
         ::GetCaretPos(&caret);
         return caret.x;
     }
 
-    SCROLLINFO HorizontalScroll() const
+    // bar: SB_HORZ or SB_VERT.
+    SCROLLINFO ScrollBar(int bar) const
     {
         SCROLLINFO info = {};
         info.cbSize = sizeof(info);
         info.fMask = SIF_ALL;
-        ::GetScrollInfo(m_editor, SB_HORZ, &info);
+        ::GetScrollInfo(m_editor, bar, &info);
         return info;
     }
-
-    SCROLLINFO VerticalScroll() const
-    {
-        SCROLLINFO info = {};
-        info.cbSize = sizeof(info);
-        info.fMask = SIF_ALL;
-        ::GetScrollInfo(m_editor, SB_VERT, &info);
-        return info;
-    }
+    SCROLLINFO HorizontalScroll() const { return ScrollBar(SB_HORZ); }
+    SCROLLINFO VerticalScroll() const { return ScrollBar(SB_VERT); }
 
     std::vector<UINT> Codes() const
     {
@@ -425,7 +421,10 @@ TEST_F(BrainchildTest, LineCountOfLoadedFiles)
         {"lone CR is no line break", "a\rb", 1},
         {"NUL bytes do not end the text", std::string("a\0b\nc\0\nd", 9), 3},
         {"only NUL bytes", std::string("\0\0\0", 3), 1},
-        {"Ctrl+Z is text, not the end", "a\x1A" "b\nc\x1A\nd", 3},
+        {"Ctrl+Z is text, not the end",
+         "a\x1A"
+         "b\nc\x1A\nd",
+         3},
         {"lone CR and CRLF mixed", "a\rb\r\nc", 2},
     };
     int index = 0;
@@ -540,7 +539,7 @@ TEST_F(BrainchildTest, QueriesOfTheHost)
     const Case cases[] = {
         {"set read-only", EDM_SETREADONLY, 1, TRUE},
         {"never modified", EDM_ISMODIFIED, 0, 0},
-        {"commands accepted and ignored", EDM_EXECUTE, 226, 0},
+        {"commands accepted and ignored", EDM_EXECUTE, EditorCommand::ClipCopy, 0},
         {"dialog keys", WM_GETDLGCODE, 0, DLGC_WANTALLKEYS | DLGC_WANTARROWS | DLGC_WANTCHARS},
     };
     for (const Case& c : cases)
@@ -889,46 +888,85 @@ TEST_F(BrainchildTest, KeyMapRunsTheBoundCommands)
         int command;
     };
     const Key keys[] = {
-        {"Ctrl+A", 'A', 0, 1, 0, 201},           {"Alt+C", 'C', 0, 0, 1, 232},
-        {"Ctrl+C", 'C', 0, 1, 0, 226},           {"Shift+Ctrl+C", 'C', 1, 1, 0, 229},
-        {"Ctrl+D", 'D', 0, 1, 0, 121},           {"Shift+Ctrl+D", 'D', 1, 1, 0, 122},
-        {"Ctrl+F", 'F', 0, 1, 0, 301},           {"Ctrl+G", 'G', 0, 1, 0, 300},
-        {"Backspace", VK_BACK, 0, 0, 0, 104},    {"Ctrl+Backspace", VK_BACK, 0, 1, 0, 114},
-        {"Ctrl+H", 'H', 0, 1, 0, 302},           {"Shift+Ctrl+Tab", VK_TAB, 1, 1, 0, 22},
-        {"Tab", VK_TAB, 0, 0, 0, 115},           {"Shift+Tab", VK_TAB, 1, 0, 0, 116},
-        {"Alt+L", 'L', 0, 0, 1, 109},            {"Shift+Ctrl+L", 'L', 1, 1, 0, 203},
-        {"Return", VK_RETURN, 0, 0, 0, 107},     {"Alt+Return", VK_RETURN, 0, 0, 1, 303},
-        {"Ctrl+P", 'P', 0, 1, 0, 403},           {"Alt+S", 'S', 0, 0, 1, 110},
-        {"Ctrl+S", 'S', 0, 1, 0, 401},           {"Shift+Alt+T", 'T', 1, 0, 1, 117},
-        {"Alt+U", 'U', 0, 0, 1, 108},            {"Ctrl+U", 'U', 0, 1, 0, 119},
-        {"Shift+Ctrl+U", 'U', 1, 1, 0, 118},     {"Ctrl+Alt+U", 'U', 0, 1, 1, 120},
-        {"Ctrl+V", 'V', 0, 1, 0, 225},           {"Shift+Ctrl+W", 'W', 1, 1, 0, 200},
-        {"Ctrl+X", 'X', 0, 1, 0, 227},           {"Alt+X", 'X', 0, 0, 1, 233},
-        {"Shift+Ctrl+X", 'X', 1, 1, 0, 230},     {"Ctrl+Y", 'Y', 0, 1, 0, 101},
-        {"Ctrl+Z", 'Z', 0, 1, 0, 100},           {"PageUp", VK_PRIOR, 0, 0, 0, 23},
-        {"Shift+PageUp", VK_PRIOR, 1, 0, 0, 24}, {"Ctrl+PageUp", VK_PRIOR, 0, 1, 0, 83},
-        {"PageDown", VK_NEXT, 0, 0, 0, 25},      {"Shift+PageDown", VK_NEXT, 1, 0, 0, 26},
-        {"Ctrl+PageDown", VK_NEXT, 0, 1, 0, 82}, {"End", VK_END, 0, 0, 0, 9},
-        {"Shift+End", VK_END, 1, 0, 0, 10},      {"Ctrl+End", VK_END, 0, 1, 0, 19},
-        {"Shift+Ctrl+End", VK_END, 1, 1, 0, 20}, {"Home", VK_HOME, 0, 0, 0, 11},
-        {"Shift+Home", VK_HOME, 1, 0, 0, 12},    {"Ctrl+Home", VK_HOME, 0, 1, 0, 17},
-        {"Shift+Ctrl+Home", VK_HOME, 1, 1, 0, 18}, {"Left", VK_LEFT, 0, 0, 0, 3},
-        {"Shift+Left", VK_LEFT, 1, 0, 0, 4},     {"Ctrl+Left", VK_LEFT, 0, 1, 0, 15},
-        {"Shift+Ctrl+Left", VK_LEFT, 1, 1, 0, 16}, {"Up", VK_UP, 0, 0, 0, 5},
-        {"Shift+Up", VK_UP, 1, 0, 0, 6},         {"Ctrl+Up", VK_UP, 0, 1, 0, 81},
-        {"Right", VK_RIGHT, 0, 0, 0, 1},         {"Shift+Right", VK_RIGHT, 1, 0, 0, 2},
-        {"Ctrl+Right", VK_RIGHT, 0, 1, 0, 13},   {"Shift+Ctrl+Right", VK_RIGHT, 1, 1, 0, 14},
-        {"Down", VK_DOWN, 0, 0, 0, 7},           {"Shift+Down", VK_DOWN, 1, 0, 0, 8},
-        {"Ctrl+Down", VK_DOWN, 0, 1, 0, 80},     {"Insert", VK_INSERT, 0, 0, 0, 123},
-        {"Shift+Insert", VK_INSERT, 1, 0, 0, 225}, {"Delete", VK_DELETE, 0, 0, 0, 105},
-        {"Alt+Delete", VK_DELETE, 0, 0, 1, 106}, {"Shift+Delete", VK_DELETE, 1, 0, 0, 103},
-        {"Ctrl+Delete", VK_DELETE, 0, 1, 0, 113}, {"Shift+Ctrl+Delete", VK_DELETE, 1, 1, 0, 112},
-        {"Ctrl+F1", VK_F1, 0, 1, 0, 304},        {"Ctrl+F2", VK_F2, 0, 1, 0, 252},
-        {"Shift+Ctrl+F2", VK_F2, 1, 1, 0, 253},  {"F2", VK_F2, 0, 0, 0, 254},
-        {"Shift+F2", VK_F2, 1, 0, 0, 255},       {"F3", VK_F3, 0, 0, 0, 277},
-        {"Shift+F3", VK_F3, 1, 0, 0, 278},       {"Ctrl+F3", VK_F3, 0, 1, 0, 275},
-        {"Shift+Ctrl+F3", VK_F3, 1, 1, 0, 276},  {"Ctrl+Alt+9", '9', 0, 1, 1, 279},
-        {"Shift+Ctrl+Alt+9", '9', 1, 1, 1, 280},
+        {"Ctrl+A", 'A', 0, 1, 0, EditorCommand::MarkAll},
+        {"Alt+C", 'C', 0, 0, 1, EditorCommand::ClipCopyAppend},
+        {"Ctrl+C", 'C', 0, 1, 0, EditorCommand::ClipCopy},
+        {"Shift+Ctrl+C", 'C', 1, 1, 0, EditorCommand::ClipCopyClipLine},
+        {"Ctrl+D", 'D', 0, 1, 0, EditorCommand::EditInsertDate},
+        {"Shift+Ctrl+D", 'D', 1, 1, 0, EditorCommand::EditInsertTime},
+        {"Ctrl+F", 'F', 0, 1, 0, EditorCommand::DialogFind},
+        {"Ctrl+G", 'G', 0, 1, 0, EditorCommand::DialogGoto},
+        {"Backspace", VK_BACK, 0, 0, 0, EditorCommand::EditBackSpace},
+        {"Ctrl+Backspace", VK_BACK, 0, 1, 0, EditorCommand::EditDeleteStartOfWord},
+        {"Ctrl+H", 'H', 0, 1, 0, EditorCommand::DialogReplace},
+        {"Shift+Ctrl+Tab", VK_TAB, 1, 1, 0, EditorCommand::CaretTabBackExtend},
+        {"Tab", VK_TAB, 0, 0, 0, EditorCommand::EditDoTab},
+        {"Shift+Tab", VK_TAB, 1, 0, 0, EditorCommand::EditDoBackTab},
+        {"Alt+L", 'L', 0, 0, 1, EditorCommand::EditWordToLower},
+        {"Shift+Ctrl+L", 'L', 1, 1, 0, EditorCommand::MarkLine},
+        {"Return", VK_RETURN, 0, 0, 0, EditorCommand::EditSplitLine},
+        {"Alt+Return", VK_RETURN, 0, 0, 1, EditorCommand::DialogProperties},
+        {"Ctrl+P", 'P', 0, 1, 0, EditorCommand::FilePrint},
+        {"Alt+S", 'S', 0, 0, 1, EditorCommand::EditWordSwapCase},
+        {"Ctrl+S", 'S', 0, 1, 0, EditorCommand::FileSave},
+        {"Shift+Alt+T", 'T', 1, 0, 1, EditorCommand::EditSwapLines},
+        {"Alt+U", 'U', 0, 0, 1, EditorCommand::EditWordToUpper},
+        {"Ctrl+U", 'U', 0, 1, 0, EditorCommand::EditLowerCaseSelection},
+        {"Shift+Ctrl+U", 'U', 1, 1, 0, EditorCommand::EditUpperCaseSelection},
+        {"Ctrl+Alt+U", 'U', 0, 1, 1, EditorCommand::EditSwapCaseSelection},
+        {"Ctrl+V", 'V', 0, 1, 0, EditorCommand::ClipPaste},
+        {"Shift+Ctrl+W", 'W', 1, 1, 0, EditorCommand::MarkWord},
+        {"Ctrl+X", 'X', 0, 1, 0, EditorCommand::ClipCut},
+        {"Alt+X", 'X', 0, 0, 1, EditorCommand::ClipCutAppend},
+        {"Shift+Ctrl+X", 'X', 1, 1, 0, EditorCommand::ClipCutLine},
+        {"Ctrl+Y", 'Y', 0, 1, 0, EditorCommand::EditRedo},
+        {"Ctrl+Z", 'Z', 0, 1, 0, EditorCommand::EditUndo},
+        {"PageUp", VK_PRIOR, 0, 0, 0, EditorCommand::CaretViewUp},
+        {"Shift+PageUp", VK_PRIOR, 1, 0, 0, EditorCommand::CaretViewUpExtend},
+        {"Ctrl+PageUp", VK_PRIOR, 0, 1, 0, EditorCommand::ScrollViewRight},
+        {"PageDown", VK_NEXT, 0, 0, 0, EditorCommand::CaretViewDown},
+        {"Shift+PageDown", VK_NEXT, 1, 0, 0, EditorCommand::CaretViewDownExtend},
+        {"Ctrl+PageDown", VK_NEXT, 0, 1, 0, EditorCommand::ScrollViewLeft},
+        {"End", VK_END, 0, 0, 0, EditorCommand::CaretEndOfLine},
+        {"Shift+End", VK_END, 1, 0, 0, EditorCommand::CaretEndOfLineExtend},
+        {"Ctrl+End", VK_END, 0, 1, 0, EditorCommand::CaretEnd},
+        {"Shift+Ctrl+End", VK_END, 1, 1, 0, EditorCommand::CaretEndExtend},
+        {"Home", VK_HOME, 0, 0, 0, EditorCommand::CaretStartOfLine},
+        {"Shift+Home", VK_HOME, 1, 0, 0, EditorCommand::CaretStartOfLineExtend},
+        {"Ctrl+Home", VK_HOME, 0, 1, 0, EditorCommand::CaretHome},
+        {"Shift+Ctrl+Home", VK_HOME, 1, 1, 0, EditorCommand::CaretHomeExtend},
+        {"Left", VK_LEFT, 0, 0, 0, EditorCommand::CaretLeft},
+        {"Shift+Left", VK_LEFT, 1, 0, 0, EditorCommand::CaretLeftExtend},
+        {"Ctrl+Left", VK_LEFT, 0, 1, 0, EditorCommand::CaretPreviousWord},
+        {"Shift+Ctrl+Left", VK_LEFT, 1, 1, 0, EditorCommand::CaretPreviousWordExtend},
+        {"Up", VK_UP, 0, 0, 0, EditorCommand::CaretUp},
+        {"Shift+Up", VK_UP, 1, 0, 0, EditorCommand::CaretUpExtend},
+        {"Ctrl+Up", VK_UP, 0, 1, 0, EditorCommand::ScrollViewDown},
+        {"Right", VK_RIGHT, 0, 0, 0, EditorCommand::CaretRight},
+        {"Shift+Right", VK_RIGHT, 1, 0, 0, EditorCommand::CaretRightExtend},
+        {"Ctrl+Right", VK_RIGHT, 0, 1, 0, EditorCommand::CaretNextWord},
+        {"Shift+Ctrl+Right", VK_RIGHT, 1, 1, 0, EditorCommand::CaretNextWordExtend},
+        {"Down", VK_DOWN, 0, 0, 0, EditorCommand::CaretDown},
+        {"Shift+Down", VK_DOWN, 1, 0, 0, EditorCommand::CaretDownExtend},
+        {"Ctrl+Down", VK_DOWN, 0, 1, 0, EditorCommand::ScrollViewUp},
+        {"Insert", VK_INSERT, 0, 0, 0, EditorCommand::EditToggleOverwrite},
+        {"Shift+Insert", VK_INSERT, 1, 0, 0, EditorCommand::ClipPaste},
+        {"Delete", VK_DELETE, 0, 0, 0, EditorCommand::EditDeleteChar},
+        {"Alt+Delete", VK_DELETE, 0, 0, 1, EditorCommand::EditDeleteLine},
+        {"Shift+Delete", VK_DELETE, 1, 0, 0, EditorCommand::EditDeleteEndOfLine},
+        {"Ctrl+Delete", VK_DELETE, 0, 1, 0, EditorCommand::EditDeleteEndOfWord},
+        {"Shift+Ctrl+Delete", VK_DELETE, 1, 1, 0, EditorCommand::EditDeleteWord},
+        {"Ctrl+F1", VK_F1, 0, 1, 0, EditorCommand::DialogAbout},
+        {"Ctrl+F2", VK_F2, 0, 1, 0, EditorCommand::BookmarkToggle},
+        {"Shift+Ctrl+F2", VK_F2, 1, 1, 0, EditorCommand::BookmarkClearAll},
+        {"F2", VK_F2, 0, 0, 0, EditorCommand::BookmarkGotoNext},
+        {"Shift+F2", VK_F2, 1, 0, 0, EditorCommand::BookmarkGotoPrevious},
+        {"F3", VK_F3, 0, 0, 0, EditorCommand::FindNext},
+        {"Shift+F3", VK_F3, 1, 0, 0, EditorCommand::FindPrevious},
+        {"Ctrl+F3", VK_F3, 0, 1, 0, EditorCommand::FindNextWord},
+        {"Shift+Ctrl+F3", VK_F3, 1, 1, 0, EditorCommand::FindPrevWord},
+        {"Ctrl+Alt+9", '9', 0, 1, 1, EditorCommand::FindMatchingBracket},
+        {"Shift+Ctrl+Alt+9", '9', 1, 1, 1, EditorCommand::FindMatchingBracketSelect},
     };
     ASSERT_EQ(sizeof(keys) / sizeof(keys[0]), 79u);
     DialogCloser closer; // Find, Go To, Properties, About and the search's messages
@@ -951,24 +989,24 @@ TEST_F(BrainchildTest, EveryCommandRunsWithoutChangingTheText)
     const std::string content = ReadTextFile(path);
     ASSERT_NE(Load(path), 0);
     ::SendMessageA(m_editor, EDM_SETREADONLY, 1, 0);
-    const int commands[] = {1,   2,   3,   4,   5,   6,   7,   8,   9,   10,  11,  12,  13,  14,  15,  16,
-                            17,  18,  19,  20,  22,  23,  24,  25,  26,  80,  81,  82,  83,  100, 101, 103,
-                            104, 105, 106, 107, 108, 109, 110, 112, 113, 114, 115, 116, 117, 118, 119, 120,
-                            121, 122, 123, 200, 201, 203, 225, 226, 227, 229, 230, 232, 233, 252, 253, 254,
-                            255, 256, 257, 275, 276, 277, 278, 279, 280, 401, 403};
     // From a selection in the middle of the text, so that the editing commands have something to work on.
     ::SendMessageA(m_editor, EDM_GOTOLINE, 50, 0);
     DialogCloser closer; // the dialogs and the search's messages
-    for (int command : commands)
+    size_t count = 0;
+    const CommandInfo* commands = AllCommands(&count);
+    for (size_t i = 0; i < count; ++i)
     {
-        ::SendMessageA(m_editor, EDM_EXECUTE, 201, 0); // MarkAll
+        if (commands[i].kind == CommandKind::Dialog)
+            continue; // the dialog tests open those and answer them as a user would
+        const int command = commands[i].number;
+        ::SendMessageA(m_editor, EDM_EXECUTE, EditorCommand::MarkAll, 0);
         ::SendMessageA(m_editor, EDM_EXECUTE, static_cast<WPARAM>(command), 0);
         ASSERT_EQ(LineCount(), 100) << "command " << command;
         EXPECT_EQ(::SendMessageA(m_editor, EDM_ISMODIFIED, 0, 0), 0) << "command " << command;
     }
     EXPECT_EQ(ReadTextFile(path), content) << "the file itself";
-    ::SendMessageA(m_editor, EDM_EXECUTE, 203, 0); // MarkLine
-    ::SendMessageA(m_editor, EDM_EXECUTE, 226, 0); // ClipCopy
+    ::SendMessageA(m_editor, EDM_EXECUTE, EditorCommand::MarkLine, 0);
+    ::SendMessageA(m_editor, EDM_EXECUTE, EditorCommand::ClipCopy, 0);
     const std::string line = ClipboardText();
     EXPECT_EQ(line.substr(0, 5), "line ") << "the marked line is the text as loaded";
 }
@@ -984,29 +1022,35 @@ TEST_F(BrainchildTest, CaretSelectionAndBookmarksAreNotified)
         const char* name;
         int command;
         std::vector<UINT> codes;
-        int line, column;     // the last EDN_CARETPOS, when codes has one
+        int line, column;      // the last EDN_CARETPOS, when codes has one
         int canCopy, bookmark; // the last EDN_STATUS, when codes has one
     };
     const Step steps[] = {
-        {"Right", 1, {EDN_CARETPOS}, 1, 2, 0, 0},
-        {"Right again", 1, {EDN_CARETPOS}, 1, 3, 0, 0},
-        {"Shift+End selects", 10, {EDN_CARETPOS, EDN_STATUS}, 1, 11, 1, 0},
-        {"Shift+Down extends", 8, {EDN_CARETPOS}, 2, 6, 1, 0},
-        {"Left drops the selection", 3, {EDN_CARETPOS, EDN_STATUS}, 2, 5, 0, 0},
-        {"Ctrl+F2 sets a bookmark", 252, {EDN_STATUS}, 0, 0, 0, 1},
-        {"Ctrl+Home", 17, {EDN_CARETPOS}, 1, 1, 0, 1},
-        {"F2 goes to the bookmark", 254, {EDN_CARETPOS}, 2, 1, 0, 1},
-        {"Home where the caret is: nothing", 11, {}, 0, 0, 0, 0},
-        {"MarkLine selects the line, the caret at its end", 203, {EDN_CARETPOS, EDN_STATUS}, 2, 6, 1, 1},
-        {"Shift+Ctrl+F2 clears", 253, {EDN_STATUS}, 0, 0, 1, 0},
-        {"F2 without bookmarks: nothing", 254, {}, 0, 0, 0, 0},
+        {"Right", EditorCommand::CaretRight, {EDN_CARETPOS}, 1, 2, 0, 0},
+        {"Right again", EditorCommand::CaretRight, {EDN_CARETPOS}, 1, 3, 0, 0},
+        {"Shift+End selects", EditorCommand::CaretEndOfLineExtend, {EDN_CARETPOS, EDN_STATUS}, 1, 11, 1, 0},
+        {"Shift+Down extends", EditorCommand::CaretDownExtend, {EDN_CARETPOS}, 2, 6, 1, 0},
+        {"Left drops the selection", EditorCommand::CaretLeft, {EDN_CARETPOS, EDN_STATUS}, 2, 5, 0, 0},
+        {"Ctrl+F2 sets a bookmark", EditorCommand::BookmarkToggle, {EDN_STATUS}, 0, 0, 0, 1},
+        {"Ctrl+Home", EditorCommand::CaretHome, {EDN_CARETPOS}, 1, 1, 0, 1},
+        {"F2 goes to the bookmark", EditorCommand::BookmarkGotoNext, {EDN_CARETPOS}, 2, 1, 0, 1},
+        {"Home where the caret is: nothing", EditorCommand::CaretStartOfLine, {}, 0, 0, 0, 0},
+        {"MarkLine selects the line, the caret at its end",
+         EditorCommand::MarkLine,
+         {EDN_CARETPOS, EDN_STATUS},
+         2,
+         6,
+         1,
+         1},
+        {"Shift+Ctrl+F2 clears", EditorCommand::BookmarkClearAll, {EDN_STATUS}, 0, 0, 1, 0},
+        {"F2 without bookmarks: nothing", EditorCommand::BookmarkGotoNext, {}, 0, 0, 0, 0},
     };
     for (const Step& step : steps)
     {
         m_notifications.clear();
         ::SendMessageA(m_editor, EDM_EXECUTE, static_cast<WPARAM>(step.command), 0);
-        EXPECT_EQ(Codes(), step.codes) << step.name << ": expected " << Describe(step.codes) << ", actual "
-                                       << Describe(Codes());
+        EXPECT_EQ(Codes(), step.codes)
+            << step.name << ": expected " << Describe(step.codes) << ", actual " << Describe(Codes());
         if (const Notification* caret = Last(EDN_CARETPOS))
         {
             EXPECT_EQ(caret->line, step.line) << step.name;
@@ -1026,16 +1070,16 @@ TEST_F(BrainchildTest, CopyCommandsFillTheClipboard)
 {
     ASSERT_NE(Load(WriteFile("copy.log", std::string("one\ntwo\r\nth\0ree\n", 16))), 0);
     SetClipboardText("before");
-    ::SendMessageA(m_editor, EDM_EXECUTE, 226, 0);
+    ::SendMessageA(m_editor, EDM_EXECUTE, EditorCommand::ClipCopy, 0);
     EXPECT_EQ(ClipboardText(), "before") << "Copy without a selection changes nothing";
-    ::SendMessageA(m_editor, EDM_EXECUTE, 229, 0);
+    ::SendMessageA(m_editor, EDM_EXECUTE, EditorCommand::ClipCopyClipLine, 0);
     EXPECT_EQ(ClipboardText(), "one\r\n") << "the caret's line";
-    ::SendMessageA(m_editor, EDM_EXECUTE, 201, 0);
-    ::SendMessageA(m_editor, EDM_EXECUTE, 226, 0);
+    ::SendMessageA(m_editor, EDM_EXECUTE, EditorCommand::MarkAll, 0);
+    ::SendMessageA(m_editor, EDM_EXECUTE, EditorCommand::ClipCopy, 0);
     EXPECT_EQ(ClipboardText(), "one\r\ntwo\r\nth ree") << "all of it, a NUL byte as a space";
     ::SendMessageA(m_editor, EDM_GOTOLINE, 2, 0);
-    ::SendMessageA(m_editor, EDM_EXECUTE, 10, 0); // Shift+End
-    ::SendMessageA(m_editor, EDM_EXECUTE, 232, 0);
+    ::SendMessageA(m_editor, EDM_EXECUTE, EditorCommand::CaretEndOfLineExtend, 0); // Shift+End
+    ::SendMessageA(m_editor, EDM_EXECUTE, EditorCommand::ClipCopyAppend, 0);
     EXPECT_EQ(ClipboardText(), "one\r\ntwo\r\nth reetwo");
 }
 
@@ -1044,17 +1088,23 @@ TEST_F(BrainchildTest, CopyCommandsFillTheClipboard)
 TEST_F(BrainchildTest, AnotherProcessWritesWhileTheFileIsShown)
 {
     const std::string path = WriteNumberedLines("live.log", 1000);
-    auto writer = [](const std::string& arguments) {
+    auto writer = [](const std::string& arguments)
+    {
         ChildProcess process;
         if (!process.Start("log_writer.exe", arguments) || !process.WaitExit(30000))
             return static_cast<DWORD>(-1);
         return process.ExitCode();
     };
     // Everything the view does with what it shows: paint, move, scroll, select, copy.
-    auto exercise = [this](const char* when) {
+    auto exercise = [this](const char* when)
+    {
         SCOPED_TRACE(when);
         ::RedrawWindow(m_editor, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
-        for (int command : {19, 17, 25, 25, 9, 3, 5, 201, 226, 80, 81})
+        for (int command :
+             {EditorCommand::CaretEnd, EditorCommand::CaretHome, EditorCommand::CaretViewDown,
+              EditorCommand::CaretViewDown, EditorCommand::CaretEndOfLine, EditorCommand::CaretLeft,
+              EditorCommand::CaretUp, EditorCommand::MarkAll, EditorCommand::ClipCopy,
+              EditorCommand::ScrollViewUp, EditorCommand::ScrollViewDown})
             ::SendMessageA(m_editor, EDM_EXECUTE, static_cast<WPARAM>(command), 0);
         ::SendMessageA(m_editor, WM_VSCROLL, SB_BOTTOM, 0);
         ::RedrawWindow(m_editor, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
@@ -1077,7 +1127,7 @@ TEST_F(BrainchildTest, AnotherProcessWritesWhileTheFileIsShown)
     exercise("after the file shrank under the view");
     ASSERT_NE(Load(path, true), 0);
     EXPECT_EQ(LineCount(), 10);
-    ::SendMessageA(m_editor, EDM_EXECUTE, 19, 0); // Ctrl+End
+    ::SendMessageA(m_editor, EDM_EXECUTE, EditorCommand::CaretEnd, 0); // Ctrl+End
     ASSERT_NE(Last(EDN_CARETPOS), nullptr);
     EXPECT_EQ(Last(EDN_CARETPOS)->line, 10);
     EXPECT_EQ(Last(EDN_CARETPOS)->column, 5) << "the last line is \"line\"";
@@ -1148,13 +1198,13 @@ TEST_F(BrainchildTest, ColoursReachThePaintedImage)
     struct Part
     {
         const char* what;
-        int from, to; // columns
+        int from, to;         // columns
         int red, green, blue; // the text colour, or the background for the keyword
         bool background;
     };
     const Part parts[] = {
         {"timestamp", 0, 24, 192, 192, 192, false}, {"level", 25, 42, 255, 128, 128, false},
-        {"keyword Error", 43, 48, 139, 0, 0, true},  {"number", 49, 51, 255, 0, 0, false},
+        {"keyword Error", 43, 48, 139, 0, 0, true}, {"number", 49, 51, 255, 0, 0, false},
         {"string", 52, 55, 139, 0, 0, false},
     };
     RECT client;
@@ -1173,11 +1223,15 @@ TEST_F(BrainchildTest, ColoursReachThePaintedImage)
             SCOPED_TRACE(part.what);
             const RECT cells = {left + part.from * cell.width, 0, left + part.to * cell.width, cell.height};
             const int area = (cells.right - cells.left) * cell.height;
-            const int dark = canvas.CountWhere(cells, [](int r, int g, int b) { return r < 80 && g < 80 && b < 80; });
+            const int dark =
+                canvas.CountWhere(cells, [](int r, int g, int b) { return r < 80 && g < 80 && b < 80; });
             // Text edges may be blended with the background: match the colour loosely.
-            const int matching = canvas.CountWhere(cells, [&](int r, int g, int b) {
-                return std::abs(r - part.red) < 24 && std::abs(g - part.green) < 24 && std::abs(b - part.blue) < 24;
-            });
+            const int matching = canvas.CountWhere(cells,
+                                                   [&](int r, int g, int b) {
+                                                       return std::abs(r - part.red) < 24 &&
+                                                              std::abs(g - part.green) < 24 &&
+                                                              std::abs(b - part.blue) < 24;
+                                                   });
             if (!coloured)
             {
                 EXPECT_GT(dark, 0) << "plain text is black";
@@ -1192,8 +1246,9 @@ TEST_F(BrainchildTest, ColoursReachThePaintedImage)
         }
         // The space between the parts keeps the white background of a read-only text.
         const RECT gap = {left + 24 * cell.width, 0, left + 25 * cell.width, cell.height};
-        EXPECT_EQ(canvas.CountWhere(gap, [](int r, int g, int b) { return r == 255 && g == 255 && b == 255; }),
-                  cell.width * cell.height);
+        EXPECT_EQ(
+            canvas.CountWhere(gap, [](int r, int g, int b) { return r == 255 && g == 255 && b == 255; }),
+            cell.width * cell.height);
     }
 }
 
@@ -1204,12 +1259,12 @@ TEST_F(BrainchildTest, MouseSelects)
     ASSERT_NE(Load(WriteFile("mouse.log", "alpha beta gamma\r\nsecond line\r\nthird\r\n")), 0);
     const CellSize cell = MeasureEditorFont();
     const int left = TextLeft();
-    auto at = [&](int column, int row) {
-        return MAKELPARAM(left + column * cell.width + 1, row * cell.height + cell.height / 2);
-    };
-    auto copied = [&]() {
+    auto at = [&](int column, int row)
+    { return MAKELPARAM(left + column * cell.width + 1, row * cell.height + cell.height / 2); };
+    auto copied = [&]()
+    {
         SetClipboardText("(nothing copied)");
-        ::SendMessageA(m_editor, EDM_EXECUTE, 226, 0);
+        ::SendMessageA(m_editor, EDM_EXECUTE, EditorCommand::ClipCopy, 0);
         return ClipboardText();
     };
 
@@ -1266,7 +1321,7 @@ TEST_F(BrainchildTest, FileBeyondFourGigabytes)
     EXPECT_EQ(LineCount(), 3);
     ::SendMessageA(m_editor, EDM_GOTOLINE, 3, 0);
     SetClipboardText("(nothing copied)");
-    ::SendMessageA(m_editor, EDM_EXECUTE, 229, 0); // the caret's line
+    ::SendMessageA(m_editor, EDM_EXECUTE, EditorCommand::ClipCopyClipLine, 0); // the caret's line
     EXPECT_EQ(ClipboardText(), "last line");
 
     ::SendMessageA(m_editor, EDM_GOTOLINE, 2, 0);
@@ -1275,7 +1330,8 @@ TEST_F(BrainchildTest, FileBeyondFourGigabytes)
     EXPECT_EQ(Last(EDN_CARETPOS)->line, 2);
     EXPECT_EQ(Last(EDN_CARETPOS)->column, INT_MAX);
     ::RedrawWindow(m_editor, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
-    EXPECT_EQ(HorizontalScroll().nPos + static_cast<int>(HorizontalScroll().nPage) - 1, HorizontalScroll().nMax)
+    EXPECT_EQ(HorizontalScroll().nPos + static_cast<int>(HorizontalScroll().nPage) - 1,
+              HorizontalScroll().nMax)
         << "the end of the line in view";
 }
 
@@ -1289,11 +1345,13 @@ TEST_F(BrainchildTest, LargeFileShowsAtOnceAndIndexesBehind)
     int lines = 0;
     while (chunk.size() < (1u << 20) - 100)
     {
-        chunk += "2008-11-03 10:00:01,123 [12] INFO  Reved.NetInst.Setup - step " + std::to_string(lines) + "\r\n";
+        chunk +=
+            "2008-11-03 10:00:01,123 [12] INFO  Reved.NetInst.Setup - step " + std::to_string(lines) + "\r\n";
         ++lines;
     }
     const int chunks = 32; // 32 MB: several pieces of the indexer
-    HANDLE file = ::CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    HANDLE file =
+        ::CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
     ASSERT_NE(file, INVALID_HANDLE_VALUE);
     for (int i = 0; i < chunks; ++i)
     {
@@ -1391,7 +1449,8 @@ class DialogDriver
 
 void PressButton(HWND dialog, int id)
 {
-    ::PostMessageA(dialog, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(::GetDlgItem(dialog, id)));
+    ::PostMessageA(dialog, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED),
+                   reinterpret_cast<LPARAM>(::GetDlgItem(dialog, id)));
 }
 
 struct FindRequest
@@ -1405,11 +1464,14 @@ struct FindRequest
 // Fills the Find dialog and presses Find Next.
 std::function<void(HWND)> FillFind(const FindRequest& request)
 {
-    return [request](HWND dialog) {
+    return [request](HWND dialog)
+    {
         ::SendMessageA(::GetDlgItem(dialog, IDC_BC_FINDWHAT), WM_SETTEXT, 0,
                        reinterpret_cast<LPARAM>(request.text.c_str()));
-        ::SendMessageA(::GetDlgItem(dialog, IDC_BC_MATCHCASE), BM_SETCHECK, request.matchCase ? BST_CHECKED : 0, 0);
-        ::SendMessageA(::GetDlgItem(dialog, IDC_BC_WHOLEWORD), BM_SETCHECK, request.wholeWord ? BST_CHECKED : 0, 0);
+        ::SendMessageA(::GetDlgItem(dialog, IDC_BC_MATCHCASE), BM_SETCHECK,
+                       request.matchCase ? BST_CHECKED : 0, 0);
+        ::SendMessageA(::GetDlgItem(dialog, IDC_BC_WHOLEWORD), BM_SETCHECK,
+                       request.wholeWord ? BST_CHECKED : 0, 0);
         ::SendMessageA(::GetDlgItem(dialog, IDC_BC_UP), BM_SETCHECK, request.down ? 0 : BST_CHECKED, 0);
         ::SendMessageA(::GetDlgItem(dialog, IDC_BC_DOWN), BM_SETCHECK, request.down ? BST_CHECKED : 0, 0);
         PressButton(dialog, IDOK);
@@ -1424,7 +1486,7 @@ class BrainchildToolsTest : public BrainchildTest
     std::string Selection()
     {
         SetClipboardText("(nothing)");
-        ::SendMessageA(m_editor, EDM_EXECUTE, 226, 0);
+        ::SendMessageA(m_editor, EDM_EXECUTE, EditorCommand::ClipCopy, 0);
         return ClipboardText();
     }
     // Where the caret is, as the parent was last told: "line:column".
@@ -1433,7 +1495,10 @@ class BrainchildToolsTest : public BrainchildTest
         const Notification* caret = Last(EDN_CARETPOS);
         return caret == nullptr ? "none" : std::to_string(caret->line) + ":" + std::to_string(caret->column);
     }
-    LRESULT Execute(int command) { return ::SendMessageA(m_editor, EDM_EXECUTE, static_cast<WPARAM>(command), 0); }
+    LRESULT Execute(int command)
+    {
+        return ::SendMessageA(m_editor, EDM_EXECUTE, static_cast<WPARAM>(command), 0);
+    }
 };
 
 // The Find dialog with each option, Find Next and Previous repeating it with a
@@ -1443,7 +1508,7 @@ TEST_F(BrainchildToolsTest, FindDialogAndRepeatedSearches)
     ASSERT_NE(Load(WriteFile("find.log", "first Errors here\r\nan error in Error\r\nERROR again\r\n")), 0);
     {
         DialogDriver driver("Find", FillFind({"error", false, false, true}));
-        EXPECT_NE(Execute(301), 0);
+        EXPECT_NE(Execute(EditorCommand::DialogFind), 0);
         ASSERT_TRUE(driver.Wait());
     }
     EXPECT_EQ(Selection(), "Error");
@@ -1452,12 +1517,12 @@ TEST_F(BrainchildToolsTest, FindDialogAndRepeatedSearches)
     const char* const next[] = {"2:9", "2:18", "3:6"};
     for (const char* expected : next)
     {
-        EXPECT_NE(Execute(277), 0);
+        EXPECT_NE(Execute(EditorCommand::FindNext), 0);
         EXPECT_EQ(Caret(), expected);
     }
     {
         DialogAnswerer notice("Search", IDOK);
-        EXPECT_NE(Execute(277), 0);
+        EXPECT_NE(Execute(EditorCommand::FindNext), 0);
         ASSERT_TRUE(notice.Wait());
         EXPECT_NE(notice.Text().find("passed the end"), std::string::npos) << notice.Text();
     }
@@ -1465,7 +1530,7 @@ TEST_F(BrainchildToolsTest, FindDialogAndRepeatedSearches)
     // Shift+F3 goes back, wrapping at the start the other way.
     {
         DialogAnswerer notice("Search", IDOK);
-        EXPECT_NE(Execute(278), 0);
+        EXPECT_NE(Execute(EditorCommand::FindPrevious), 0);
         ASSERT_TRUE(notice.Wait());
         EXPECT_NE(notice.Text().find("passed the start"), std::string::npos) << notice.Text();
     }
@@ -1479,25 +1544,26 @@ TEST_F(BrainchildToolsTest, FindDialogAndRepeatedSearches)
         const char* selection;
     };
     const Case cases[] = {
-        {{"ERROR", true, false, true}, "3:6", "ERROR"},    // case matters: "Error" and "error" are skipped
-        {{"error", false, true, true}, "2:9", "error"},    // whole word: "Errors" is skipped
+        {{"ERROR", true, false, true}, "3:6", "ERROR"}, // case matters: "Error" and "error" are skipped
+        {{"error", false, true, true}, "2:9", "error"}, // whole word: "Errors" is skipped
         {{"Error", true, true, true}, "2:18", "Error"},
-        {{"ERROR", true, true, false}, "3:6", "ERROR"},    // upwards from the start wraps to the end
+        {{"ERROR", true, true, false}, "3:6", "ERROR"}, // upwards from the start wraps to the end
     };
     for (const Case& c : cases)
     {
-        Execute(17); // the caret to the start, no selection
+        Execute(EditorCommand::CaretHome); // the caret to the start, no selection
         DialogDriver driver("Find", FillFind(c.request));
         std::unique_ptr<DialogAnswerer> notice;
         if (!c.request.down)
             notice.reset(new DialogAnswerer("Search", IDOK));
-        EXPECT_NE(Execute(301), 0) << c.request.text;
+        EXPECT_NE(Execute(EditorCommand::DialogFind), 0) << c.request.text;
         ASSERT_TRUE(driver.Wait());
         if (notice)
         {
             EXPECT_TRUE(notice->Wait());
         }
-        EXPECT_EQ(Caret(), c.caret) << c.request.text << " case " << c.request.matchCase << " word " << c.request.wholeWord;
+        EXPECT_EQ(Caret(), c.caret) << c.request.text << " case " << c.request.matchCase << " word "
+                                    << c.request.wholeWord;
         EXPECT_EQ(Selection(), c.selection);
     }
 
@@ -1506,7 +1572,7 @@ TEST_F(BrainchildToolsTest, FindDialogAndRepeatedSearches)
     {
         DialogDriver driver("Find", FillFind({"warning", false, false, true}));
         DialogAnswerer message("Search", IDOK);
-        EXPECT_EQ(Execute(301), 0);
+        EXPECT_EQ(Execute(EditorCommand::DialogFind), 0);
         ASSERT_TRUE(driver.Wait());
         ASSERT_TRUE(message.Wait());
         EXPECT_EQ(message.Text(), "The text \"warning\" was not found.");
@@ -1515,18 +1581,21 @@ TEST_F(BrainchildToolsTest, FindDialogAndRepeatedSearches)
 
     // The history keeps what was searched for, newest first, once each.
     std::string history;
-    DialogDriver reader("Find", [&history](HWND dialog) {
-        HWND what = ::GetDlgItem(dialog, IDC_BC_FINDWHAT);
-        const LRESULT count = ::SendMessageA(what, CB_GETCOUNT, 0, 0);
-        for (LRESULT i = 0; i < count; ++i)
-        {
-            char item[64] = {};
-            ::SendMessageA(what, CB_GETLBTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(item));
-            history += std::string(item) + ";";
-        }
-        PressButton(dialog, IDCANCEL);
-    });
-    EXPECT_EQ(Execute(301), 0);
+    DialogDriver reader("Find",
+                        [&history](HWND dialog)
+                        {
+                            HWND what = ::GetDlgItem(dialog, IDC_BC_FINDWHAT);
+                            const LRESULT count = ::SendMessageA(what, CB_GETCOUNT, 0, 0);
+                            for (LRESULT i = 0; i < count; ++i)
+                            {
+                                char item[64] = {};
+                                ::SendMessageA(what, CB_GETLBTEXT, static_cast<WPARAM>(i),
+                                               reinterpret_cast<LPARAM>(item));
+                                history += std::string(item) + ";";
+                            }
+                            PressButton(dialog, IDCANCEL);
+                        });
+    EXPECT_EQ(Execute(EditorCommand::DialogFind), 0);
     EXPECT_TRUE(reader.Wait());
     EXPECT_EQ(history, "warning;ERROR;Error;error;");
 }
@@ -1536,15 +1605,15 @@ TEST_F(BrainchildToolsTest, FindNextAndPreviousWord)
 {
     ASSERT_NE(Load(WriteFile("word.log", "session  7 opened\r\nsessions\r\nthe Session ended\r\n")), 0);
     ::SendMessageA(m_editor, EDM_GOTOLINE, 1, 0);
-    EXPECT_NE(Execute(275), 0);
+    EXPECT_NE(Execute(EditorCommand::FindNextWord), 0);
     EXPECT_EQ(Caret(), "3:12");
     EXPECT_EQ(Selection(), "Session");
-    EXPECT_NE(Execute(276), 0);
+    EXPECT_NE(Execute(EditorCommand::FindPrevWord), 0);
     EXPECT_EQ(Caret(), "1:8");
-    Execute(17); // between two spaces: no word to look for
+    Execute(EditorCommand::CaretHome); // between two spaces: no word to look for
     for (int i = 0; i < 8; ++i)
-        Execute(1);
-    EXPECT_EQ(Execute(275), 0);
+        Execute(EditorCommand::CaretRight);
+    EXPECT_EQ(Execute(EditorCommand::FindNextWord), 0);
     EXPECT_EQ(Caret(), "1:9");
 }
 
@@ -1570,7 +1639,7 @@ TEST_F(BrainchildToolsTest, FindAcrossALargeFile)
     const LRESULT count = LineCount();
     {
         DialogDriver driver("Find", FillFind({"NEEDLE", false, true, true}));
-        EXPECT_NE(Execute(301), 0);
+        EXPECT_NE(Execute(EditorCommand::DialogFind), 0);
         ASSERT_TRUE(driver.Wait());
     }
     EXPECT_EQ(Caret(), std::to_string(count - 1) + ":11");
@@ -1578,7 +1647,7 @@ TEST_F(BrainchildToolsTest, FindAcrossALargeFile)
     {
         DialogDriver driver("Find", FillFind({"haystack", false, false, true}));
         DialogAnswerer message("Search", IDOK, 60000);
-        EXPECT_EQ(Execute(301), 0);
+        EXPECT_EQ(Execute(EditorCommand::DialogFind), 0);
         ASSERT_TRUE(driver.Wait());
         ASSERT_TRUE(message.Wait());
         EXPECT_NE(message.Text().find("not found"), std::string::npos);
@@ -1593,27 +1662,31 @@ TEST_F(BrainchildToolsTest, GotoDialogChecksTheRange)
     ::SendMessageA(m_editor, EDM_GOTOLINE, 5, 0);
     std::string shown;
     std::vector<std::string> refusals;
-    DialogDriver driver("Go To Line", [&](HWND dialog) {
-        shown = DialogStaticText(dialog);
-        char current[32] = {};
-        ::GetDlgItemTextA(dialog, IDC_BC_GOTOLINE, current, sizeof(current));
-        shown += std::string("|") + current;
-        for (const char* wrong : {"0", "51", "99999999999999999999999", ""})
-        {
-            ::SendMessageA(::GetDlgItem(dialog, IDC_BC_GOTOLINE), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(wrong));
-            PressButton(dialog, IDOK);
-            HWND box = DialogDriver::WaitForDialog("Line Number");
-            if (box == nullptr)
-                return;
-            refusals.push_back(DialogStaticText(box));
-            PressButton(box, IDOK);
-            while (::IsWindow(box))
-                ::Sleep(10); // the box is closing
-        }
-        ::SendMessageA(::GetDlgItem(dialog, IDC_BC_GOTOLINE), WM_SETTEXT, 0, reinterpret_cast<LPARAM>("37"));
-        PressButton(dialog, IDOK);
-    });
-    EXPECT_NE(Execute(300), 0);
+    DialogDriver driver("Go To Line",
+                        [&](HWND dialog)
+                        {
+                            shown = DialogStaticText(dialog);
+                            char current[32] = {};
+                            ::GetDlgItemTextA(dialog, IDC_BC_GOTOLINE, current, sizeof(current));
+                            shown += std::string("|") + current;
+                            for (const char* wrong : {"0", "51", "99999999999999999999999", ""})
+                            {
+                                ::SendMessageA(::GetDlgItem(dialog, IDC_BC_GOTOLINE), WM_SETTEXT, 0,
+                                               reinterpret_cast<LPARAM>(wrong));
+                                PressButton(dialog, IDOK);
+                                HWND box = DialogDriver::WaitForDialog("Line Number");
+                                if (box == nullptr)
+                                    return;
+                                refusals.push_back(DialogStaticText(box));
+                                PressButton(box, IDOK);
+                                while (::IsWindow(box))
+                                    ::Sleep(10); // the box is closing
+                            }
+                            ::SendMessageA(::GetDlgItem(dialog, IDC_BC_GOTOLINE), WM_SETTEXT, 0,
+                                           reinterpret_cast<LPARAM>("37"));
+                            PressButton(dialog, IDOK);
+                        });
+    EXPECT_NE(Execute(EditorCommand::DialogGoto), 0);
     ASSERT_TRUE(driver.Wait());
     EXPECT_NE(shown.find("Line number (1 - 50):"), std::string::npos) << shown;
     EXPECT_NE(shown.find("Current line: 5 of 50"), std::string::npos) << shown;
@@ -1629,10 +1702,10 @@ TEST_F(BrainchildToolsTest, GotoDialogChecksTheRange)
 TEST_F(BrainchildToolsTest, MarksAndASelectionTooLargeToCopy)
 {
     ASSERT_NE(Load(WriteFile("marks.log", "alpha beta.gamma\r\nsecond line\r\n")), 0);
-    ::SendMessageA(m_editor, EDM_EXECUTE, 13, 0); // next word: "beta"
-    EXPECT_NE(Execute(200), 0);
+    ::SendMessageA(m_editor, EDM_EXECUTE, EditorCommand::CaretNextWord, 0); // next word: "beta"
+    EXPECT_NE(Execute(EditorCommand::MarkWord), 0);
     EXPECT_EQ(Selection(), "beta");
-    EXPECT_NE(Execute(203), 0);
+    EXPECT_NE(Execute(EditorCommand::MarkLine), 0);
     EXPECT_EQ(Selection(), "alpha beta.gamma");
 
     std::string line(1023, 'x');
@@ -1642,11 +1715,11 @@ TEST_F(BrainchildToolsTest, MarksAndASelectionTooLargeToCopy)
     while (big.size() < (70u << 20))
         big += line;
     ASSERT_NE(Load(WriteFile("big.log", big)), 0);
-    EXPECT_NE(Execute(201), 0);
+    EXPECT_NE(Execute(EditorCommand::MarkAll), 0);
     SetClipboardText("kept");
     {
         DialogAnswerer message("Copy", IDOK);
-        EXPECT_EQ(Execute(226), 0);
+        EXPECT_EQ(Execute(EditorCommand::ClipCopy), 0);
         ASSERT_TRUE(message.Wait());
         EXPECT_NE(message.Text().find("too large to copy"), std::string::npos) << message.Text();
     }
@@ -1661,7 +1734,7 @@ TEST_F(BrainchildToolsTest, ReloadKeepsBookmarksOfLinesThatRemain)
     for (WPARAM line : {10, 60, 90})
     {
         ::SendMessageA(m_editor, EDM_GOTOLINE, line, 0);
-        Execute(252);
+        Execute(EditorCommand::BookmarkToggle);
     }
     WriteNumberedLines("marks.log", 70);
     ASSERT_NE(Load(path, true), 0);
@@ -1669,7 +1742,7 @@ TEST_F(BrainchildToolsTest, ReloadKeepsBookmarksOfLinesThatRemain)
     std::vector<int> visited;
     for (int i = 0; i < 3; ++i)
     {
-        Execute(254);
+        Execute(EditorCommand::BookmarkGotoNext);
         visited.push_back(Last(EDN_CARETPOS)->line);
     }
     EXPECT_EQ(visited, (std::vector<int>{10, 60, 10}));
@@ -1701,7 +1774,8 @@ TEST_F(BrainchildToolsTest, CtrlClickFollowsALink)
     EXPECT_EQ(lines[2], "-hyperlink");
     EXPECT_EQ(lines[3], "http://example.com/a?b=1");
     // Pointing at the link shows its target in a tooltip; pointing elsewhere hides it.
-    auto shownTip = [this]() -> std::string {
+    auto shownTip = [this]() -> std::string
+    {
         for (HWND tip : TopLevelWindows(0, "tooltips_class32"))
         {
             if (!::IsWindowVisible(tip))
@@ -1734,7 +1808,7 @@ TEST_F(BrainchildToolsTest, PropertiesAndAbout)
     ASSERT_NE(Load(path), 0);
     {
         DialogAnswerer dialog("Properties", IDOK);
-        EXPECT_NE(Execute(303), 0);
+        EXPECT_NE(Execute(EditorCommand::DialogProperties), 0);
         ASSERT_TRUE(dialog.Wait());
         EXPECT_NE(dialog.Text().find(path), std::string::npos) << dialog.Text();
         EXPECT_NE(dialog.Text().find("Size: 17 bytes"), std::string::npos) << dialog.Text();
@@ -1743,7 +1817,7 @@ TEST_F(BrainchildToolsTest, PropertiesAndAbout)
     }
     {
         DialogAnswerer dialog("About Brainchild", IDOK);
-        EXPECT_NE(Execute(304), 0);
+        EXPECT_NE(Execute(EditorCommand::DialogAbout), 0);
         ASSERT_TRUE(dialog.Wait());
         EXPECT_NE(dialog.Text().find("Version " QUILLET_VERSION_TEXT), std::string::npos) << dialog.Text();
     }
@@ -1802,8 +1876,9 @@ int CALLBACK CollectRecord(HDC, HANDLETABLE*, const ENHMETARECORD* record, int, 
         piece.colour = page->colour;
         const char* base = reinterpret_cast<const char*>(record) + out->emrtext.offString;
         for (DWORD i = 0; i < out->emrtext.nChars; ++i)
-            piece.text += record->iType == EMR_EXTTEXTOUTW ? static_cast<char>(reinterpret_cast<const WCHAR*>(base)[i])
-                                                           : base[i];
+            piece.text += record->iType == EMR_EXTTEXTOUTW
+                              ? static_cast<char>(reinterpret_cast<const WCHAR*>(base)[i])
+                              : base[i];
         page->texts.push_back(piece);
         break;
     }
@@ -1827,7 +1902,8 @@ class BrainchildPrintTest : public BrainchildToolsTest
         HDC dc = ::CreateEnhMetaFileA(screen, nullptr, nullptr, nullptr);
         ::ReleaseDC(nullptr, screen);
         PrivatePageRequest request = {dc, kPrintable, selectionOnly ? 1 : 0, page};
-        const LRESULT pages = ::SendMessageA(m_editor, EDM_PRIVATE_RENDERPAGE, 0, reinterpret_cast<LPARAM>(&request));
+        const LRESULT pages =
+            ::SendMessageA(m_editor, EDM_PRIVATE_RENDERPAGE, 0, reinterpret_cast<LPARAM>(&request));
         HENHMETAFILE metafile = ::CloseEnhMetaFile(dc);
         ::EnumEnhMetaFile(nullptr, metafile, CollectRecord, rendered, nullptr);
         ::DeleteEnhMetaFile(metafile);
@@ -1838,8 +1914,8 @@ class BrainchildPrintTest : public BrainchildToolsTest
     static int RowsPerPage()
     {
         HDC screen = ::GetDC(nullptr);
-        HFONT font = ::CreateFontA(-::MulDiv(10, ::GetDeviceCaps(screen, LOGPIXELSY), 72), 0, 0, 0, 400, 0, 0, 0,
-                                   DEFAULT_CHARSET, 0, 0, 0, FIXED_PITCH | FF_MODERN, "Courier New");
+        HFONT font = ::CreateFontA(-::MulDiv(10, ::GetDeviceCaps(screen, LOGPIXELSY), 72), 0, 0, 0, 400, 0, 0,
+                                   0, DEFAULT_CHARSET, 0, 0, 0, FIXED_PITCH | FF_MODERN, "Courier New");
         HGDIOBJ old = ::SelectObject(screen, font);
         TEXTMETRICA metrics = {};
         ::GetTextMetricsA(screen, &metrics);
@@ -1884,7 +1960,8 @@ TEST_F(BrainchildPrintTest, PagesHoldTheColouredTextWithinTheMargins)
     {
         bool found = false;
         for (const DrawnText& drawn : first.texts)
-            found = found || (drawn.text.find(piece.text) != std::string::npos && drawn.colour == piece.colour);
+            found =
+                found || (drawn.text.find(piece.text) != std::string::npos && drawn.colour == piece.colour);
         EXPECT_TRUE(found) << piece.text << " in " << first.Joined();
     }
     // Only text lines, within the margins: no header, footer or line numbers.
@@ -1897,7 +1974,8 @@ TEST_F(BrainchildPrintTest, PagesHoldTheColouredTextWithinTheMargins)
         lastY = std::max(lastY, drawn.y);
     }
     EXPECT_NE(first.Joined().find("line " + std::to_string(rows) + "|"), std::string::npos) << first.Joined();
-    EXPECT_EQ(first.Joined().find("line " + std::to_string(rows + 1) + "|"), std::string::npos) << first.Joined();
+    EXPECT_EQ(first.Joined().find("line " + std::to_string(rows + 1) + "|"), std::string::npos)
+        << first.Joined();
 
     RenderedPage second;
     Render(1, false, &second);
@@ -1907,8 +1985,8 @@ TEST_F(BrainchildPrintTest, PagesHoldTheColouredTextWithinTheMargins)
 
     // The selection alone: lines 3 and 4, the line break after 4 taking nothing of 5.
     ::SendMessageA(m_editor, EDM_GOTOLINE, 3, 0);
-    Execute(8);
-    Execute(8);
+    Execute(EditorCommand::CaretDownExtend);
+    Execute(EditorCommand::CaretDownExtend);
     RenderedPage selection;
     EXPECT_EQ(Render(0, true, &selection), 1);
     EXPECT_EQ(selection.Joined(), "line 3|line 4|");
@@ -1920,7 +1998,8 @@ TEST_F(BrainchildToolsTest, EscapeStopsALongSearch)
 {
     const std::string path = m_folder.File("sparse.log");
     {
-        HANDLE file = ::CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+        HANDLE file =
+            ::CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
         ASSERT_NE(file, INVALID_HANDLE_VALUE);
         DWORD returned = 0;
         ::DeviceIoControl(file, FSCTL_SET_SPARSE, nullptr, 0, nullptr, 0, &returned, nullptr);
@@ -1936,14 +2015,16 @@ TEST_F(BrainchildToolsTest, EscapeStopsALongSearch)
     ::SendMessageA(m_editor, EDM_PRIVATE_HOLDINDEXING, 1, 0);
     ASSERT_NE(Load(path), 0);
     HWND editor = m_editor;
-    DialogDriver driver("Find", [editor](HWND dialog) {
-        FillFind({"needle", false, false, true})(dialog);
-        while (::IsWindow(dialog))
-            ::Sleep(1); // the dialog is closing; the search starts right after
-        ::PostMessageA(editor, WM_KEYDOWN, VK_ESCAPE, 1);
-    });
+    DialogDriver driver("Find",
+                        [editor](HWND dialog)
+                        {
+                            FillFind({"needle", false, false, true})(dialog);
+                            while (::IsWindow(dialog))
+                                ::Sleep(1); // the dialog is closing; the search starts right after
+                            ::PostMessageA(editor, WM_KEYDOWN, VK_ESCAPE, 1);
+                        });
     const double start = NowMs();
-    EXPECT_EQ(Execute(301), 0);
+    EXPECT_EQ(Execute(EditorCommand::DialogFind), 0);
     const double elapsed = NowMs() - start;
     ASSERT_TRUE(driver.Wait());
     EXPECT_EQ(Caret(), "1:1") << "the search ran to its end in " << elapsed << " ms";
@@ -1960,7 +2041,8 @@ TEST_F(BrainchildToolsTest, LinksAreUnderlined)
     ::GetClientRect(m_editor, &client);
     PixelCanvas canvas(client.right, client.bottom);
     ::SendMessageA(m_editor, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(canvas.Dc()), PRF_CLIENT);
-    auto blueInRow = [&](int row, int fromColumn, int toColumn) {
+    auto blueInRow = [&](int row, int fromColumn, int toColumn)
+    {
         const RECT bottom = {left + fromColumn * cell.width, row * cell.height + cell.height - 1,
                              left + toColumn * cell.width, row * cell.height + cell.height};
         return canvas.CountWhere(bottom, [](int r, int g, int b) { return r == 0 && g == 0 && b == 255; });

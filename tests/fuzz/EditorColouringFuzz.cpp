@@ -30,7 +30,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     uint64_t last = 0;
     for (const ColourSpan& span : whole)
     {
-        if (span.start < last || span.end <= span.start || span.end > length || span.style >= colourer.StyleCount())
+        if (span.start < last || span.end <= span.start || span.end > length ||
+            span.style >= colourer.StyleCount())
             __builtin_trap();
         last = span.end;
     }

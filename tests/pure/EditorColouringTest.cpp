@@ -4,11 +4,14 @@
 // through the view's range colouring of long lines, give the same result.
 #include "brainchild/LineColourer.h"
 #include "brainchild/RangeColouring.h"
+#include "brainchild/RowCells.h"
 #include "tests/pure/EditorTestSupport.h"
 #include <gtest/gtest.h>
 #include <map>
 #include <string>
 #include <vector>
+
+using editor_test::Colour;
 
 namespace
 {
@@ -20,15 +23,6 @@ struct Look
     Rgb background;
 };
 
-Rgb Colour(int red, int green, int blue)
-{
-    Rgb rgb;
-    rgb.red = static_cast<uint8_t>(red);
-    rgb.green = static_cast<uint8_t>(green);
-    rgb.blue = static_cast<uint8_t>(blue);
-    return rgb;
-}
-
 Look Text(int red, int green, int blue)
 {
     return Look{false, Colour(red, green, blue), true, Rgb()};
@@ -38,19 +32,19 @@ Look Text(int red, int green, int blue)
 const std::map<char, Look>& Looks()
 {
     static const std::map<char, Look> looks = {
-        {'.', Look{true, Rgb(), true, Rgb()}},                                       // plain
-        {'n', Text(255, 0, 0)},                                                      // number
-        {'S', Text(139, 0, 0)},                                                      // 'string'
-        {'C', Text(0, 147, 0)},                                                      // ----- comment
-        {'B', Text(123, 123, 192)},                                                  // [BETA_BUILD]
-        {'T', Text(192, 192, 192)},                                                  // timestamp
-        {'D', Text(160, 160, 160)},                                                  // DEBUG Reved.
-        {'I', Text(130, 130, 255)},                                                  // INFO  Reved.
-        {'W', Text(255, 176, 138)},                                                  // WARN  Reved.
-        {'E', Text(255, 128, 128)},                                                  // ERROR Reved.
-        {'F', Text(255, 94, 94)},                                                    // FATAL Reved.
-        {'r', Look{false, Colour(255, 255, 255), false, Colour(139, 0, 0)}},         // Error
-        {'w', Look{false, Colour(255, 255, 255), false, Colour(255, 104, 32)}},      // Warning
+        {'.', Look{true, Rgb(), true, Rgb()}},                                  // plain
+        {'n', Text(255, 0, 0)},                                                 // number
+        {'S', Text(139, 0, 0)},                                                 // 'string'
+        {'C', Text(0, 147, 0)},                                                 // ----- comment
+        {'B', Text(123, 123, 192)},                                             // [BETA_BUILD]
+        {'T', Text(192, 192, 192)},                                             // timestamp
+        {'D', Text(160, 160, 160)},                                             // DEBUG Reved.
+        {'I', Text(130, 130, 255)},                                             // INFO  Reved.
+        {'W', Text(255, 176, 138)},                                             // WARN  Reved.
+        {'E', Text(255, 128, 128)},                                             // ERROR Reved.
+        {'F', Text(255, 94, 94)},                                               // FATAL Reved.
+        {'r', Look{false, Colour(255, 255, 255), false, Colour(139, 0, 0)}},    // Error
+        {'w', Look{false, Colour(255, 255, 255), false, Colour(255, 104, 32)}}, // Warning
     };
     return looks;
 }
@@ -112,14 +106,27 @@ std::string ActualLooks(const LineColourer& colourer, const std::vector<ColourSp
 
 const Case kCases[] = {
     {"INFO line with timestamp",
-     {{"2008-11-03 10:00:01,123 [12]", 'T'}, {" ", '.'}, {"INFO  Reved.NetInst.Setup -", 'I'}, {" started", '.'}}},
-    {"every year from 2006 to 2009 starts a timestamp",
-     {{"2006-01-01 00:00:00,000 [1]", 'T'}, {" x", '.'}}},
+     {{"2008-11-03 10:00:01,123 [12]", 'T'},
+      {" ", '.'},
+      {"INFO  Reved.NetInst.Setup -", 'I'},
+      {" started", '.'}}},
+    {"every year from 2006 to 2009 starts a timestamp", {{"2006-01-01 00:00:00,000 [1]", 'T'}, {" x", '.'}}},
     {"2007", {{"2007-01-01 [1]", 'T'}}},
     {"2009", {{"2009-12-31 23:59:59,999 [T1]", 'T'}, {" ", '.'}, {"DEBUG Reved.A -", 'D'}}},
     {"a later year is no timestamp; its numbers are numbers",
-     {{"2010-01-01 ", '.'}, {"10", 'n'}, {":", '.'}, {"00", 'n'}, {":", '.'}, {"00", 'n'}, {",", '.'},
-      {"000", 'n'}, {" [", '.'}, {"1", 'n'}, {"] ", '.'}, {"ERROR Reved.X -", 'E'}, {" failed", '.'}}},
+     {{"2010-01-01 ", '.'},
+      {"10", 'n'},
+      {":", '.'},
+      {"00", 'n'},
+      {":", '.'},
+      {"00", 'n'},
+      {",", '.'},
+      {"000", 'n'},
+      {" [", '.'},
+      {"1", 'n'},
+      {"] ", '.'},
+      {"ERROR Reved.X -", 'E'},
+      {" failed", '.'}}},
     {"an earlier year neither", {{"2005-06-07 text", '.'}}},
     {"2008- in the middle of a line starts nothing", {{"at 2008-11-03 [x]", '.'}}},
     {"2008- after a space at the start neither", {{" 2008-11-03 [x]", '.'}}},
@@ -131,8 +138,7 @@ const Case kCases[] = {
     {"level blocks ignore case", {{"error reved.x -", 'E'}, {" y", '.'}}},
     {"a level block wins over the keyword it starts with",
      {{"ERROR Reved.App -", 'E'}, {" ", '.'}, {"ERROR", 'r'}, {" happened", '.'}}},
-    {"Errors and Warnings are no keywords",
-     {{"3", 'n'}, {" Errors, ", '.'}, {"2", 'n'}, {" Warnings", '.'}}},
+    {"Errors and Warnings are no keywords", {{"3", 'n'}, {" Errors, ", '.'}, {"2", 'n'}, {" Warnings", '.'}}},
     {"error and WARNING are, case being ignored",
      {{"error", 'r'}, {": ", '.'}, {"WARNING", 'w'}, {"!", '.'}}},
     {"keywords between delimiters",
@@ -292,7 +298,38 @@ TEST_F(EditorColouring, LongLinesOnOneScreenKeepTheirCheckpoints)
             range.Colour(static_cast<uint64_t>(line), size - 100, size, spans);
         if (paint == 1)
         {
-            EXPECT_LE(source.bytesRead - before, lines * (RangeColouring::kSpacing + 2 * m_colourer->Lookahead()));
+            EXPECT_LE(source.bytesRead - before,
+                      lines * (RangeColouring::kSpacing + 2 * m_colourer->Lookahead()));
         }
+    }
+}
+
+// A row laid out from the middle of a line, across a tab: each cell shows the byte
+// it names, in the style that byte has in the whole line's colouring.
+TEST_F(EditorColouring, RowCellsCarryTheStyleOfTheirBytes)
+{
+    const std::string line = "2008-01-01 10:00:00,000 [1] ERROR Reved.A -\tError 42 'x' Warnings 7 and more";
+    editor_test::MemoryLines source(line);
+    RangeColouring range(source, *m_colourer);
+    const std::vector<ColourSpan> whole = m_colourer->ColourLine(line.data(), line.size());
+    const size_t columns = 30;
+    const size_t from = 40;                // "A -\tError..."
+    const uint64_t firstColumn = from + 2; // the row shows from the " -" on
+    RowCells row;
+    row.Lay(source, &range, 0, from, line.size() - from, from, firstColumn, columns, 8, '?');
+    ASSERT_EQ(row.got, line.size() - from);
+    ASSERT_EQ(row.count, columns);
+    EXPECT_EQ(std::string(row.cells.data(), 7), "-     E") << "the tab fills its cells with spaces";
+    size_t span = 0;
+    size_t wholeSpan = 0;
+    for (size_t cell = 0; cell < row.count; ++cell)
+    {
+        const size_t byte = from + row.byteOfCell[cell];
+        ASSERT_LT(byte, line.size());
+        if (line[byte] != '\t')
+        {
+            EXPECT_EQ(row.cells[cell], line[byte]) << "cell " << cell;
+        }
+        EXPECT_EQ(row.StyleOf(cell, &span), StyleAtByte(whole, byte, &wholeSpan)) << "cell " << cell;
     }
 }

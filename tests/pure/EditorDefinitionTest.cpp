@@ -6,20 +6,12 @@
 #include <gtest/gtest.h>
 #include <string>
 
+using editor_test::Colour;
 using editor_test::LogDefinition;
 using editor_test::LogDefinitionText;
 
 namespace
 {
-Rgb Colour(int red, int green, int blue)
-{
-    Rgb rgb;
-    rgb.red = static_cast<uint8_t>(red);
-    rgb.green = static_cast<uint8_t>(green);
-    rgb.blue = static_cast<uint8_t>(blue);
-    return rgb;
-}
-
 std::string Describe(const Rgb& rgb)
 {
     return std::to_string(rgb.red) + "," + std::to_string(rgb.green) + "," + std::to_string(rgb.blue);
@@ -61,7 +53,8 @@ TEST(EditorDefinition, ShippedLogDefinitionReadsCompletely)
     DefinitionError error;
     ASSERT_TRUE(ParseDefinition(text.data(), text.size(), &definition, &error)) << error.Describe();
     EXPECT_EQ(definition.name, "reved Log File");
-    const std::vector<std::string> extensions = {".log", ".1", ".2", ".3", ".4", ".5", ".6", ".7", ".8", ".9"};
+    const std::vector<std::string> extensions = {".log", ".1", ".2", ".3", ".4",
+                                                 ".5",   ".6", ".7", ".8", ".9"};
     EXPECT_EQ(definition.extensions, extensions);
     EXPECT_EQ(definition.delimiters, "()|{}[];\"<> ?!:.,\\/+=");
     EXPECT_TRUE(definition.ignoreCase);
@@ -75,7 +68,8 @@ TEST(EditorDefinition, ShippedLogDefinitionReadsCompletely)
     EXPECT_EQ(colours.number.rgb, Colour(255, 0, 0));
     for (const DefinedColour* standard :
          {&colours.text, &colours.background, &colours.margin, &colours.bookmark, &colours.delimiter,
-          &colours.selection, &colours.lineNumber, &colours.bracketMatch, &colours.lineHighlight, &colours.hyperlink})
+          &colours.selection, &colours.lineNumber, &colours.bracketMatch, &colours.lineHighlight,
+          &colours.hyperlink})
         EXPECT_TRUE(standard->isDefault);
 
     struct ExpectedBlock
@@ -176,26 +170,85 @@ TEST(EditorDefinition, LogKeyMapBindsAllSeventyNineKeys)
         int command;
     };
     const Binding expected[] = {
-        {"Ctrl+A", 201},           {"Alt+C", 232},           {"Ctrl+C", 226},          {"Shift+Ctrl+C", 229},
-        {"Ctrl+D", 121},           {"Shift+Ctrl+D", 122},    {"Ctrl+F", 301},          {"Ctrl+G", 300},
-        {"Backspace", 104},        {"Ctrl+Backspace", 114},  {"Ctrl+H", 302},          {"Shift+Ctrl+Tab", 22},
-        {"Tab", 115},              {"Shift+Tab", 116},       {"Alt+L", 109},           {"Shift+Ctrl+L", 203},
-        {"Return", 107},           {"Alt+Return", 303},      {"Ctrl+P", 403},          {"Alt+S", 110},
-        {"Ctrl+S", 401},           {"Shift+Alt+T", 117},     {"Alt+U", 108},           {"Ctrl+U", 119},
-        {"Shift+Ctrl+U", 118},     {"Ctrl+Alt+U", 120},      {"Ctrl+V", 225},          {"Shift+Ctrl+W", 200},
-        {"Ctrl+X", 227},           {"Alt+X", 233},           {"Shift+Ctrl+X", 230},    {"Ctrl+Y", 101},
-        {"Ctrl+Z", 100},           {"PageUp", 23},           {"Shift+PageUp", 24},     {"Ctrl+PageUp", 83},
-        {"PageDown", 25},          {"Shift+PageDown", 26},   {"Ctrl+PageDown", 82},    {"End", 9},
-        {"Shift+End", 10},         {"Ctrl+End", 19},         {"Shift+Ctrl+End", 20},   {"Home", 11},
-        {"Shift+Home", 12},        {"Ctrl+Home", 17},        {"Shift+Ctrl+Home", 18},  {"Left", 3},
-        {"Shift+Left", 4},         {"Ctrl+Left", 15},        {"Shift+Ctrl+Left", 16},  {"Up", 5},
-        {"Shift+Up", 6},           {"Ctrl+Up", 81},          {"Right", 1},             {"Shift+Right", 2},
-        {"Ctrl+Right", 13},        {"Shift+Ctrl+Right", 14}, {"Down", 7},              {"Shift+Down", 8},
-        {"Ctrl+Down", 80},         {"Insert", 123},          {"Shift+Insert", 225},    {"Delete", 105},
-        {"Alt+Delete", 106},       {"Shift+Delete", 103},    {"Ctrl+Delete", 113},     {"Shift+Ctrl+Delete", 112},
-        {"Ctrl+F1", 304},          {"Ctrl+F2", 252},         {"Shift+Ctrl+F2", 253},   {"F2", 254},
-        {"Shift+F2", 255},         {"F3", 277},              {"Shift+F3", 278},        {"Ctrl+F3", 275},
-        {"Shift+Ctrl+F3", 276},    {"Ctrl+Alt+9", 279},      {"Shift+Ctrl+Alt+9", 280},
+        {"Ctrl+A", 201},
+        {"Alt+C", 232},
+        {"Ctrl+C", 226},
+        {"Shift+Ctrl+C", 229},
+        {"Ctrl+D", 121},
+        {"Shift+Ctrl+D", 122},
+        {"Ctrl+F", 301},
+        {"Ctrl+G", 300},
+        {"Backspace", 104},
+        {"Ctrl+Backspace", 114},
+        {"Ctrl+H", 302},
+        {"Shift+Ctrl+Tab", 22},
+        {"Tab", 115},
+        {"Shift+Tab", 116},
+        {"Alt+L", 109},
+        {"Shift+Ctrl+L", 203},
+        {"Return", 107},
+        {"Alt+Return", 303},
+        {"Ctrl+P", 403},
+        {"Alt+S", 110},
+        {"Ctrl+S", 401},
+        {"Shift+Alt+T", 117},
+        {"Alt+U", 108},
+        {"Ctrl+U", 119},
+        {"Shift+Ctrl+U", 118},
+        {"Ctrl+Alt+U", 120},
+        {"Ctrl+V", 225},
+        {"Shift+Ctrl+W", 200},
+        {"Ctrl+X", 227},
+        {"Alt+X", 233},
+        {"Shift+Ctrl+X", 230},
+        {"Ctrl+Y", 101},
+        {"Ctrl+Z", 100},
+        {"PageUp", 23},
+        {"Shift+PageUp", 24},
+        {"Ctrl+PageUp", 83},
+        {"PageDown", 25},
+        {"Shift+PageDown", 26},
+        {"Ctrl+PageDown", 82},
+        {"End", 9},
+        {"Shift+End", 10},
+        {"Ctrl+End", 19},
+        {"Shift+Ctrl+End", 20},
+        {"Home", 11},
+        {"Shift+Home", 12},
+        {"Ctrl+Home", 17},
+        {"Shift+Ctrl+Home", 18},
+        {"Left", 3},
+        {"Shift+Left", 4},
+        {"Ctrl+Left", 15},
+        {"Shift+Ctrl+Left", 16},
+        {"Up", 5},
+        {"Shift+Up", 6},
+        {"Ctrl+Up", 81},
+        {"Right", 1},
+        {"Shift+Right", 2},
+        {"Ctrl+Right", 13},
+        {"Shift+Ctrl+Right", 14},
+        {"Down", 7},
+        {"Shift+Down", 8},
+        {"Ctrl+Down", 80},
+        {"Insert", 123},
+        {"Shift+Insert", 225},
+        {"Delete", 105},
+        {"Alt+Delete", 106},
+        {"Shift+Delete", 103},
+        {"Ctrl+Delete", 113},
+        {"Shift+Ctrl+Delete", 112},
+        {"Ctrl+F1", 304},
+        {"Ctrl+F2", 252},
+        {"Shift+Ctrl+F2", 253},
+        {"F2", 254},
+        {"Shift+F2", 255},
+        {"F3", 277},
+        {"Shift+F3", 278},
+        {"Ctrl+F3", 275},
+        {"Shift+Ctrl+F3", 276},
+        {"Ctrl+Alt+9", 279},
+        {"Shift+Ctrl+Alt+9", 280},
     };
     ASSERT_EQ(sizeof(expected) / sizeof(expected[0]), 79u);
     EXPECT_EQ(definition.keys.size(), 79u);
@@ -220,10 +273,18 @@ TEST(EditorDefinition, AppliesByExtensionWithoutRegardToCase)
         bool applies;
     };
     const Case cases[] = {
-        {"C:\\Logs\\setup.log", true},  {"C:\\Logs\\SETUP.LOG", true},   {"setup.log.3", true},
-        {"setup.log.9", true},          {"setup.1", true},               {"setup.log.10", false},
-        {"setup.txt", false},           {"setup.logs", false},           {"C:\\Logs.log\\readme", false},
-        {"setup.log.0", false},         {"log", false},                  {"", false},
+        {"C:\\Logs\\setup.log", true},
+        {"C:\\Logs\\SETUP.LOG", true},
+        {"setup.log.3", true},
+        {"setup.log.9", true},
+        {"setup.1", true},
+        {"setup.log.10", false},
+        {"setup.txt", false},
+        {"setup.logs", false},
+        {"C:\\Logs.log\\readme", false},
+        {"setup.log.0", false},
+        {"log", false},
+        {"", false},
     };
     for (const Case& c : cases)
         EXPECT_EQ(definition.AppliesTo(c.name), c.applies) << c.name;
@@ -260,7 +321,8 @@ TEST(EditorDefinition, KeyChordsReadAndWriteBack)
         ASSERT_TRUE(ParseKeyChord(FormatKeyChord(chord), &again, &reason)) << FormatKeyChord(chord);
         EXPECT_EQ(again, chord) << c.text;
     }
-    const char* bad[] = {"", "Ctrl+", "Ctrl+Shift+A", "Ctrl+Ctrl+A", "Meta+A", "F0", "F25", "F01", "AB", "+", "Ctrl++"};
+    const char* bad[] = {"",    "Ctrl+", "Ctrl+Shift+A", "Ctrl+Ctrl+A", "Meta+A", "F0",
+                         "F25", "F01",   "AB",           "+",           "Ctrl++"};
     for (const char* text : bad)
     {
         KeyChord chord;
@@ -301,14 +363,17 @@ TEST(EditorDefinition, DamagedDefinitionsAreRefusedWithAReason)
     const Case cases[] = {
         {"empty file", "", 0, "no [Language]"},
         {"unknown section", m + "[Colours]\r\n", 16, "unknown section [Colours]"},
-        {"setting misspelt", Replace(m, "BlockCount = 1", "BlokCount = 1"), 4, "has no setting \"BlokCount\""},
+        {"setting misspelt", Replace(m, "BlockCount = 1", "BlokCount = 1"), 4,
+         "has no setting \"BlokCount\""},
         {"setting before a section", "Name = \"x\"\r\n" + m, 1, "before the first [Section]"},
-        {"setting twice", Replace(m, "Name = \"Mini\"", "Name = \"Mini\"\r\nName = \"Maxi\""), 3, "set twice"},
+        {"setting twice", Replace(m, "Name = \"Mini\"", "Name = \"Mini\"\r\nName = \"Maxi\""), 3,
+         "set twice"},
         {"section twice", m + "[Block 1]\r\nStart = \"x\"\r\n", 16, "appears twice"},
         {"same block number written differently", m + "[Block  1]\r\n", 16, "appears twice"},
         {"unclosed text", Replace(m, "\"Mini\"", "\"Mini"), 2, "not closed"},
         {"text without quotes", Replace(m, "\"Mini\"", "Mini"), 2, "double quotes"},
-        {"stray characters after the text", Replace(m, "\"Mini\"", "\"Mini\" x"), 2, "after the closing quote"},
+        {"stray characters after the text", Replace(m, "\"Mini\"", "\"Mini\" x"), 2,
+         "after the closing quote"},
         {"unknown escape", Replace(m, "\"Mini\"", "\"M\\ni\""), 2, "backslash"},
         {"colour out of range", Replace(m, "Color = 1,2,3", "Color = 1,2,300"), 10, "R,G,B"},
         {"colour with two parts", Replace(m, "Color = 1,2,3", "Color = 1,2"), 10, "R,G,B"},
@@ -317,7 +382,8 @@ TEST(EditorDefinition, DamagedDefinitionsAreRefusedWithAReason)
         {"number with letters", m + "[Screen]\r\nTabSize = 8x\r\n", 17, "expected a number"},
         {"number out of range", m + "[Screen]\r\nTabSize = 0\r\n", 17, "outside 1 to 64"},
         {"huge number", m + "[Screen]\r\nTabSize = 99999999999999999999\r\n", 17, "outside"},
-        {"font name too long", m + "[Screen]\r\nFontName = \"" + std::string(40, 'F') + "\"\r\n", 17, "1 to 31"},
+        {"font name too long", m + "[Screen]\r\nFontName = \"" + std::string(40, 'F') + "\"\r\n", 17,
+         "1 to 31"},
         {"block count disagrees", Replace(m, "BlockCount = 1", "BlockCount = 2"), 0, "BlockCount is 2"},
         {"block numbers with a gap", Replace(m, "[Block 1]", "[Block 2]"), 0, "[Block 1] is missing"},
         {"block number zero", Replace(m, "[Block 1]", "[Block 0]"), 6, "numbered from 1"},

@@ -78,7 +78,10 @@ TEST(EditorLineIndex, FilesOfEveryKind)
         {"CR before the LF takes none", "abc\r\n", 1, 3},
         {"two CRs before LF: the first shows", "ab\r\r\n", 1, 3},
         {"NUL bytes are text", std::string("a\0b\n\0\0\0\n", 8), 2, 3},
-        {"Ctrl+Z is text", "a\x1A" "b\nc", 2, 3},
+        {"Ctrl+Z is text",
+         "a\x1A"
+         "b\nc",
+         2, 3},
         {"only line breaks", "\n\n\n", 3, 0},
         {"tabs to stops of 8", "\tx\nab\tc\n", 2, 9},
         {"tab at a stop goes to the next", "12345678\tx\n", 1, 17},
@@ -136,12 +139,12 @@ TEST(EditorLineIndex, LookupsByLineAndByOffset)
         index.AppendLineStart(starts.back());
     }
     ASSERT_EQ(index.StartCount(), starts.size());
-    for (uint64_t line = 0; line < starts.size(); ++line)
+    for (size_t line = 0; line < starts.size(); ++line)
         ASSERT_EQ(index.LineStart(line), starts[line]) << line;
     std::vector<uint64_t> run(300);
     index.LineStarts(120, run.size(), run.data());
     EXPECT_TRUE(std::equal(run.begin(), run.end(), starts.begin() + 120));
-    for (uint64_t line = 0; line < starts.size(); ++line)
+    for (size_t line = 0; line < starts.size(); ++line)
     {
         EXPECT_EQ(index.LineAtOffset(starts[line]), line);
         if (line + 1 < starts.size() && starts[line + 1] - starts[line] > 1)

@@ -46,16 +46,16 @@ TEST(EditorNavigation, ColumnsAndOffsetsWithTabs)
         uint64_t offset;
         uint64_t column;
     };
-    const Case columns[] = {{0, 0, 0}, {0, 1, 1}, {0, 2, 8}, {0, 3, 9}, {0, 4, 16}, {0, 5, 17},
-                            {1, 1, 8}, {1, 2, 16}, {1, 3, 17}, {2, 5, 5}};
+    const Case columns[] = {{0, 0, 0},  {0, 1, 1}, {0, 2, 8},  {0, 3, 9},  {0, 4, 16},
+                            {0, 5, 17}, {1, 1, 8}, {1, 2, 16}, {1, 3, 17}, {2, 5, 5}};
     for (const Case& c : columns)
         EXPECT_EQ(navigator.ColumnOf(c.line, c.offset), c.column) << Show(At(c.line, c.offset));
     EXPECT_EQ(navigator.Width(0), 17u) << "the CR before LF is not part of the line";
 
     const Case nearest[] = {
-        {0, 1, 1}, {0, 1, 4}, {0, 2, 5}, {0, 2, 8}, // inside the tab: the closer edge
-        {0, 5, 17}, {0, 5, 100},                      // beyond the end: the end
-        {1, 0, 3}, {1, 1, 5}, {1, 3, 40},
+        {0, 1, 1},  {0, 1, 4},   {0, 2, 5},  {0, 2, 8}, // inside the tab: the closer edge
+        {0, 5, 17}, {0, 5, 100},                        // beyond the end: the end
+        {1, 0, 3},  {1, 1, 5},   {1, 3, 40},
     };
     for (const Case& c : nearest)
         EXPECT_EQ(navigator.OffsetNearColumn(c.line, c.column), c.offset) << "column " << c.column;
@@ -91,27 +91,35 @@ TEST(EditorNavigation, CaretMoves)
     };
     const Step steps[] = {
         {"right", At(0, 0), [](TextNavigator& m, TextPosition p) { return m.Right(p); }, At(0, 1)},
-        {"right at a line end", At(0, 10), [](TextNavigator& m, TextPosition p) { return m.Right(p); }, At(1, 0)},
-        {"right at the text end", At(3, 4), [](TextNavigator& m, TextPosition p) { return m.Right(p); }, At(3, 4)},
-        {"left at a line start", At(1, 0), [](TextNavigator& m, TextPosition p) { return m.Left(p); }, At(0, 10)},
-        {"left at the text start", At(0, 0), [](TextNavigator& m, TextPosition p) { return m.Left(p); }, At(0, 0)},
+        {"right at a line end", At(0, 10), [](TextNavigator& m, TextPosition p) { return m.Right(p); },
+         At(1, 0)},
+        {"right at the text end", At(3, 4), [](TextNavigator& m, TextPosition p) { return m.Right(p); },
+         At(3, 4)},
+        {"left at a line start", At(1, 0), [](TextNavigator& m, TextPosition p) { return m.Left(p); },
+         At(0, 10)},
+        {"left at the text start", At(0, 0), [](TextNavigator& m, TextPosition p) { return m.Left(p); },
+         At(0, 0)},
         {"line end", At(1, 3), [](TextNavigator& m, TextPosition p) { return m.LineEnd(p); }, At(1, 23)},
         {"text end", At(0, 0), [](TextNavigator& m, TextPosition) { return m.TextEnd(); }, At(3, 4)},
-        {"next word from a word", At(0, 0), [](TextNavigator& m, TextPosition p) { return m.NextWord(p); }, At(0, 6)},
-        {"next word from spaces", At(1, 0), [](TextNavigator& m, TextPosition p) { return m.NextWord(p); }, At(1, 2)},
-        {"next word stops at a delimiter", At(1, 2), [](TextNavigator& m, TextPosition p) { return m.NextWord(p); },
-         At(1, 7)},
-        {"next word over delimiters", At(1, 7), [](TextNavigator& m, TextPosition p) { return m.NextWord(p); },
-         At(1, 9)},
+        {"next word from a word", At(0, 0), [](TextNavigator& m, TextPosition p) { return m.NextWord(p); },
+         At(0, 6)},
+        {"next word from spaces", At(1, 0), [](TextNavigator& m, TextPosition p) { return m.NextWord(p); },
+         At(1, 2)},
+        {"next word stops at a delimiter", At(1, 2),
+         [](TextNavigator& m, TextPosition p) { return m.NextWord(p); }, At(1, 7)},
+        {"next word over delimiters", At(1, 7),
+         [](TextNavigator& m, TextPosition p) { return m.NextWord(p); }, At(1, 9)},
         {"next word at a line end", At(0, 10), [](TextNavigator& m, TextPosition p) { return m.NextWord(p); },
          At(1, 0)},
-        {"previous word", At(1, 13), [](TextNavigator& m, TextPosition p) { return m.PreviousWord(p); }, At(1, 9)},
-        {"previous word over spaces", At(1, 9), [](TextNavigator& m, TextPosition p) { return m.PreviousWord(p); },
-         At(1, 7)},
+        {"previous word", At(1, 13), [](TextNavigator& m, TextPosition p) { return m.PreviousWord(p); },
+         At(1, 9)},
+        {"previous word over spaces", At(1, 9),
+         [](TextNavigator& m, TextPosition p) { return m.PreviousWord(p); }, At(1, 7)},
         {"previous word at a line start", At(2, 0),
          [](TextNavigator& m, TextPosition p) { return m.PreviousWord(p); }, At(1, 23)},
         {"tab back", At(1, 12), [](TextNavigator& m, TextPosition p) { return m.TabBack(p); }, At(1, 8)},
-        {"tab back at a stop", At(1, 8), [](TextNavigator& m, TextPosition p) { return m.TabBack(p); }, At(1, 0)},
+        {"tab back at a stop", At(1, 8), [](TextNavigator& m, TextPosition p) { return m.TabBack(p); },
+         At(1, 0)},
         {"down keeps the column", At(0, 8),
          [](TextNavigator& m, TextPosition p) { return m.Vertical(p, 1, 8); }, At(1, 8)},
         {"down to a short line", At(1, 8),
@@ -141,8 +149,8 @@ TEST(EditorNavigation, WordsAndBrackets)
         uint64_t start;
         uint64_t end;
     };
-    const WordCase words[] = {{At(0, 1), 0, 4}, {At(0, 4), 4, 5}, {At(0, 0), 0, 4}, {At(0, 17), 16, 17},
-                              {At(0, 15), 15, 16}};
+    const WordCase words[] = {
+        {At(0, 1), 0, 4}, {At(0, 4), 4, 5}, {At(0, 0), 0, 4}, {At(0, 17), 16, 17}, {At(0, 15), 15, 16}};
     for (const WordCase& c : words)
     {
         TextPosition start, end;
@@ -201,7 +209,8 @@ TEST(EditorNavigation, ScrollPositionsCoverAnyLineCount)
         ScrollBarSetting bottom = huge.Setting(last);
         EXPECT_EQ(top.position, 0);
         EXPECT_GE(top.page, 1u);
-        EXPECT_EQ(static_cast<int64_t>(bottom.position), static_cast<int64_t>(bottom.maximum) - bottom.page + 1)
+        EXPECT_EQ(static_cast<int64_t>(bottom.position),
+                  static_cast<int64_t>(bottom.maximum) - bottom.page + 1)
             << "the last line puts the thumb at the end";
         EXPECT_EQ(huge.FirstAt(bottom.position), last);
         EXPECT_EQ(huge.FirstAt(0), 0u);

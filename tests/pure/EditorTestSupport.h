@@ -35,6 +35,16 @@ inline SyntaxDefinition LogDefinition()
     return definition;
 }
 
+// A colour as the definition file writes it, R,G,B.
+inline Rgb Colour(int red, int green, int blue)
+{
+    Rgb rgb;
+    rgb.red = static_cast<uint8_t>(red);
+    rgb.green = static_cast<uint8_t>(green);
+    rgb.blue = static_cast<uint8_t>(blue);
+    return rgb;
+}
+
 // Lines split at LF like the control splits a file, a CR before the LF dropped.
 class MemoryLines : public LineSource
 {
@@ -59,40 +69,42 @@ class MemoryLines : public LineSource
         }
     }
     uint64_t LineCount() override { return m_lines.size(); }
-    uint64_t LineLength(uint64_t line) override { return m_lines[line].size(); }
+    uint64_t LineLength(uint64_t line) override { return m_lines[static_cast<size_t>(line)].size(); }
     size_t ReadLine(uint64_t line, uint64_t offset, size_t size, char* out) override
     {
         ++reads;
-        const std::string& text = m_lines[line];
+        const std::string& text = m_lines[static_cast<size_t>(line)];
         if (offset >= text.size())
             return 0;
-        size_t count = std::min<size_t>(size, text.size() - offset);
-        std::memcpy(out, text.data() + offset, count);
+        const size_t from = static_cast<size_t>(offset);
+        size_t count = std::min<size_t>(size, text.size() - from);
+        std::memcpy(out, text.data() + from, count);
         bytesRead += count;
         return count;
     }
     // The checkpoints given apply to every line.
     ColumnCheckpoint CheckpointByOffset(uint64_t, uint64_t offset) override
     {
-        ColumnCheckpoint best{0, 0};
-        for (const ColumnCheckpoint& mark : m_marks)
-            if (mark.offset <= offset)
-                best = mark;
-        return best;
+        return LastMarkUpTo(&ColumnCheckpoint::offset, offset);
     }
     ColumnCheckpoint CheckpointByColumn(uint64_t, uint64_t column) override
     {
-        ColumnCheckpoint best{0, 0};
-        for (const ColumnCheckpoint& mark : m_marks)
-            if (mark.column <= column)
-                best = mark;
-        return best;
+        return LastMarkUpTo(&ColumnCheckpoint::column, column);
     }
 
     size_t reads = 0;
     size_t bytesRead = 0;
 
   private:
+    ColumnCheckpoint LastMarkUpTo(uint64_t ColumnCheckpoint::*field, uint64_t value) const
+    {
+        ColumnCheckpoint best{0, 0};
+        for (const ColumnCheckpoint& mark : m_marks)
+            if (mark.*field <= value)
+                best = mark;
+        return best;
+    }
+
     std::vector<std::string> m_lines;
     std::vector<ColumnCheckpoint> m_marks;
 };

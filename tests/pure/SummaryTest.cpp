@@ -41,7 +41,8 @@ const SummaryCase kSummaryCases[] = {
     // Beyond 32 bits: clamped to the 32-bit range.
     {"a : b [Significance: 2147483647] --- [Errors: 2147483648] --- [Warnings: -99999999999]", 2147483647,
      2147483647, INT32_MIN},
-    {"a : b [Significance: 0xFFFFFFFFFF] --- [Errors: -2147483648] --- [Warnings: 1]", 2147483647, INT32_MIN, 1},
+    {"a : b [Significance: 0xFFFFFFFFFF] --- [Errors: -2147483648] --- [Warnings: 1]", 2147483647, INT32_MIN,
+     1},
     {"", 0, 0, 0},
     {"   ", 0, 0, 0},
     {"[Significance: 3]", 0, 0, 0},

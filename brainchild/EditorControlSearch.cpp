@@ -1,0 +1,99 @@
+// Find: the Find dialog, Find Next and Previous, and the word at the caret, each
+// ending in one search through the whole file with a progress window.
+#include "brainchild/EditorControl.h"
+#include "brainchild/FileSearch.h"
+#include "brainchild/SearchProgress.h"
+#include <algorithm>
+
+std::string EditorControl::TextOnLine(TextPosition start, TextPosition end)
+{
+    const size_t length = static_cast<size_t>(std::min<uint64_t>(end.offset - start.offset, 1024));
+    std::string text(length, '\0');
+    text.resize(m_document->ReadLine(start.line, start.offset, length, &text[0]));
+    return text;
+}
+
+bool EditorControl::ShowFindDialog()
+{
+    // The selected text (on one line) is the first guess at what to find.
+    if (m_anchor.line == m_caret.line && m_anchor != m_caret)
+    {
+        TextPosition start, end;
+        Order(m_anchor, m_caret, &start, &end);
+        const std::string selected = TextOnLine(start, end);
+        if (selected.find_first_of(std::string("\0\r\n", 3)) == std::string::npos)
+            m_find.pattern = selected;
+    }
+    if (!FindDialog::Show(m_window, m_module, &m_find))
+        return false;
+    return RunSearch(m_find.options.forward);
+}
+
+bool EditorControl::FindAgain(bool forward)
+{
+    if (m_find.pattern.empty())
+        return ShowFindDialog();
+    return RunSearch(forward);
+}
+
+bool EditorControl::FindWordAtCaret(bool forward)
+{
+    // The selected text when it lies on one line, else the word at the caret.
+    TextPosition start, end;
+    Order(m_anchor, m_caret, &start, &end);
+    if (start == end || start.line != end.line)
+        m_navigator->WordAt(m_caret, &start, &end);
+    const std::string word = TextOnLine(start, end);
+    // A run of spaces or a lone delimiter is no word to look for.
+    if (word.empty() || (word.size() == 1 && m_colourer->IsDelimiter(static_cast<unsigned char>(word[0]))) ||
+        word.find_first_not_of(" \t") == std::string::npos)
+        return false;
+    m_find.pattern = word;
+    m_find.options.wholeWord = true;
+    m_find.Remember(word);
+    // The search starts beside the word itself, not inside it.
+    Select(start, end);
+    return RunSearch(forward);
+}
+
+bool EditorControl::RunSearch(bool forward, bool quiet)
+{
+    bool delimiters[256];
+    DelimiterTable(delimiters);
+    const TextMatcher matcher(m_find.pattern, m_find.options, delimiters);
+    TextPosition start, end;
+    Order(m_anchor, m_caret, &start, &end);
+    // Forwards from the selection's end (a found text is not found again), backwards from its start.
+    const uint64_t from = m_document->OffsetOf(forward ? end : start);
+    uint64_t found = 0;
+    FileSearch::Outcome outcome;
+    {
+        SearchProgress progress(m_window);
+        FileSearch search(*m_document, matcher);
+        outcome = search.Run(
+            from, forward,
+            [&progress](uint64_t done, uint64_t total) { return progress.Update(done, total); }, &found);
+    }
+    if (outcome == FileSearch::Outcome::Cancelled)
+        return false;
+    if (outcome == FileSearch::Outcome::NotFound)
+    {
+        if (quiet)
+            return false;
+        const std::string message = "The text \"" + m_find.pattern + "\" was not found.";
+        ::MessageBoxA(m_window, message.c_str(), "Search", MB_OK | MB_ICONINFORMATION);
+        return false;
+    }
+    const TextPosition matchStart = m_document->PositionOf(found);
+    const TextPosition matchEnd{matchStart.line, matchStart.offset + matcher.Length()};
+    UpdateScrollBars();
+    // The start is scrolled into view first, so that a long match shows where it begins.
+    Select(matchEnd, matchStart);
+    Select(matchStart, matchEnd);
+    if (outcome == FileSearch::Outcome::FoundAfterWrap && !quiet)
+        ::MessageBoxA(m_window,
+                      forward ? "The search passed the end of the file and went on from its start."
+                              : "The search passed the start of the file and went on from its end.",
+                      "Search", MB_OK | MB_ICONINFORMATION);
+    return true;
+}
