@@ -49,9 +49,11 @@ public:
     using MenuMessageHandler = bool (*)(HWND window, UINT message, WPARAM wParam, LPARAM lParam,
                                         LRESULT* result);
     void SetMenuMessageHandler(MenuMessageHandler handler) { m_menuMessageHandler = handler; }
+    MenuMessageHandler GetMenuMessageHandler() const { return m_menuMessageHandler; }
     bool HandleMenuMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) const
     {
-        return m_menuMessageHandler != nullptr && m_menuMessageHandler(window, message, wParam, lParam, result);
+        return m_menuMessageHandler != nullptr &&
+               m_menuMessageHandler(window, message, wParam, lParam, result);
     }
 
     // Accelerator tables, translated for every message of the thread with their window.

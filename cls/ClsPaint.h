@@ -18,7 +18,7 @@ HBITMAP ClsCreateTopDownDib(HDC dc, int width, int height, void** bits);
 // that the background never shows between the steps of painting.
 class ClsMemoryCanvas
 {
-public:
+  public:
     ClsMemoryCanvas(HDC target, int width, int height);
     ~ClsMemoryCanvas();
     ClsMemoryCanvas(const ClsMemoryCanvas&) = delete;
@@ -29,7 +29,7 @@ public:
     // Copies the bitmap to the target.
     void Flush() const;
 
-private:
+  private:
     HDC m_target;
     int m_width;
     int m_height;

@@ -302,7 +302,8 @@ void ClsXPMenu::SyncPopup(HMENU popup, bool convertItems, int depth)
     {
         const UINT position = static_cast<UINT>(i);
         MENUITEMINFOA info;
-        if (!ReadItemInfo(popup, position, MIIM_FTYPE | MIIM_ID | MIIM_DATA | MIIM_SUBMENU | MIIM_BITMAP, &info))
+        if (!ReadItemInfo(popup, position, MIIM_FTYPE | MIIM_ID | MIIM_DATA | MIIM_SUBMENU | MIIM_BITMAP,
+                          &info))
             continue;
         if (IsOwnSubmenu(info.hSubMenu))
             SyncPopup(info.hSubMenu, true, depth + 1);
@@ -472,8 +473,8 @@ bool ClsXPMenu::Dispatch(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* re
     case WM_MEASUREITEM:
     {
         auto* measure = reinterpret_cast<MEASUREITEMSTRUCT*>(lParam);
-        ClsXPMenu* menu = measure != nullptr && measure->CtlType == ODT_MENU ? OwnerOfItem(measure->itemData)
-                                                                               : nullptr;
+        ClsXPMenu* menu =
+            measure != nullptr && measure->CtlType == ODT_MENU ? OwnerOfItem(measure->itemData) : nullptr;
         if (menu == nullptr)
             return false;
         menu->MeasureItem(measure);
