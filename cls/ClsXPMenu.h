@@ -44,8 +44,9 @@ public:
 
     // Routes the menu messages that a window receives (WM_INITMENUPOPUP,
     // WM_MEASUREITEM, WM_DRAWITEM, WM_MENUCHAR) to the menu whose items they concern.
-    // True when one of the kit's menus handled it; result then holds the answer. The
-    // first menu made registers it as the application's menu message handler (ClsApp).
+    // True when one of the kit's menus handled it; result then holds the answer. A
+    // menu registers it as the application's menu message handler when it is made
+    // (ClsApp), so it serves kit windows whose application object exists by then.
     static bool HandleMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result);
 
 private:

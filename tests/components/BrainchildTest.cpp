@@ -711,17 +711,14 @@ TEST_F(BrainchildTest, PaintDrawsOnTheScreen)
     ::RedrawWindow(m_editor, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
     RECT client;
     ::GetClientRect(m_editor, &client);
-    PixelCanvas canvas(client.right, client.bottom, kUnpainted);
-    HDC screen = ::GetDC(m_editor);
-    ::BitBlt(canvas.Dc(), 0, 0, client.right, client.bottom, screen, 0, 0, SRCCOPY);
-    ::ReleaseDC(m_editor, screen);
+    auto canvas = CaptureClient(m_editor);
 
     int dark = 0, white = 0;
     RECT text = {0, 0, 16 * cell.width, cell.height};
-    CountInk(canvas, text, &dark, &white);
+    CountInk(*canvas, text, &dark, &white);
     EXPECT_GT(dark, 0);
     RECT below = {0, cell.height, client.right, client.bottom};
-    CountInk(canvas, below, &dark, &white);
+    CountInk(*canvas, below, &dark, &white);
     EXPECT_EQ(dark, 0);
     EXPECT_EQ(white, (below.right - below.left) * (below.bottom - below.top));
 }

@@ -58,6 +58,7 @@ void ScopedSettingsKey::Create()
         ERROR_SUCCESS)
         ::RegCloseKey(key);
 }
+
 ScopedRegistryValue::ScopedRegistryValue(HKEY root, const std::string& keyPath, const char* name,
                                          const char* text)
     : m_root(root), m_keyPath(keyPath), m_name(name)
@@ -74,6 +75,7 @@ ScopedRegistryValue::ScopedRegistryValue(HKEY root, const std::string& keyPath, 
 
 void ScopedRegistryValue::Set(DWORD type, const void* data, DWORD size)
 {
+    // The outermost key that does not exist yet goes again with everything below it.
     for (size_t end = 0; end != std::string::npos && m_createdKey.empty();)
     {
         end = m_keyPath.find('\\', end + 1);
