@@ -1,7 +1,8 @@
-// Helpers shared by the benchmarks: clocks, medians, child processes, output.
+// Helpers of the benchmarks alone: clocks in seconds, medians, output. Processes,
+// files, folders and message pumping come from the tests' support (TestSupport.h).
 #pragma once
-#include <windows.h>
-#include <string>
+#include "tests/support/TestSupport.h"
+#include <functional>
 #include <vector>
 
 namespace bench
@@ -10,28 +11,7 @@ double NowSeconds();
 double Median(std::vector<double> values);
 // Prints "bench <name>: <value> <unit>".
 void Report(const char* name, double value, const char* unit);
-
-// A started process; killed if still running when the object goes.
-class Process
-{
-public:
-    ~Process();
-    // The child inherits this process's environment (set variables beforehand).
-    bool Start(const std::string& program, const std::string& arguments);
-    bool WaitExit(DWORD timeoutMs);
-    DWORD Id() const { return m_info.dwProcessId; }
-    HANDLE Handle() const { return m_info.hProcess; }
-    // The first visible top-level window of the process of that class, or null.
-    HWND VisibleWindow(const char* className) const;
-    void Kill();
-
-private:
-    PROCESS_INFORMATION m_info = {};
-};
-
-// The folder of the running benchmark, with a trailing backslash.
-std::string ProgramFolder();
-// A fresh folder below the temporary folder.
-std::string MakeTempFolder(const char* prefix);
-void DeleteTree(const std::string& path);
+// Pumps this thread's messages until done() holds; gives the seconds it took, or -1
+// after timeoutS. Looks at done() at least every 2 ms, so the figure is that close.
+double SecondsUntil(const std::function<bool()>& done, double timeoutS);
 } // namespace bench

@@ -3,9 +3,9 @@
 #include "bench/BenchSupport.h"
 #include "app/Settings.h"
 #include "cls/ClsApp.h"
-#include "cls/ClsRegKey.h"
 #include "document/BCChildWnd.h"
 #include "frame/BCFrameWnd.h"
+#include "tests/support/FrameFixture.h"
 #include <commctrl.h>
 #include <cstdio>
 #include <string>
@@ -50,51 +50,6 @@ long long WriteBigLog(const std::string& path)
     return lines + 1;
 }
 
-template <typename Done> bool PumpUntil(Done done, double timeoutS)
-{
-    double start = bench::NowSeconds();
-    while (!done())
-    {
-        if (bench::NowSeconds() - start > timeoutS)
-            return false;
-        MSG message;
-        while (::PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE))
-        {
-            ::TranslateMessage(&message);
-            ::DispatchMessageA(&message);
-        }
-        ::MsgWaitForMultipleObjectsEx(0, nullptr, 2, QS_ALLINPUT, MWMO_INPUTAVAILABLE);
-    }
-    return true;
-}
-
-// The option as the frame reads it at creation; the earlier value is put back.
-class ScrollToEndSetting
-{
-public:
-    ScrollToEndSetting()
-    {
-        ClsRegKey key;
-        if (key.Create(HKEY_CURRENT_USER, kSettingsKeyPath, KEY_ALL_ACCESS) != ERROR_SUCCESS)
-            return;
-        m_had = key.QueryDword(kScrollToEndValue, &m_value) == ERROR_SUCCESS;
-        key.SetDword(kScrollToEndValue, 1);
-    }
-    ~ScrollToEndSetting()
-    {
-        ClsRegKey key;
-        if (key.Open(HKEY_CURRENT_USER, kSettingsKeyPath, KEY_ALL_ACCESS) != ERROR_SUCCESS)
-            return;
-        if (m_had)
-            key.SetDword(kScrollToEndValue, m_value);
-        else
-            key.DeleteValue(kScrollToEndValue);
-    }
-
-private:
-    bool m_had = false;
-    DWORD m_value = 0;
-};
 } // namespace
 
 int main()
@@ -104,14 +59,14 @@ int main()
     ::InitCommonControlsEx(&icc);
     ClsApp app;
     app.Setup(::GetModuleHandleA(nullptr), "", SW_SHOWNORMAL, 103, "Quillet");
-    if (::LoadLibraryA((bench::ProgramFolder() + "brainchild.dll").c_str()) == nullptr)
+    if (::LoadLibraryA((testing_support::ProgramFolder() + "brainchild.dll").c_str()) == nullptr)
     {
         std::printf("brainchild.dll not found beside the benchmark\n");
         return 1;
     }
 
-    std::string folder = bench::MakeTempFolder("qdocbench");
-    std::string path = folder + "\\NetInst_Setup_huge.log";
+    testing_support::ScopedTempDir folder("qdocbench");
+    std::string path = folder.File("NetInst_Setup_huge.log");
     double writeStart = bench::NowSeconds();
     long long lines = WriteBigLog(path);
     std::printf("wrote %lld lines (1 GiB) in %.1f s\n", lines, bench::NowSeconds() - writeStart);
@@ -119,25 +74,22 @@ int main()
     double seconds = -1;
     int shownLine = 0;
     {
-        ScrollToEndSetting option;
-        BCFrameWnd frame;
-        if (frame.Create())
+        // The option as the frame reads it at creation; the earlier value is put back.
+        testing_support::ScopedRegistryValue scrollToEnd(HKEY_CURRENT_USER, kSettingsKeyPath,
+                                                         kScrollToEndValue, DWORD{1});
+        auto frame = testing_support::OpenFrame(1100, 760);
+        if (frame->IsBound())
         {
-            ::SetWindowPos(frame, nullptr, 0, 0, 1100, 760, SWP_NOZORDER);
-            frame.ShowWindow(SW_SHOWNORMAL);
-            PumpUntil([] { return false; }, 0.5);
+            testing_support::PumpFor(500);
             double start = bench::NowSeconds();
-            bool opened = frame.OpenDocument(path.c_str());
-            BCChildWnd* document = frame.GetActiveDocument();
-            bool shown = opened && document != nullptr && PumpUntil(
-                                                              [&] {
-                                                                  RECT dirty;
-                                                                  HWND control = document->GetEditor();
-                                                                  return document->GetEditor().GetLine() == lines &&
-                                                                         !::GetUpdateRect(control, &dirty, FALSE);
-                                                              },
-                                                              120);
-            if (shown)
+            bool opened = frame->OpenDocument(path.c_str());
+            BCChildWnd* document = frame->GetActiveDocument();
+            auto lastLineShown = [&] {
+                RECT dirty;
+                HWND control = document->GetEditor();
+                return document->GetEditor().GetLine() == lines && !::GetUpdateRect(control, &dirty, FALSE);
+            };
+            if (opened && document != nullptr && bench::SecondsUntil(lastLineShown, 120) >= 0)
                 seconds = bench::NowSeconds() - start;
             if (document != nullptr)
                 shownLine = document->GetEditor().GetLine();
@@ -146,6 +98,5 @@ int main()
     if (seconds < 0)
         std::printf("the last line (%lld) was not shown within 120 s; the caret was on line %d\n", lines, shownLine);
     bench::Report("document.open_to_end_s", seconds, "s");
-    bench::DeleteTree(folder);
     return 0;
 }

@@ -14,21 +14,14 @@
 #include <string>
 #include <vector>
 
+using testing_support::PumpPending;
+
 namespace
 {
 const unsigned long long kLogBytes = 1ull << 30;
 const unsigned long long kHugeBytes = 5ull << 30;
 const char kHostClass[] = "QuilletEditorBenchHost";
 
-void PumpPending()
-{
-    MSG message;
-    while (::PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE))
-    {
-        ::TranslateMessage(&message);
-        ::DispatchMessageA(&message);
-    }
-}
 
 // The process's committed private memory, counted region by region: Wine's
 // process counters do not track it.
@@ -168,15 +161,14 @@ double TimedRepaint(HWND editor, UINT message, WPARAM wParam, LPARAM lParam)
 
 int main()
 {
-    const std::string folder = bench::MakeTempFolder("qeditor");
-    const std::string logPath = folder + "\\bench.log";
-    const std::string hugePath = folder + "\\huge.log";
-    const std::string smallPath = folder + "\\small.log";
-    HMODULE library = ::LoadLibraryA((bench::ProgramFolder() + "brainchild.dll").c_str());
+    const testing_support::ScopedTempDir folder("qeditor");
+    const std::string logPath = folder.File("bench.log");
+    const std::string hugePath = folder.File("huge.log");
+    const std::string smallPath = folder.File("small.log");
+    HMODULE library = ::LoadLibraryA((testing_support::ProgramFolder() + "brainchild.dll").c_str());
     if (library == nullptr || !WriteLog(logPath) || !WriteSparseFile(hugePath))
     {
         std::printf("editor benchmark: cannot set up (error %lu)\n", ::GetLastError());
-        bench::DeleteTree(folder);
         return 1;
     }
     HANDLE small = ::CreateFileA(smallPath.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
@@ -263,6 +255,5 @@ int main()
     ::DestroyWindow(host);
     PumpPending();
     ::FreeLibrary(library);
-    bench::DeleteTree(folder);
     return 0;
 }

@@ -10,43 +10,11 @@
 #include <cstdio>
 #include <vector>
 
+using testing_support::PumpFor;
+
 namespace
 {
 const int kFiles = 10000;
-
-void Pump(DWORD milliseconds)
-{
-    double end = bench::NowSeconds() + milliseconds / 1000.0;
-    while (bench::NowSeconds() < end)
-    {
-        MSG message;
-        while (::PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE))
-        {
-            ::TranslateMessage(&message);
-            ::DispatchMessageA(&message);
-        }
-        ::MsgWaitForMultipleObjectsEx(0, nullptr, 5, QS_ALLINPUT, MWMO_INPUTAVAILABLE);
-    }
-}
-
-// Pumps until done() holds; gives the seconds it took, or -1 after timeoutS.
-template <typename Done> double PumpUntil(Done done, double timeoutS)
-{
-    double start = bench::NowSeconds();
-    while (!done())
-    {
-        if (bench::NowSeconds() - start > timeoutS)
-            return -1;
-        MSG message;
-        while (::PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE))
-        {
-            ::TranslateMessage(&message);
-            ::DispatchMessageA(&message);
-        }
-        ::MsgWaitForMultipleObjectsEx(0, nullptr, 2, QS_ALLINPUT, MWMO_INPUTAVAILABLE);
-    }
-    return bench::NowSeconds() - start;
-}
 
 double PrivateMegabytes()
 {
@@ -86,7 +54,8 @@ int main()
     ClsApp app;
     app.Setup(::GetModuleHandleA(nullptr), "", SW_SHOWNORMAL, 0, "Quillet");
 
-    std::string folder = bench::MakeTempFolder("qfolder");
+    testing_support::ScopedTempDir folderDir("qfolder");
+    const std::string& folder = folderDir.Path();
     for (int i = 0; i < kFiles; ++i)
         WriteLog(folder + "\\NetInst_Setup_" + std::to_string(100000 + i) + ".log", i);
 
@@ -94,8 +63,9 @@ int main()
     host.Create(0, ClsApp::kWindowClass, "bench", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 800, 600, nullptr, nullptr);
     HWND window = ::CreateWindowExA(0, WC_LISTVIEWA, "", WS_CHILD | WS_VISIBLE | LVS_REPORT | LVS_SINGLESEL, 0, 0, 780,
                                     560, host, reinterpret_cast<HMENU>(1003), nullptr, nullptr);
-    Pump(200);
-    std::string empty = bench::MakeTempFolder("qempty");
+    PumpFor(200);
+    testing_support::ScopedTempDir emptyDir("qempty");
+    const std::string& empty = emptyDir.Path();
     const int kRuns = 3;
     std::vector<double> names;
     std::vector<double> summaries;
@@ -111,30 +81,30 @@ int main()
         {
             // From an empty folder to the big one: names, then summaries.
             list.SetLogFolder(empty.c_str());
-            PumpUntil([&] { return list.GetItemCount() == 1; }, 60);
-            Pump(300);
+            bench::SecondsUntil([&] { return list.GetItemCount() == 1; }, 60);
+            PumpFor(300);
             int passes = model.summaryPasses.load();
             double start = bench::NowSeconds();
             list.SetLogFolder(folder.c_str());
-            names.push_back(PumpUntil([&] { return list.GetItemCount() == kFiles; }, 120));
-            PumpUntil([&] { return model.summaryPasses.load() > passes; }, 120);
+            names.push_back(bench::SecondsUntil([&] { return list.GetItemCount() == kFiles; }, 120));
+            bench::SecondsUntil([&] { return model.summaryPasses.load() > passes; }, 120);
             summaries.push_back(bench::NowSeconds() - start);
             // Growth since before the list existed, with the big folder shown; how the
             // heap settles varies with the threads' timing, so this is a median too.
             memory.push_back(PrivateMegabytes() - memoryBefore);
 
             // A quick scan after one file changed (past the quiet period after the last scan).
-            Pump(3500);
+            PumpFor(3500);
             int completed = model.scansCompleted.load();
             WriteLog(folder + "\\NetInst_Setup_100005.log", 999990 + run);
-            quick.push_back(PumpUntil([&] { return model.scansCompleted.load() > completed; }, 30));
+            quick.push_back(bench::SecondsUntil([&] { return model.scansCompleted.load() > completed; }, 30));
 
             // A sort by Errors, from the click to the rows in order.
-            Pump(500);
+            PumpFor(500);
             int sorts = model.sorts.load();
             double sortStart = bench::NowSeconds();
             list.OnColumnClick(kColumnErrors);
-            PumpUntil([&] { return model.sorts.load() > sorts; }, 30);
+            bench::SecondsUntil([&] { return model.sorts.load() > sorts; }, 30);
             sort.push_back(bench::NowSeconds() - sortStart);
         }
         list.StopMonitor();
@@ -144,7 +114,5 @@ int main()
     bench::Report("folder.quick_scan_s", bench::Median(quick), "s");
     bench::Report("folder.sort_s", bench::Median(sort), "s");
     bench::Report("folder.memory_mb", bench::Median(memory), "MB");
-    bench::DeleteTree(empty);
-    bench::DeleteTree(folder);
     return 0;
 }

@@ -5,13 +5,15 @@
 #include "bench/BenchSupport.h"
 #include <cstdio>
 
+using testing_support::ChildProcess;
+
 namespace
 {
 const int kRuns = 9;
 
 double TrivialRun()
 {
-    bench::Process process;
+    ChildProcess process;
     double start = bench::NowSeconds();
     process.Start("bench_trivial.exe", "");
     process.WaitExit(30000);
@@ -19,7 +21,7 @@ double TrivialRun()
 }
 
 // Starts an instance and waits for its frame; gives the time, and leaves it running.
-double StartInstance(bench::Process& process, HWND* frame)
+double StartInstance(ChildProcess& process, HWND* frame)
 {
     double start = bench::NowSeconds();
     if (!process.Start("quillet.exe", ""))
@@ -33,7 +35,7 @@ double StartInstance(bench::Process& process, HWND* frame)
     return bench::NowSeconds() - start;
 }
 
-void CloseInstance(bench::Process& process, HWND frame)
+void CloseInstance(ChildProcess& process, HWND frame)
 {
     ::PostMessageA(frame, WM_CLOSE, 0, 0);
     process.WaitExit(20000);
@@ -44,9 +46,9 @@ int main()
 {
     // A temporary folder and settings key of the benchmark's own would be ideal; the
     // program's files go to a temporary folder of this run.
-    std::string temp = bench::MakeTempFolder("qbench");
-    ::SetEnvironmentVariableA("TEMP", temp.c_str());
-    ::SetEnvironmentVariableA("TMP", temp.c_str());
+    testing_support::ScopedTempDir temp("qbench");
+    ::SetEnvironmentVariableA("TEMP", temp.Path().c_str());
+    ::SetEnvironmentVariableA("TMP", temp.Path().c_str());
     HKEY key = nullptr;
     ::RegCreateKeyExA(HKEY_CURRENT_USER, "Software\\Velmora\\Quillet", 0, nullptr, 0, KEY_WRITE, nullptr, &key,
                       nullptr);
@@ -64,7 +66,7 @@ int main()
     std::vector<double> handoff;
     for (int i = 0; i < kRuns; ++i)
     {
-        bench::Process instance;
+        ChildProcess instance;
         HWND frame = nullptr;
         double toFrame = StartInstance(instance, &frame);
         if (toFrame < 0)
@@ -77,14 +79,14 @@ int main()
 
         // Laid out and painted: the new instance has handled everything its creation
         // and first show queued, and waits for input.
-        bench::Process idle;
+        ChildProcess idle;
         double start = bench::NowSeconds();
         idle.Start("quillet.exe", "");
         ::WaitForInputIdle(idle.Handle(), 30000);
         painted.push_back(bench::NowSeconds() - start);
         frame = idle.VisibleWindow("ClsWindowClass");
 
-        bench::Process second;
+        ChildProcess second;
         start = bench::NowSeconds();
         second.Start("quillet.exe", "C:\\Logs\\handed-over.log");
         second.WaitExit(30000);
@@ -95,6 +97,5 @@ int main()
     bench::Report("startup.frame_shown_s", bench::Median(shown) - reference, "s");
     bench::Report("startup.frame_painted_s", bench::Median(painted) - reference, "s");
     bench::Report("startup.handoff_s", bench::Median(handoff) - reference, "s");
-    bench::DeleteTree(temp);
     return 0;
 }

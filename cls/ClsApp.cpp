@@ -114,28 +114,45 @@ void ClsApp::RemoveAccelerators(HWND window)
                          m_accelerators.end());
 }
 
-void ClsApp::ProcessMessage(MSG* message)
+// The main window's shortcuts are tried for every message, so that they also work
+// while a modeless dialog has the focus.
+bool ClsApp::TranslateAccelerators(MSG* message) const
 {
-    // 1. Accelerators for every message, so the main window's shortcuts also work
-    //    while a modeless dialog has the focus.
     for (const Accelerator& a : m_accelerators)
     {
         if (::IsWindow(a.window) && ::TranslateAcceleratorA(a.window, a.table, message))
-            return;
+            return true;
     }
-    // 2. MDI system keys.
-    if (m_mdiClient != nullptr && ::IsWindow(m_mdiClient) && ::TranslateMDISysAccel(m_mdiClient, message))
-        return;
-    // 3. The kit windows' own pre-translation, from the target up its parent chain.
+    return false;
+}
+
+bool ClsApp::TranslateMDIKeys(MSG* message) const
+{
+    return m_mdiClient != nullptr && ::IsWindow(m_mdiClient) && ::TranslateMDISysAccel(m_mdiClient, message);
+}
+
+// The kit windows' own pre-translation, from the target up its parent chain.
+bool ClsApp::PreTranslateInWindows(MSG* message)
+{
     for (HWND hWnd = message->hwnd; hWnd != nullptr; hWnd = ::GetParent(hWnd))
     {
         ClsWindow* window = ClsWindow::FromHandle(hWnd);
         if (window != nullptr && window->PreTranslateMessage(message))
-            return;
+            return true;
     }
-    // 4. Dialog keys for the active window.
+    return false;
+}
+
+bool ClsApp::TranslateDialogKeys(MSG* message)
+{
     HWND active = ::GetActiveWindow();
-    if (active != nullptr && ::IsDialogMessageA(active, message))
+    return active != nullptr && ::IsDialogMessageA(active, message);
+}
+
+void ClsApp::ProcessMessage(MSG* message)
+{
+    if (TranslateAccelerators(message) || TranslateMDIKeys(message) || PreTranslateInWindows(message) ||
+        TranslateDialogKeys(message))
         return;
     ::TranslateMessage(message);
     ::DispatchMessageA(message);

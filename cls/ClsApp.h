@@ -42,6 +42,20 @@ public:
     // The MDI client whose system keys the loop translates.
     void SetMDIClient(HWND hWnd) { m_mdiClient = hWnd; }
 
+    // The menu messages (WM_INITMENUPOPUP, WM_MEASUREITEM, WM_DRAWITEM, WM_MENUCHAR)
+    // of every kit window go to this handler before the window's own handling; the
+    // kit's owner-drawn menus register theirs, so that the windows need not know
+    // them. True from the handler means the message was answered with *result.
+    using MenuMessageHandler = bool (*)(HWND window, UINT message, WPARAM wParam, LPARAM lParam,
+                                        LRESULT* result);
+    void SetMenuMessageHandler(MenuMessageHandler handler) { m_menuMessageHandler = handler; }
+    MenuMessageHandler GetMenuMessageHandler() const { return m_menuMessageHandler; }
+    bool HandleMenuMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) const
+    {
+        return m_menuMessageHandler != nullptr &&
+               m_menuMessageHandler(window, message, wParam, lParam, result);
+    }
+
     // Accelerator tables, translated for every message of the thread with their window.
     void AddAccelerator(HACCEL table, HWND window);
     void RemoveAccelerators(HWND window);
@@ -52,6 +66,10 @@ public:
     void ProcessMessage(MSG* message);
 
 private:
+    bool TranslateAccelerators(MSG* message) const;
+    bool TranslateMDIKeys(MSG* message) const;
+    static bool PreTranslateInWindows(MSG* message);
+    static bool TranslateDialogKeys(MSG* message);
     bool RegisterClasses();
     void UnregisterClasses();
 
@@ -70,6 +88,7 @@ private:
     HWND m_mainWindow = nullptr;
     HWND m_mdiClient = nullptr;
     UINT m_forwardedMessage = 0;
+    MenuMessageHandler m_menuMessageHandler = nullptr;
     std::vector<Accelerator> m_accelerators;
     bool m_registered = false;
 };

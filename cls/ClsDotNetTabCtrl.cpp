@@ -1,5 +1,7 @@
 #include "cls/ClsDotNetTabCtrl.h"
 #include "cls/ClsApp.h"
+#include "cls/ClsPaint.h"
+#include "cls/ClsTooltip.h"
 #include <algorithm>
 #include <cstdlib>
 
@@ -36,56 +38,6 @@ COLORREF Blend(COLORREF a, COLORREF b, int percentOfB)
     return RGB(mix(GetRValue(a), GetRValue(b)), mix(GetGValue(a), GetGValue(b)),
                mix(GetBValue(a), GetBValue(b)));
 }
-
-void FillSolid(HDC dc, int left, int top, int right, int bottom, COLORREF color)
-{
-    RECT rect = {left, top, right, bottom};
-    ::SetBkColor(dc, color);
-    ::ExtTextOutA(dc, 0, 0, ETO_OPAQUE, &rect, nullptr, 0, nullptr);
-}
-
-// A bitmap the strip is painted into before it goes to the screen in one piece, so
-// that the background never shows between the steps of painting.
-class MemoryCanvas
-{
-public:
-    MemoryCanvas(HDC target, int width, int height) : m_target(target), m_width(width), m_height(height)
-    {
-        m_dc = ::CreateCompatibleDC(target);
-        m_bitmap = m_dc != nullptr ? ::CreateCompatibleBitmap(target, std::max(width, 1), std::max(height, 1))
-                                   : nullptr;
-        if (m_bitmap != nullptr)
-            m_oldBitmap = ::SelectObject(m_dc, m_bitmap);
-    }
-    ~MemoryCanvas()
-    {
-        if (m_bitmap != nullptr)
-        {
-            ::SelectObject(m_dc, m_oldBitmap);
-            ::DeleteObject(m_bitmap);
-        }
-        if (m_dc != nullptr)
-            ::DeleteDC(m_dc);
-    }
-    MemoryCanvas(const MemoryCanvas&) = delete;
-    MemoryCanvas& operator=(const MemoryCanvas&) = delete;
-
-    // Where to draw: the bitmap, or the target itself when no bitmap could be made.
-    HDC Dc() const { return m_bitmap != nullptr ? m_dc : m_target; }
-    void Flush() const
-    {
-        if (m_bitmap != nullptr)
-            ::BitBlt(m_target, 0, 0, m_width, m_height, m_dc, 0, 0, SRCCOPY);
-    }
-
-private:
-    HDC m_target;
-    int m_width;
-    int m_height;
-    HDC m_dc = nullptr;
-    HBITMAP m_bitmap = nullptr;
-    HGDIOBJ m_oldBitmap = nullptr;
-};
 } // namespace
 
 ClsDotNetTabCtrl::ClsDotNetTabCtrl() = default;
@@ -262,13 +214,7 @@ void ClsDotNetTabCtrl::EnsureFonts()
 {
     if (m_font != nullptr)
         return;
-    NONCLIENTMETRICSA metrics = {};
-    metrics.cbSize = sizeof(metrics);
-    LOGFONTA logFont = {};
-    if (::SystemParametersInfoA(SPI_GETNONCLIENTMETRICS, sizeof(metrics), &metrics, 0))
-        logFont = metrics.lfMessageFont;
-    else
-        ::GetObjectA(::GetStockObject(DEFAULT_GUI_FONT), sizeof(logFont), &logFont);
+    LOGFONTA logFont = ClsMessageFont();
     HFONT font = ::CreateFontIndirectA(&logFont);
     if (font == nullptr)
         font = static_cast<HFONT>(::GetStockObject(DEFAULT_GUI_FONT));
@@ -445,11 +391,8 @@ void ClsDotNetTabCtrl::Scroll(int delta)
 
 void ClsDotNetTabCtrl::CreateTooltip()
 {
-    HINSTANCE instance = ClsApp::Instance();
-    // TTS_ALWAYSTIP: the path of a tab is worth seeing while another program is active.
-    m_tooltip = ::CreateWindowExA(WS_EX_TOPMOST, TOOLTIPS_CLASSA, nullptr,
-                                  WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX, CW_USEDEFAULT, CW_USEDEFAULT,
-                                  CW_USEDEFAULT, CW_USEDEFAULT, m_hWnd, nullptr, instance, nullptr);
+    // The path of a tab is worth seeing while another program is active too.
+    m_tooltip = ClsCreateTooltip(m_hWnd);
     m_toolCount = 0;
 }
 
@@ -491,20 +434,6 @@ void ClsDotNetTabCtrl::PopTooltip()
 {
     if (m_tooltip != nullptr)
         ::SendMessageA(m_tooltip, TTM_POP, 0, 0);
-}
-
-void ClsDotNetTabCtrl::RelayToTooltip(UINT message, WPARAM wParam, LPARAM lParam)
-{
-    if (m_tooltip == nullptr)
-        return;
-    MSG msg = {};
-    msg.hwnd = m_hWnd;
-    msg.message = message;
-    msg.wParam = wParam;
-    msg.lParam = lParam;
-    msg.time = static_cast<DWORD>(::GetMessageTime());
-    ::GetCursorPos(&msg.pt);
-    ::SendMessageA(m_tooltip, TTM_RELAYEVENT, 0, reinterpret_cast<LPARAM>(&msg));
 }
 
 LRESULT ClsDotNetTabCtrl::OnTooltipNotify(LPNMHDR header)
@@ -549,7 +478,7 @@ LRESULT ClsDotNetTabCtrl::OnPaint()
     {
         RECT client;
         ::GetClientRect(m_hWnd, &client);
-        MemoryCanvas canvas(dc, client.right, client.bottom);
+        ClsMemoryCanvas canvas(dc, client.right, client.bottom);
         Draw(canvas.Dc(), client);
         canvas.Flush();
     }
@@ -561,9 +490,9 @@ void ClsDotNetTabCtrl::Draw(HDC dc, const RECT& client)
 {
     EnsureFonts();
     COLORREF background = Blend(::GetSysColor(COLOR_BTNFACE), ::GetSysColor(COLOR_WINDOW), 45);
-    FillSolid(dc, 0, 0, client.right, client.bottom, background);
+    ClsFillSolid(dc, {0, 0, client.right, client.bottom}, background);
     // The line the selected tab opens into the document area below.
-    FillSolid(dc, 0, client.bottom - 1, client.right, client.bottom, ::GetSysColor(COLOR_3DHIGHLIGHT));
+    ClsFillSolid(dc, {0, client.bottom - 1, client.right, client.bottom}, ::GetSysColor(COLOR_3DHIGHLIGHT));
 
     int saved = ::SaveDC(dc);
     ::IntersectClipRect(dc, 0, 0, m_scrollButtons ? client.right - kButtonsWidth : client.right,
@@ -588,15 +517,15 @@ void ClsDotNetTabCtrl::DrawTab(HDC dc, int index, int bottom)
     if (selected)
     {
         // Raised: light top and left, dark right, open at the bottom.
-        FillSolid(dc, r.left, r.top, r.right, bottom, ::GetSysColor(COLOR_WINDOW));
-        FillSolid(dc, r.left, r.top, r.right - 1, r.top + 1, ::GetSysColor(COLOR_3DHIGHLIGHT));
-        FillSolid(dc, r.left, r.top, r.left + 1, bottom, ::GetSysColor(COLOR_3DHIGHLIGHT));
-        FillSolid(dc, r.right - 1, r.top, r.right, bottom, ::GetSysColor(COLOR_3DDKSHADOW));
+        ClsFillSolid(dc, {r.left, r.top, r.right, bottom}, ::GetSysColor(COLOR_WINDOW));
+        ClsFillSolid(dc, {r.left, r.top, r.right - 1, r.top + 1}, ::GetSysColor(COLOR_3DHIGHLIGHT));
+        ClsFillSolid(dc, {r.left, r.top, r.left + 1, bottom}, ::GetSysColor(COLOR_3DHIGHLIGHT));
+        ClsFillSolid(dc, {r.right - 1, r.top, r.right, bottom}, ::GetSysColor(COLOR_3DDKSHADOW));
     }
     else if (index + 1 != m_selected)
     {
-        FillSolid(dc, r.right - 1, r.top + kSeparatorInset, r.right, bottom - kSeparatorInset,
-                  ::GetSysColor(COLOR_3DSHADOW));
+        ClsFillSolid(dc, {r.right - 1, r.top + kSeparatorInset, r.right, bottom - kSeparatorInset},
+                     ::GetSysColor(COLOR_3DSHADOW));
     }
 
     int x = r.left + kPadding;
@@ -630,35 +559,34 @@ void ClsDotNetTabCtrl::DrawScrollButton(HDC dc, const RECT& button, bool left, b
     for (int i = 0; i < 4; ++i)
     {
         int x = left ? cx - 2 + i : cx + 1 - i;
-        FillSolid(dc, x, cy - i, x + 1, cy + i + 1, color);
+        ClsFillSolid(dc, {x, cy - i, x + 1, cy + i + 1}, color);
     }
 }
 
 void ClsDotNetTabCtrl::Notify(UINT code, int item)
 {
-    HWND parent = GetParent();
-    if (parent == nullptr)
-        return;
     NMCTCITEM notification = {};
-    notification.hdr.hwndFrom = m_hWnd;
-    notification.hdr.idFrom = static_cast<UINT_PTR>(::GetDlgCtrlID(m_hWnd));
-    notification.hdr.code = code;
     notification.iItem = item;
-    ::SendMessageA(parent, WM_NOTIFY, notification.hdr.idFrom, reinterpret_cast<LPARAM>(&notification));
+    SendNotification(&notification.hdr, code);
 }
 
 void ClsDotNetTabCtrl::NotifyMove(int from, int to)
 {
+    NMCTC2ITEMS notification = {};
+    notification.iItem1 = from;
+    notification.iItem2 = to;
+    SendNotification(&notification.hdr, CTCN_ITEMMOVE);
+}
+
+void ClsDotNetTabCtrl::SendNotification(NMHDR* header, UINT code)
+{
     HWND parent = GetParent();
     if (parent == nullptr)
         return;
-    NMCTC2ITEMS notification = {};
-    notification.hdr.hwndFrom = m_hWnd;
-    notification.hdr.idFrom = static_cast<UINT_PTR>(::GetDlgCtrlID(m_hWnd));
-    notification.hdr.code = CTCN_ITEMMOVE;
-    notification.iItem1 = from;
-    notification.iItem2 = to;
-    ::SendMessageA(parent, WM_NOTIFY, notification.hdr.idFrom, reinterpret_cast<LPARAM>(&notification));
+    header->hwndFrom = m_hWnd;
+    header->idFrom = static_cast<UINT_PTR>(::GetDlgCtrlID(m_hWnd));
+    header->code = code;
+    ::SendMessageA(parent, WM_NOTIFY, header->idFrom, reinterpret_cast<LPARAM>(header));
 }
 
 void ClsDotNetTabCtrl::Select(int index, bool notify)
@@ -858,6 +786,7 @@ LRESULT ClsDotNetTabCtrl::OnSize(UINT, int, int)
 
 LRESULT ClsDotNetTabCtrl::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
+    ClsRelayMouseToTooltip(m_tooltip, m_hWnd, message, wParam, lParam);
     switch (message)
     {
     case WM_ERASEBKGND:
@@ -869,25 +798,18 @@ LRESULT ClsDotNetTabCtrl::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         Draw(reinterpret_cast<HDC>(wParam), client);
         return 0;
     }
-    case WM_LBUTTONDOWN:
     case WM_LBUTTONDBLCLK: // a quick second click is a click like the first
-        RelayToTooltip(message, wParam, lParam);
+        ClsRelayToTooltip(m_tooltip, m_hWnd, message, wParam, lParam);
+        [[fallthrough]];
+    case WM_LBUTTONDOWN:
         OnButtonDown(PointFromLParam(lParam));
         return 0;
     case WM_MOUSEMOVE:
-        RelayToTooltip(message, wParam, lParam);
         OnMouseMove(PointFromLParam(lParam), wParam);
         return 0;
     case WM_LBUTTONUP:
-        RelayToTooltip(message, wParam, lParam);
         OnButtonUp();
         return 0;
-    case WM_RBUTTONDOWN:
-    case WM_RBUTTONUP:
-    case WM_MBUTTONDOWN:
-    case WM_MBUTTONUP:
-        RelayToTooltip(message, wParam, lParam);
-        break;
     case WM_CAPTURECHANGED:
         if (m_drag.active && reinterpret_cast<HWND>(lParam) != m_hWnd)
             EndDrag(true);

@@ -115,7 +115,6 @@ private:
     void CreateTooltip();
     void SyncTooltipTools();
     void PopTooltip();
-    void RelayToTooltip(UINT message, WPARAM wParam, LPARAM lParam);
     LRESULT OnTooltipNotify(LPNMHDR header);
 
     void Draw(HDC dc, const RECT& client);
@@ -124,6 +123,8 @@ private:
 
     void Notify(UINT code, int item);
     void NotifyMove(int from, int to);
+    // Fills the header of a notification and sends it to the parent.
+    void SendNotification(NMHDR* header, UINT code);
     void Select(int index, bool notify);
     void MoveTab(int from, int to);
 

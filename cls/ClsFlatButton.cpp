@@ -1,5 +1,5 @@
 #include "cls/ClsFlatButton.h"
-#include "cls/ClsApp.h"
+#include "cls/ClsTooltip.h"
 
 ClsFlatButton::ClsFlatButton() = default;
 
@@ -31,52 +31,27 @@ bool ClsFlatButton::SetTooltip(const char* text)
         DestroyTooltip();
         return true;
     }
-    if (m_tooltip == nullptr)
-    {
-        HINSTANCE instance = ClsApp::Instance();
-        m_tooltip = ::CreateWindowExA(WS_EX_TOPMOST, TOOLTIPS_CLASSA, nullptr,
-                                      WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX, CW_USEDEFAULT, CW_USEDEFAULT,
-                                      CW_USEDEFAULT, CW_USEDEFAULT, m_hWnd, nullptr, instance, nullptr);
-        if (m_tooltip == nullptr)
-            return false;
-        // The button passes its mouse messages on itself (RelayToTooltip) instead of
-        // letting the tooltip subclass it behind the kit's back.
-        TTTOOLINFOA tool = {};
-        tool.cbSize = sizeof(tool);
-        tool.uFlags = TTF_IDISHWND;
-        tool.hwnd = GetParent();
-        tool.uId = reinterpret_cast<UINT_PTR>(m_hWnd);
-        tool.lpszText = const_cast<char*>(text);
-        if (::SendMessageA(m_tooltip, TTM_ADDTOOLA, 0, reinterpret_cast<LPARAM>(&tool)) == FALSE)
-        {
-            DestroyTooltip();
-            return false;
-        }
-        return true;
-    }
+    // The button is the tool, known to the tooltip by its handle.
     TTTOOLINFOA tool = {};
     tool.cbSize = sizeof(tool);
+    tool.uFlags = TTF_IDISHWND;
     tool.hwnd = GetParent();
     tool.uId = reinterpret_cast<UINT_PTR>(m_hWnd);
     tool.lpszText = const_cast<char*>(text);
-    ::SendMessageA(m_tooltip, TTM_UPDATETIPTEXTA, 0, reinterpret_cast<LPARAM>(&tool));
-    return true;
-}
-
-void ClsFlatButton::RelayToTooltip(UINT message, WPARAM wParam, LPARAM lParam) const
-{
+    if (m_tooltip != nullptr)
+    {
+        ::SendMessageA(m_tooltip, TTM_UPDATETIPTEXTA, 0, reinterpret_cast<LPARAM>(&tool));
+        return true;
+    }
+    m_tooltip = ClsCreateTooltip(m_hWnd);
     if (m_tooltip == nullptr)
-        return;
-    MSG relayed = {};
-    relayed.hwnd = m_hWnd;
-    relayed.message = message;
-    relayed.wParam = wParam;
-    relayed.lParam = lParam;
-    relayed.time = static_cast<DWORD>(::GetMessageTime());
-    DWORD position = ::GetMessagePos();
-    relayed.pt.x = static_cast<short>(LOWORD(position));
-    relayed.pt.y = static_cast<short>(HIWORD(position));
-    ::SendMessageA(m_tooltip, TTM_RELAYEVENT, 0, reinterpret_cast<LPARAM>(&relayed));
+        return false;
+    if (::SendMessageA(m_tooltip, TTM_ADDTOOLA, 0, reinterpret_cast<LPARAM>(&tool)) == FALSE)
+    {
+        DestroyTooltip();
+        return false;
+    }
+    return true;
 }
 
 void ClsFlatButton::SetHot(bool hot)
@@ -89,10 +64,10 @@ void ClsFlatButton::SetHot(bool hot)
 
 LRESULT ClsFlatButton::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
+    ClsRelayMouseToTooltip(m_tooltip, m_hWnd, message, wParam, lParam);
     switch (message)
     {
     case WM_MOUSEMOVE:
-        RelayToTooltip(message, wParam, lParam);
         if (!m_hot)
         {
             // Asks for WM_MOUSELEAVE, which takes the border away again.
@@ -106,14 +81,6 @@ LRESULT ClsFlatButton::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         break;
     case WM_MOUSELEAVE:
         SetHot(false);
-        break;
-    case WM_LBUTTONDOWN:
-    case WM_LBUTTONUP:
-    case WM_RBUTTONDOWN:
-    case WM_RBUTTONUP:
-    case WM_MBUTTONDOWN:
-    case WM_MBUTTONUP:
-        RelayToTooltip(message, wParam, lParam);
         break;
     default:
         break;

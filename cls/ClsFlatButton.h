@@ -25,7 +25,6 @@ protected:
 
 private:
     void Draw(HDC dc, const RECT& rect, UINT itemState) const;
-    void RelayToTooltip(UINT message, WPARAM wParam, LPARAM lParam) const;
     void SetHot(bool hot);
     void DestroyTooltip();
 

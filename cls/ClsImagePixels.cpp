@@ -1,22 +1,10 @@
 #include "cls/ClsImagePixels.h"
+#include "cls/ClsPaint.h"
 #include <algorithm>
 #include <cstring>
 
 namespace
 {
-// A 32-bit top-down DIB section; bits receives its pixels.
-HBITMAP CreateTopDownDib(HDC dc, int width, int height, void** bits)
-{
-    BITMAPINFO info = {};
-    info.bmiHeader.biSize = sizeof(info.bmiHeader);
-    info.bmiHeader.biWidth = width;
-    info.bmiHeader.biHeight = -height;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    info.bmiHeader.biCompression = BI_RGB;
-    return ::CreateDIBSection(dc, &info, DIB_RGB_COLORS, bits, nullptr, 0);
-}
-
 uint32_t Channel(uint32_t pixel, int shift)
 {
     return (pixel >> shift) & 0xFFu;
@@ -42,7 +30,7 @@ bool ClsImagePixels::Capture(HIMAGELIST images, int index)
     if (memory == nullptr)
         return false;
     void* bits = nullptr;
-    HBITMAP dib = CreateTopDownDib(memory, width, height, &bits);
+    HBITMAP dib = ClsCreateTopDownDib(memory, width, height, &bits);
     if (dib == nullptr)
     {
         ::DeleteDC(memory);
@@ -96,7 +84,7 @@ void ClsImagePixels::DrawSilhouette(HDC dc, int x, int y, COLORREF color) const
     if (memory == nullptr)
         return;
     void* bits = nullptr;
-    HBITMAP dib = CreateTopDownDib(memory, m_width, m_height, &bits);
+    HBITMAP dib = ClsCreateTopDownDib(memory, m_width, m_height, &bits);
     if (dib == nullptr)
     {
         ::DeleteDC(memory);

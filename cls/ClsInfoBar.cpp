@@ -1,4 +1,5 @@
 #include "cls/ClsInfoBar.h"
+#include "cls/ClsPaint.h"
 #include <shlwapi.h>
 #include <algorithm>
 
@@ -9,14 +10,6 @@ const char kEllipsis[] = "...";
 BYTE Mix(BYTE from, BYTE to, int step, int steps)
 {
     return static_cast<BYTE>(from + (static_cast<int>(to) - static_cast<int>(from)) * step / steps);
-}
-
-// Fills rect with color without making a brush.
-void FillSolid(HDC dc, const RECT& rect, COLORREF color)
-{
-    COLORREF old = ::SetBkColor(dc, color);
-    ::ExtTextOutA(dc, 0, 0, ETO_OPAQUE, &rect, nullptr, 0, nullptr);
-    ::SetBkColor(dc, old);
 }
 } // namespace
 
@@ -144,7 +137,7 @@ void ClsInfoBar::DrawBackground(HDC dc, const RECT& rect) const
 {
     if (!m_gradient || m_colorFrom == m_colorTo)
     {
-        FillSolid(dc, rect, m_colorFrom);
+        ClsFillSolid(dc, rect, m_colorFrom);
         return;
     }
     // Bands along the text: left to right, or bottom to top when upright. The first
@@ -172,7 +165,7 @@ void ClsInfoBar::DrawBackground(HDC dc, const RECT& rect) const
             band.left = rect.left + begin;
             band.right = rect.left + end;
         }
-        FillSolid(dc, band, color);
+        ClsFillSolid(dc, band, color);
     }
 }
 
@@ -256,24 +249,9 @@ LRESULT ClsInfoBar::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         RECT client;
         GetClientRect(&client);
         // Drawn off screen and copied in one go: the text never flickers over the bands.
-        HDC memory = ::CreateCompatibleDC(dc);
-        HBITMAP bitmap = ::CreateCompatibleBitmap(dc, std::max(1, static_cast<int>(client.right)),
-                                                  std::max(1, static_cast<int>(client.bottom)));
-        if (memory != nullptr && bitmap != nullptr)
-        {
-            HGDIOBJ oldBitmap = ::SelectObject(memory, bitmap);
-            Draw(memory);
-            ::BitBlt(dc, 0, 0, client.right, client.bottom, memory, 0, 0, SRCCOPY);
-            ::SelectObject(memory, oldBitmap);
-        }
-        else
-        {
-            Draw(dc);
-        }
-        if (bitmap != nullptr)
-            ::DeleteObject(bitmap);
-        if (memory != nullptr)
-            ::DeleteDC(memory);
+        ClsMemoryCanvas canvas(dc, client.right, client.bottom);
+        Draw(canvas.Dc());
+        canvas.Flush();
         ::EndPaint(m_hWnd, &paint);
         return 0;
     }

@@ -2,6 +2,7 @@
 #include "cls/ClsApp.h"
 #include "cls/ClsFormattedText.h"
 #include "cls/ClsLinkWindow.h"
+#include "cls/ClsPaint.h"
 #include <commctrl.h>
 #include <algorithm>
 #include <string>
@@ -65,13 +66,7 @@ struct ClsMessageBox::Impl
 void ClsMessageBox::Impl::CreateFonts()
 {
     DeleteFonts();
-    NONCLIENTMETRICSA metrics = {};
-    metrics.cbSize = sizeof(metrics);
-    LOGFONTA font = {};
-    if (::SystemParametersInfoA(SPI_GETNONCLIENTMETRICS, sizeof(metrics), &metrics, 0))
-        font = metrics.lfMessageFont;
-    else
-        ::GetObjectA(::GetStockObject(DEFAULT_GUI_FONT), sizeof(font), &font);
+    LOGFONTA font = ClsMessageFont();
     fonts.normal = ::CreateFontIndirectA(&font);
     LOGFONTA bold = font;
     bold.lfWeight = FW_BOLD;

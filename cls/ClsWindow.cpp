@@ -1,6 +1,5 @@
 #include "cls/ClsWindow.h"
 #include "cls/ClsApp.h"
-#include "cls/ClsXPMenu.h"
 #include <commctrl.h>
 
 #include <unordered_map>
@@ -250,11 +249,14 @@ LRESULT ClsWindow::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
     case WM_MEASUREITEM:
     case WM_DRAWITEM:
     case WM_MENUCHAR:
-        // The kit's own menus draw their items; other items are the window's.
-        if (ClsXPMenu::HandleMessage(m_hWnd, message, wParam, lParam, &result))
+    {
+        // Owner-drawn menus answer for their items; other items are the window's.
+        ClsApp* app = ClsApp::Get();
+        if (app != nullptr && app->HandleMenuMessage(m_hWnd, message, wParam, lParam, &result))
             return result;
         result = -1;
         break;
+    }
     case WM_COMMAND:
     {
         HWND control = reinterpret_cast<HWND>(lParam);
@@ -341,19 +343,23 @@ LRESULT ClsWindow::UnboundProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lP
                     : ::DefWindowProcA(hWnd, message, wParam, lParam);
 }
 
+// The object whose window is being created on this thread, bound to hWnd when the
+// creation parameter names it.
+ClsWindow* ClsWindow::BindCreating(HWND hWnd, const void* creationParameter)
+{
+    if (t_creating == nullptr || creationParameter != t_creating)
+        return nullptr;
+    ClsWindow* window = t_creating;
+    t_creating = nullptr;
+    window->Bind(hWnd);
+    return window;
+}
+
 LRESULT CALLBACK ClsWindow::StaticWindowProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam)
 {
     ClsWindow* window = FromHandle(hWnd);
     if (window == nullptr && message == WM_NCCREATE && t_creating != nullptr)
-    {
-        auto* cs = reinterpret_cast<LPCREATESTRUCTA>(lParam);
-        if (cs->lpCreateParams == t_creating)
-        {
-            window = t_creating;
-            t_creating = nullptr;
-            window->Bind(hWnd);
-        }
-    }
+        window = BindCreating(hWnd, reinterpret_cast<LPCREATESTRUCTA>(lParam)->lpCreateParams);
     if (window == nullptr)
         return UnboundProc(hWnd, message, wParam, lParam, false);
     return RouteMessage(window, hWnd, message, wParam, lParam);
@@ -364,14 +370,9 @@ LRESULT CALLBACK ClsWindow::StaticMDIChildProc(HWND hWnd, UINT message, WPARAM w
     ClsWindow* window = FromHandle(hWnd);
     if (window == nullptr && message == WM_NCCREATE && t_creating != nullptr)
     {
-        auto* cs = reinterpret_cast<LPCREATESTRUCTA>(lParam);
-        auto* mdi = static_cast<MDICREATESTRUCTA*>(cs->lpCreateParams);
-        if (mdi != nullptr && mdi->lParam == reinterpret_cast<LPARAM>(t_creating))
-        {
-            window = t_creating;
-            t_creating = nullptr;
-            window->Bind(hWnd);
-        }
+        auto* mdi = static_cast<MDICREATESTRUCTA*>(reinterpret_cast<LPCREATESTRUCTA>(lParam)->lpCreateParams);
+        if (mdi != nullptr)
+            window = BindCreating(hWnd, reinterpret_cast<void*>(mdi->lParam));
     }
     if (window == nullptr)
         return UnboundProc(hWnd, message, wParam, lParam, true);

@@ -106,6 +106,7 @@ public:
 private:
     ClsWindow* BeginCreate();
     static void EndCreate(ClsWindow* outer);
+    static ClsWindow* BindCreating(HWND hWnd, const void* creationParameter);
     static LRESULT CALLBACK AttachedProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam);
     void RestoreProc(HWND hWnd);
     static void RememberOrphan(HWND hWnd, WNDPROC previous);

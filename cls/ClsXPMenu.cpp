@@ -18,6 +18,7 @@
 // of a live menu (the registry below). The registry and the menus belong to the UI
 // thread.
 #include "cls/ClsXPMenu.h"
+#include "cls/ClsApp.h"
 #include "cls/ClsXPMenuPainter.h"
 #include <algorithm>
 #include <cstring>
@@ -88,6 +89,35 @@ bool IsSystemMenu(HMENU menu)
     return ::GetMenuState(menu, SC_CLOSE, MF_BYCOMMAND) != static_cast<UINT>(-1);
 }
 
+void SetMenuBackground(HMENU menu, HBRUSH brush)
+{
+    MENUINFO menuInfo = {};
+    menuInfo.cbSize = sizeof(menuInfo);
+    menuInfo.fMask = MIM_BACKGROUND;
+    menuInfo.hbrBack = brush;
+    ::SetMenuInfo(menu, &menuInfo);
+}
+
+bool ReadItemInfo(HMENU menu, UINT position, UINT mask, MENUITEMINFOA* info)
+{
+    *info = {};
+    info->cbSize = sizeof(*info);
+    info->fMask = mask;
+    return ::GetMenuItemInfoA(menu, position, TRUE, info) != FALSE;
+}
+
+// Changes how an item is drawn: its type flags, its item data and its bitmap.
+void SetItemLook(HMENU menu, UINT position, UINT type, ULONG_PTR data, HBITMAP bitmap)
+{
+    MENUITEMINFOA change = {};
+    change.cbSize = sizeof(change);
+    change.fMask = MIIM_FTYPE | MIIM_DATA | MIIM_BITMAP;
+    change.fType = type;
+    change.dwItemData = data;
+    change.hbmpItem = bitmap;
+    ::SetMenuItemInfoA(menu, position, TRUE, &change);
+}
+
 char UpperCase(char c)
 {
     // CharUpperA converts a single character passed in the low word.
@@ -120,6 +150,9 @@ char MnemonicOf(const std::string& text)
 ClsXPMenu::ClsXPMenu() : m_impl(std::make_unique<Impl>())
 {
     LiveMenus().push_back(this);
+    // Every kit window offers its menu messages to the application's handler first.
+    if (ClsApp* app = ClsApp::Get())
+        app->SetMenuMessageHandler(&ClsXPMenu::HandleMessage);
 }
 
 ClsXPMenu::~ClsXPMenu()
@@ -208,6 +241,18 @@ bool ClsXPMenu::Owns(HMENU popup) const
     return popup == m_menu || ContainsSubmenu(m_menu, popup, 0);
 }
 
+// A popup that is another kit menu's own (the recent files) is that menu's; a
+// window's system menu is the system's.
+bool ClsXPMenu::IsOwnSubmenu(HMENU submenu) const
+{
+    if (submenu == nullptr || IsSystemMenu(submenu))
+        return false;
+    for (const ClsXPMenu* other : LiveMenus())
+        if (other != this && other->m_menu == submenu)
+            return false;
+    return true;
+}
+
 bool ClsXPMenu::IsItem(ULONG_PTR data) const
 {
     if (data == 0)
@@ -251,28 +296,16 @@ void ClsXPMenu::SyncPopup(HMENU popup, bool convertItems, int depth)
     if (depth > kMaxDepth)
         return;
     if (convertItems)
-    {
-        MENUINFO menuInfo = {};
-        menuInfo.cbSize = sizeof(menuInfo);
-        menuInfo.fMask = MIM_BACKGROUND;
-        menuInfo.hbrBack = m_plain ? nullptr : m_impl->painter.GetBackgroundBrush();
-        ::SetMenuInfo(popup, &menuInfo);
-    }
+        SetMenuBackground(popup, m_plain ? nullptr : m_impl->painter.GetBackgroundBrush());
     int count = ::GetMenuItemCount(popup);
     for (int i = 0; i < count; ++i)
     {
         const UINT position = static_cast<UINT>(i);
-        MENUITEMINFOA info = {};
-        info.cbSize = sizeof(info);
-        info.fMask = MIIM_FTYPE | MIIM_ID | MIIM_DATA | MIIM_SUBMENU | MIIM_BITMAP;
-        if (!::GetMenuItemInfoA(popup, position, TRUE, &info))
+        MENUITEMINFOA info;
+        if (!ReadItemInfo(popup, position, MIIM_FTYPE | MIIM_ID | MIIM_DATA | MIIM_SUBMENU | MIIM_BITMAP,
+                          &info))
             continue;
-        // A popup that is another kit menu's own (the recent files) is that menu's.
-        bool foreignSubmenu = false;
-        for (const ClsXPMenu* other : LiveMenus())
-            if (other != this && info.hSubMenu != nullptr && other->m_menu == info.hSubMenu)
-                foreignSubmenu = true;
-        if (info.hSubMenu != nullptr && !foreignSubmenu && !IsSystemMenu(info.hSubMenu))
+        if (IsOwnSubmenu(info.hSubMenu))
             SyncPopup(info.hSubMenu, true, depth + 1);
         if (!convertItems)
             continue;
@@ -301,15 +334,8 @@ void ClsXPMenu::SyncPopup(HMENU popup, bool convertItems, int depth)
         if (m_plain && !item->separator && !item->submenu && HasImage(item->command))
             bitmap = HBMMENU_CALLBACK;
         auto data = reinterpret_cast<ULONG_PTR>(item);
-        if (type == info.fType && data == info.dwItemData && bitmap == info.hbmpItem)
-            continue;
-        MENUITEMINFOA change = {};
-        change.cbSize = sizeof(change);
-        change.fMask = MIIM_FTYPE | MIIM_DATA | MIIM_BITMAP;
-        change.fType = type;
-        change.dwItemData = data;
-        change.hbmpItem = bitmap;
-        ::SetMenuItemInfoA(popup, position, TRUE, &change);
+        if (type != info.fType || data != info.dwItemData || bitmap != info.hbmpItem)
+            SetItemLook(popup, position, type, data, bitmap);
     }
 }
 
@@ -319,36 +345,31 @@ void ClsXPMenu::Restore(HMENU popup, int depth)
         return;
     // The background brush was set by Sync (on every popup; a bar has none) and
     // goes with this object.
-    MENUINFO menuInfo = {};
-    menuInfo.cbSize = sizeof(menuInfo);
-    menuInfo.fMask = MIM_BACKGROUND;
-    menuInfo.hbrBack = nullptr;
-    ::SetMenuInfo(popup, &menuInfo);
+    SetMenuBackground(popup, nullptr);
     int count = ::GetMenuItemCount(popup);
     for (int i = 0; i < count; ++i)
     {
         const UINT position = static_cast<UINT>(i);
-        MENUITEMINFOA info = {};
-        info.cbSize = sizeof(info);
-        info.fMask = MIIM_FTYPE | MIIM_DATA | MIIM_SUBMENU | MIIM_BITMAP;
-        if (!::GetMenuItemInfoA(popup, position, TRUE, &info))
+        MENUITEMINFOA info;
+        if (!ReadItemInfo(popup, position, MIIM_FTYPE | MIIM_DATA | MIIM_SUBMENU | MIIM_BITMAP, &info))
             continue;
-        bool foreignSubmenu = false;
-        for (const ClsXPMenu* other : LiveMenus())
-            if (other != this && info.hSubMenu != nullptr && other->m_menu == info.hSubMenu)
-                foreignSubmenu = true;
-        if (info.hSubMenu != nullptr && !foreignSubmenu && !IsSystemMenu(info.hSubMenu))
+        if (IsOwnSubmenu(info.hSubMenu))
             Restore(info.hSubMenu, depth + 1);
-        if (!IsItem(info.dwItemData))
-            continue;
-        MENUITEMINFOA change = {};
-        change.cbSize = sizeof(change);
-        change.fMask = MIIM_FTYPE | MIIM_DATA | MIIM_BITMAP;
-        change.fType = info.fType & ~static_cast<UINT>(MFT_OWNERDRAW);
-        change.dwItemData = 0;
-        change.hbmpItem = info.hbmpItem == HBMMENU_CALLBACK ? nullptr : info.hbmpItem;
-        ::SetMenuItemInfoA(popup, position, TRUE, &change);
+        if (IsItem(info.dwItemData))
+            SetItemLook(popup, position, info.fType & ~static_cast<UINT>(MFT_OWNERDRAW), 0,
+                        info.hbmpItem == HBMMENU_CALLBACK ? nullptr : info.hbmpItem);
     }
+}
+
+ClsXPMenuItemLook ClsXPMenu::LookOf(const Item& item) const
+{
+    ClsXPMenuItemLook look;
+    look.text = item.text.c_str();
+    look.separator = item.separator;
+    look.submenu = item.submenu;
+    look.radio = item.radio;
+    look.image = item.separator || item.submenu ? -1 : ImageOf(item.command);
+    return look;
 }
 
 void ClsXPMenu::MeasureItem(MEASUREITEMSTRUCT* measure)
@@ -360,13 +381,7 @@ void ClsXPMenu::MeasureItem(MEASUREITEMSTRUCT* measure)
         m_impl->painter.MeasureImage(m_images, &measure->itemWidth, &measure->itemHeight);
         return;
     }
-    ClsXPMenuItemLook look;
-    look.text = item->text.c_str();
-    look.separator = item->separator;
-    look.submenu = item->submenu;
-    look.radio = item->radio;
-    look.image = item->separator || item->submenu ? -1 : ImageOf(item->command);
-    m_impl->painter.Measure(look, m_images, &measure->itemWidth, &measure->itemHeight);
+    m_impl->painter.Measure(LookOf(*item), m_images, &measure->itemWidth, &measure->itemHeight);
 }
 
 void ClsXPMenu::DrawItem(const DRAWITEMSTRUCT* draw)
@@ -377,13 +392,7 @@ void ClsXPMenu::DrawItem(const DRAWITEMSTRUCT* draw)
         m_impl->painter.DrawImage(*draw, m_images, ImageOf(item->command));
         return;
     }
-    ClsXPMenuItemLook look;
-    look.text = item->text.c_str();
-    look.separator = item->separator;
-    look.submenu = item->submenu;
-    look.radio = item->radio;
-    look.image = item->separator || item->submenu ? -1 : ImageOf(item->command);
-    m_impl->painter.Draw(*draw, look, m_images, m_hasDropButton ? &m_dropButton : nullptr);
+    m_impl->painter.Draw(*draw, LookOf(*item), m_images, m_hasDropButton ? &m_dropButton : nullptr);
 }
 
 // One item with the mnemonic: execute it. Several: select the next one after the
@@ -398,10 +407,8 @@ bool ClsXPMenu::FindMnemonic(HMENU popup, char key, LRESULT* result) const
     int count = ::GetMenuItemCount(popup);
     for (int i = 0; i < count; ++i)
     {
-        MENUITEMINFOA info = {};
-        info.cbSize = sizeof(info);
-        info.fMask = MIIM_FTYPE | MIIM_STATE;
-        if (!::GetMenuItemInfoA(popup, static_cast<UINT>(i), TRUE, &info) ||
+        MENUITEMINFOA info;
+        if (!ReadItemInfo(popup, static_cast<UINT>(i), MIIM_FTYPE | MIIM_STATE, &info) ||
             (info.fType & MFT_SEPARATOR) != 0)
             continue;
         if ((info.fState & MFS_HILITE) != 0)
@@ -466,9 +473,8 @@ bool ClsXPMenu::Dispatch(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* re
     case WM_MEASUREITEM:
     {
         auto* measure = reinterpret_cast<MEASUREITEMSTRUCT*>(lParam);
-        if (measure == nullptr || measure->CtlType != ODT_MENU)
-            return false;
-        ClsXPMenu* menu = OwnerOfItem(measure->itemData);
+        ClsXPMenu* menu =
+            measure != nullptr && measure->CtlType == ODT_MENU ? OwnerOfItem(measure->itemData) : nullptr;
         if (menu == nullptr)
             return false;
         menu->MeasureItem(measure);
@@ -478,9 +484,7 @@ bool ClsXPMenu::Dispatch(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* re
     case WM_DRAWITEM:
     {
         auto* draw = reinterpret_cast<const DRAWITEMSTRUCT*>(lParam);
-        if (draw == nullptr || draw->CtlType != ODT_MENU)
-            return false;
-        ClsXPMenu* menu = OwnerOfItem(draw->itemData);
+        ClsXPMenu* menu = draw != nullptr && draw->CtlType == ODT_MENU ? OwnerOfItem(draw->itemData) : nullptr;
         if (menu == nullptr)
             return false;
         menu->DrawItem(draw);

@@ -7,6 +7,8 @@
 #include <memory>
 #include <vector>
 
+struct ClsXPMenuItemLook;
+
 // One image of a menu: the command id and its index in the image list.
 struct ClsXPMenuImage
 {
@@ -42,7 +44,9 @@ public:
 
     // Routes the menu messages that a window receives (WM_INITMENUPOPUP,
     // WM_MEASUREITEM, WM_DRAWITEM, WM_MENUCHAR) to the menu whose items they concern.
-    // True when one of the kit's menus handled it; result then holds the answer.
+    // True when one of the kit's menus handled it; result then holds the answer. A
+    // menu registers it as the application's menu message handler when it is made
+    // (ClsApp), so it serves kit windows whose application object exists by then.
     static bool HandleMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result);
 
 private:
@@ -61,9 +65,12 @@ private:
     void Release();
 
     bool Owns(HMENU popup) const;
+    // True for a submenu that Sync and Restore follow into.
+    bool IsOwnSubmenu(HMENU submenu) const;
     bool IsItem(ULONG_PTR data) const;
     int ImageOf(UINT command) const;
     bool HasImage(UINT command) const;
+    ClsXPMenuItemLook LookOf(const Item& item) const;
     void MeasureItem(MEASUREITEMSTRUCT* measure);
     void DrawItem(const DRAWITEMSTRUCT* draw);
     bool FindMnemonic(HMENU popup, char key, LRESULT* result) const;

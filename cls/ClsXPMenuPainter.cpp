@@ -1,5 +1,6 @@
 #include "cls/ClsXPMenuPainter.h"
 #include "cls/ClsImagePixels.h"
+#include "cls/ClsPaint.h"
 #include <algorithm>
 #include <cstring>
 #include <string>
@@ -22,25 +23,6 @@ int ImageSize(HIMAGELIST images, bool wantHeight)
     if (images != nullptr)
         ImageList_GetIconSize(images, &width, &height);
     return wantHeight ? height : width;
-}
-
-void Fill(HDC dc, const RECT& rect, COLORREF color)
-{
-    COLORREF old = ::SetBkColor(dc, color);
-    ::ExtTextOutA(dc, 0, 0, ETO_OPAQUE, &rect, nullptr, 0, nullptr);
-    ::SetBkColor(dc, old);
-}
-
-void Frame(HDC dc, const RECT& rect, COLORREF color)
-{
-    RECT edge = {rect.left, rect.top, rect.right, rect.top + 1};
-    Fill(dc, edge, color);
-    edge = {rect.left, rect.bottom - 1, rect.right, rect.bottom};
-    Fill(dc, edge, color);
-    edge = {rect.left, rect.top, rect.left + 1, rect.bottom};
-    Fill(dc, edge, color);
-    edge = {rect.right - 1, rect.top, rect.right, rect.bottom};
-    Fill(dc, edge, color);
 }
 
 // A check mark of lines two pixels thick, centred in box.
@@ -80,7 +62,7 @@ void DrawArrow(HDC dc, int x, int y, COLORREF color)
     for (int column = 0; column < 4; ++column)
     {
         RECT line = {x + column, y - 3 + column, x + column + 1, y + 4 - column};
-        Fill(dc, line, color);
+        ClsFillSolid(dc, line, color);
     }
 }
 
@@ -134,18 +116,18 @@ void ExtendBandIntoMargins(HWND popup, const RECT& rc, int band, COLORREF backgr
            ::GetPixel(dc, left - 1, (rc.top + rc.bottom) / 2) == background)
         --left;
     RECT side = {left, rc.top, rc.left, rc.bottom};
-    Fill(dc, side, bandColor);
+    ClsFillSolid(dc, side, bandColor);
     const int x = rc.left + band / 2;
     int top = rc.top;
     while (top > 0 && rc.top - top < kMaxMargin && ::GetPixel(dc, x, top - 1) == background)
         --top;
     RECT above = {left, top, rc.left + band, rc.top};
-    Fill(dc, above, bandColor);
+    ClsFillSolid(dc, above, bandColor);
     int bottom = rc.bottom;
     while (bottom - rc.bottom < kMaxMargin && ::GetPixel(dc, x, bottom) == background)
         ++bottom;
     RECT below = {left, rc.bottom, rc.left + band, bottom};
-    Fill(dc, below, bandColor);
+    ClsFillSolid(dc, below, bandColor);
     ::ReleaseDC(popup, dc);
 }
 
@@ -323,13 +305,13 @@ void ClsXPMenuPainter::Draw(const DRAWITEMSTRUCT& draw, const ClsXPMenuItemLook&
     RECT rest = {rc.left + band, rc.top, rc.right, rc.bottom};
     if (hot)
     {
-        Fill(dc, rc, HotFillColor());
-        Frame(dc, rc, HotFrameColor());
+        ClsFillSolid(dc, rc, HotFillColor());
+        ClsFrameSolid(dc, rc, HotFrameColor());
     }
     else
     {
-        Fill(dc, bandRect, BandColor());
-        Fill(dc, rest, BackgroundColor());
+        ClsFillSolid(dc, bandRect, BandColor());
+        ClsFillSolid(dc, rest, BackgroundColor());
     }
 
     if (HWND popup = PopupMenuOf(dc))
@@ -343,7 +325,7 @@ void ClsXPMenuPainter::Draw(const DRAWITEMSTRUCT& draw, const ClsXPMenuItemLook&
     {
         int y = (rc.top + rc.bottom) / 2;
         RECT line = {rc.left + band + kTextGap, y, rc.right, y + 1};
-        Fill(dc, line, ::GetSysColor(COLOR_BTNSHADOW));
+        ClsFillSolid(dc, line, ::GetSysColor(COLOR_BTNSHADOW));
         return;
     }
 
@@ -364,8 +346,8 @@ void ClsXPMenuPainter::Draw(const DRAWITEMSTRUCT& draw, const ClsXPMenuItemLook&
     {
         RECT box = imageRect;
         ::InflateRect(&box, 2, 2);
-        Fill(dc, box, Lighten(HotFrameColor(), hot ? 0.5 : 0.85));
-        Frame(dc, box, grayed ? ::GetSysColor(COLOR_GRAYTEXT) : HotFrameColor());
+        ClsFillSolid(dc, box, Lighten(HotFrameColor(), hot ? 0.5 : 0.85));
+        ClsFrameSolid(dc, box, grayed ? ::GetSysColor(COLOR_GRAYTEXT) : HotFrameColor());
         if (!hasImage)
         {
             if (item.radio)

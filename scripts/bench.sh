@@ -7,11 +7,7 @@ cd "$(dirname "$0")/.."
 bash scripts/deps.sh || exit 1
 make win64 || exit 1
 source scripts/wine-env.sh
-prepare_prefix
-start_display || exit 1
-cleanup() { wineserver -k >/dev/null 2>&1 || true; stop_display; }
-trap cleanup EXIT
-warm_up_desktop build/win64/unit_tests.exe
+start_wine_session build/win64/unit_tests.exe || exit 1
 status=0
 for program in build/win64/bench_*.exe; do
     case "$program" in *bench_trivial.exe) continue ;; esac

@@ -11,12 +11,7 @@ python3 tools/gen_sample_logs.py build/sample-logs 36
 # sample folder (the tests' prefix stays untouched).
 export WINEPREFIX="$(pwd -P)/build/run-prefix"
 source scripts/wine-env.sh
-prepare_prefix
-own_display=0
-if [ -z "${DISPLAY:-}" ]; then
-    start_display || exit 1
-    own_display=1
-fi
+start_wine_session --use-display || exit 1
 folder="Z:$(pwd -P)/build/sample-logs"
 folder="${folder//\//\\}"
 # The 32-bit program reads the 32-bit view of HKLM\SOFTWARE.
@@ -25,12 +20,12 @@ wine_reg add 'HKLM\SOFTWARE\DidOdavori\VidEdevedu\LogFileSettings' /v ResolvedLo
 echo "Starting Quillet on $folder (display $DISPLAY)"
 "$WINE64" explorer /desktop=Quillet,1280x800 build/win32/quillet.exe -folder "$folder" </dev/null >/dev/null 2>&1 &
 quillet=$!
-if [ "$own_display" = 1 ]; then
+if own_display; then
     sleep 5
     import -window root build/run-screenshot.png && echo "Screenshot: build/run-screenshot.png"
     echo "Quillet runs on the virtual display $DISPLAY; press Ctrl+C to stop it."
-    trap 'wineserver -k; stop_display; exit 0' INT TERM
 fi
+# Ctrl+C ends the program normally; the session's end stops Wine and the display.
+trap 'exit 0' INT TERM
 wait $quillet
-[ "$own_display" = 1 ] && stop_display
 exit 0

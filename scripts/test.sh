@@ -11,11 +11,7 @@ status=0
 build/native/native/native_tests || status=1
 FUZZ_SECONDS="${FUZZ_SECONDS:-30}" bash scripts/fuzz.sh || status=1
 source scripts/wine-env.sh
-prepare_prefix
-start_display || exit 1
-cleanup() { wineserver -k >/dev/null 2>&1 || true; stop_display; }
-trap cleanup EXIT
-warm_up_desktop build/win64/unit_tests.exe
+start_wine_session build/win64/unit_tests.exe || exit 1
 # The same suite against both builds: the 32-bit one is the product and runs under
 # Wine's 32-bit loader through user-mode emulation, several times slower per process.
 for build in win64 win32; do

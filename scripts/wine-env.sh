@@ -78,3 +78,33 @@ warm_up_desktop() {
     local program="$1"
     wine_run "$program" --gtest_list_tests </dev/null >/dev/null 2>&1 || true
 }
+
+# A Wine session for the rest of the calling script: the prefix, a virtual display,
+# and at the script's exit the end of the Wine server and of the display.
+#   start_wine_session [--use-display] [WARM_UP_PROGRAM]
+# --use-display keeps an X display the caller already has (DISPLAY set) instead of
+# starting one; WARM_UP_PROGRAM (a test program) starts the prefix's desktop.
+start_wine_session() {
+    local use_display=0
+    if [ "${1:-}" = "--use-display" ]; then
+        use_display=1
+        shift
+    fi
+    prepare_prefix
+    if [ "$use_display" = 0 ] || [ -z "${DISPLAY:-}" ]; then
+        start_display || return 1
+    fi
+    trap end_wine_session EXIT
+    if [ -n "${1:-}" ]; then
+        warm_up_desktop "$1"
+    fi
+    return 0
+}
+
+end_wine_session() {
+    wineserver -k >/dev/null 2>&1 || true
+    stop_display
+}
+
+# True when the session runs on a display of its own.
+own_display() { [ -n "$XVFB_PID" ]; }

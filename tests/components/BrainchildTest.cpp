@@ -167,78 +167,15 @@ CellSize MeasureEditorFont()
     return CellSize{size.cx, metrics.tmHeight};
 }
 
-// A 32-bit top-down bitmap the test can read pixel by pixel.
-class PixelCanvas
+// Grey, so that "white" proves the control painted the area and "dark" that it drew.
+const COLORREF kUnpainted = RGB(128, 128, 128);
+
+// Counts the pixels of the area that are dark (text) and pure white (background).
+void CountInk(const PixelCanvas& canvas, const RECT& area, int* dark, int* white)
 {
-  public:
-    PixelCanvas(int width, int height) : m_width(width), m_height(height)
-    {
-        BITMAPINFO info = {};
-        info.bmiHeader.biSize = sizeof(info.bmiHeader);
-        info.bmiHeader.biWidth = width;
-        info.bmiHeader.biHeight = -height;
-        info.bmiHeader.biPlanes = 1;
-        info.bmiHeader.biBitCount = 32;
-        info.bmiHeader.biCompression = BI_RGB;
-        m_dc = ::CreateCompatibleDC(nullptr);
-        m_bitmap =
-            ::CreateDIBSection(m_dc, &info, DIB_RGB_COLORS, reinterpret_cast<void**>(&m_bits), nullptr, 0);
-        m_old = ::SelectObject(m_dc, m_bitmap);
-        // Grey, so that "white" proves the control painted the area.
-        RECT all = {0, 0, width, height};
-        HBRUSH grey = ::CreateSolidBrush(RGB(128, 128, 128));
-        ::FillRect(m_dc, &all, grey);
-        ::DeleteObject(grey);
-    }
-    ~PixelCanvas()
-    {
-        ::SelectObject(m_dc, m_old);
-        ::DeleteObject(m_bitmap);
-        ::DeleteDC(m_dc);
-    }
-    HDC Dc() const { return m_dc; }
-    // Counts the pixels of the rectangle that are dark (text) and pure white (background).
-    void Count(const RECT& area, int* dark, int* white) const
-    {
-        ::GdiFlush();
-        *dark = 0;
-        *white = 0;
-        for (int y = std::max(0L, area.top); y < std::min<LONG>(area.bottom, m_height); ++y)
-            for (int x = std::max(0L, area.left); x < std::min<LONG>(area.right, m_width); ++x)
-            {
-                DWORD pixel = m_bits[y * m_width + x] & 0xFFFFFF;
-                int blue = pixel & 0xFF, green = (pixel >> 8) & 0xFF, red = (pixel >> 16) & 0xFF;
-                if (red < 100 && green < 100 && blue < 100)
-                    ++*dark;
-                if (pixel == 0xFFFFFF)
-                    ++*white;
-            }
-    }
-
-    // Counts the pixels of the rectangle whose colour passes test(red, green, blue).
-    template <typename Test> int CountWhere(const RECT& area, Test test) const
-    {
-        ::GdiFlush();
-        int count = 0;
-        for (int y = std::max(0L, area.top); y < std::min<LONG>(area.bottom, m_height); ++y)
-            for (int x = std::max(0L, area.left); x < std::min<LONG>(area.right, m_width); ++x)
-            {
-                DWORD pixel = m_bits[y * m_width + x];
-                if (test(static_cast<int>((pixel >> 16) & 0xFF), static_cast<int>((pixel >> 8) & 0xFF),
-                         static_cast<int>(pixel & 0xFF)))
-                    ++count;
-            }
-        return count;
-    }
-
-  private:
-    int m_width;
-    int m_height;
-    HDC m_dc = nullptr;
-    HBITMAP m_bitmap = nullptr;
-    HGDIOBJ m_old = nullptr;
-    DWORD* m_bits = nullptr;
-};
+    *dark = canvas.CountWhere(area, [](int r, int g, int b) { return r < 100 && g < 100 && b < 100; });
+    *white = canvas.CountWhere(area, [](int r, int g, int b) { return r == 255 && g == 255 && b == 255; });
+}
 } // namespace
 
 // brainchild.dll loaded, a recording parent and one editor control in it. The
@@ -301,20 +238,10 @@ class BrainchildTest : public ::testing::Test
 
     LRESULT LineCount() const { return ::SendMessageA(m_editor, EDM_GETLINECOUNT, 0, 0); }
 
-    // Presses a key with the modifiers held, as the control reads them (GetKeyState);
-    // Alt keys arrive as system keys, as the system sends them.
+    // Presses a key on the control with the modifiers held, as it reads them (GetKeyState).
     void PressKey(WORD key, bool shift = false, bool ctrl = false, bool alt = false)
     {
-        BYTE saved[256] = {};
-        ::GetKeyboardState(saved);
-        BYTE state[256];
-        std::memcpy(state, saved, sizeof(state));
-        state[VK_SHIFT] = shift ? 0x80 : 0;
-        state[VK_CONTROL] = ctrl ? 0x80 : 0;
-        state[VK_MENU] = alt ? 0x80 : 0;
-        ::SetKeyboardState(state);
-        ::SendMessageA(m_editor, alt ? WM_SYSKEYDOWN : WM_KEYDOWN, key, alt ? (1 | (1 << 29)) : 1);
-        ::SetKeyboardState(saved);
+        SendKey(m_editor, key, {shift, ctrl, alt});
     }
 
     // Where the text begins, right of the selection margin: the caret's place at
@@ -747,30 +674,30 @@ TEST_F(BrainchildTest, TextReachesThePaintedImage)
         ASSERT_NE(Load(WriteFile("paint" + std::to_string(index++) + ".log", c.line + "\n\nXXXXXXXX\n")), 0);
         const int left = TextLeft();
         ASSERT_GE(left, 0);
-        PixelCanvas canvas(client.right, client.bottom);
+        PixelCanvas canvas(client.right, client.bottom, kUnpainted);
         ::SendMessageA(m_editor, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(canvas.Dc()), PRF_CLIENT);
 
         int dark = 0, white = 0;
         RECT ink = {left + c.inkFrom * cell.width, 0, left + c.inkTo * cell.width, cell.height};
-        canvas.Count(ink, &dark, &white);
+        CountInk(canvas, ink, &dark, &white);
         EXPECT_GT(dark, 0) << "no text in columns " << c.inkFrom << ".." << c.inkTo;
 
         RECT blank = {left + c.blankFrom * cell.width + 1, 0, left + c.blankTo * cell.width, cell.height};
-        canvas.Count(blank, &dark, &white);
+        CountInk(canvas, blank, &dark, &white);
         EXPECT_EQ(dark, 0) << "ink in columns " << c.blankFrom << ".." << c.blankTo;
         EXPECT_EQ(white, (blank.right - blank.left) * (blank.bottom - blank.top)) << "not painted white";
 
         RECT emptyRow = {0, cell.height, client.right, 2 * cell.height};
-        canvas.Count(emptyRow, &dark, &white);
+        CountInk(canvas, emptyRow, &dark, &white);
         EXPECT_EQ(dark, 0) << "the empty second line has ink";
         EXPECT_EQ(white, (emptyRow.right - emptyRow.left) * cell.height);
 
         RECT margin = {0, 0, left, client.bottom};
-        canvas.Count(margin, &dark, &white);
+        CountInk(canvas, margin, &dark, &white);
         EXPECT_EQ(dark, 0) << "ink in the selection margin";
 
         RECT thirdRow = {left, 2 * cell.height, left + 8 * cell.width, 3 * cell.height};
-        canvas.Count(thirdRow, &dark, &white);
+        CountInk(canvas, thirdRow, &dark, &white);
         EXPECT_GT(dark, 0) << "the third line is missing";
     }
 }
@@ -783,17 +710,14 @@ TEST_F(BrainchildTest, PaintDrawsOnTheScreen)
     ::RedrawWindow(m_editor, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
     RECT client;
     ::GetClientRect(m_editor, &client);
-    PixelCanvas canvas(client.right, client.bottom);
-    HDC screen = ::GetDC(m_editor);
-    ::BitBlt(canvas.Dc(), 0, 0, client.right, client.bottom, screen, 0, 0, SRCCOPY);
-    ::ReleaseDC(m_editor, screen);
+    auto canvas = CaptureClient(m_editor);
 
     int dark = 0, white = 0;
     RECT text = {0, 0, 16 * cell.width, cell.height};
-    canvas.Count(text, &dark, &white);
+    CountInk(*canvas, text, &dark, &white);
     EXPECT_GT(dark, 0);
     RECT below = {0, cell.height, client.right, client.bottom};
-    canvas.Count(below, &dark, &white);
+    CountInk(*canvas, below, &dark, &white);
     EXPECT_EQ(dark, 0);
     EXPECT_EQ(white, (below.right - below.left) * (below.bottom - below.top));
 }
@@ -1176,12 +1100,12 @@ TEST_F(BrainchildTest, OneLineOfTwentyMegabytes)
     EXPECT_EQ((caret.x - left) % cell.width, 0);
     RECT client;
     ::GetClientRect(m_editor, &client);
-    PixelCanvas canvas(client.right, client.bottom);
+    PixelCanvas canvas(client.right, client.bottom, kUnpainted);
     ::SendMessageA(m_editor, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(canvas.Dc()), PRF_CLIENT);
     int dark = 0, white = 0;
-    canvas.Count(RECT{caret.x - 8 * cell.width, 0, caret.x, cell.height}, &dark, &white);
+    CountInk(canvas, RECT{caret.x - 8 * cell.width, 0, caret.x, cell.height}, &dark, &white);
     EXPECT_GT(dark, 0);
-    canvas.Count(RECT{caret.x + 1, 0, client.right, cell.height}, &dark, &white);
+    CountInk(canvas, RECT{caret.x + 1, 0, client.right, cell.height}, &dark, &white);
     EXPECT_EQ(dark, 0) << "ink after the end of the line";
 
     PressKey(VK_HOME);
@@ -1216,7 +1140,7 @@ TEST_F(BrainchildTest, ColoursReachThePaintedImage)
         ASSERT_NE(Load(WriteFile(name, line + "\r\n")), 0);
         ::SendMessageA(m_editor, EDM_SETREADONLY, 1, 0);
         const int left = TextLeft();
-        PixelCanvas canvas(client.right, client.bottom);
+        PixelCanvas canvas(client.right, client.bottom, kUnpainted);
         ::SendMessageA(m_editor, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(canvas.Dc()), PRF_CLIENT);
         for (const Part& part : parts)
         {
@@ -1369,10 +1293,10 @@ TEST_F(BrainchildTest, LargeFileShowsAtOnceAndIndexesBehind)
     EXPECT_LT(firstMax, total - 1);
     RECT client;
     ::GetClientRect(m_editor, &client);
-    PixelCanvas canvas(client.right, client.bottom);
+    PixelCanvas canvas(client.right, client.bottom, kUnpainted);
     ::SendMessageA(m_editor, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(canvas.Dc()), PRF_CLIENT);
     int dark = 0, white = 0;
-    canvas.Count(RECT{0, 0, client.right, client.bottom / 2}, &dark, &white);
+    CountInk(canvas, RECT{0, 0, client.right, client.bottom / 2}, &dark, &white);
     EXPECT_GT(dark, 0) << "the first screen is shown";
     ::SendMessageA(m_editor, EDM_PRIVATE_HOLDINDEXING, 0, 0);
     EXPECT_TRUE(PumpUntil([&] { return VerticalScroll().nMax == total - 1; }, 20000))
@@ -2039,7 +1963,7 @@ TEST_F(BrainchildToolsTest, LinksAreUnderlined)
     const int left = TextLeft();
     RECT client;
     ::GetClientRect(m_editor, &client);
-    PixelCanvas canvas(client.right, client.bottom);
+    PixelCanvas canvas(client.right, client.bottom, kUnpainted);
     ::SendMessageA(m_editor, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(canvas.Dc()), PRF_CLIENT);
     auto blueInRow = [&](int row, int fromColumn, int toColumn)
     {

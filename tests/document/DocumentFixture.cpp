@@ -1,7 +1,6 @@
 #include "tests/document/DocumentFixture.h"
 #include "brainchild/BrainchildMessages.h"
-#include "cls/ClsApp.h"
-#include <cstring>
+#include "tests/support/FrameFixture.h"
 
 using namespace testing_support;
 
@@ -90,23 +89,14 @@ void DocumentTest::SetUp()
 
 void DocumentTest::TearDown()
 {
-    if (m_frame)
-    {
-        m_frame->SendMessage(WM_CLOSE);
-        m_frame.reset();
-    }
-    PumpPending();
+    CloseFrame(m_frame);
     EditorRecorder::s_modifiedAnswer = -1;
 }
 
 void DocumentTest::OpenFrame()
 {
-    m_frame = std::make_unique<BCFrameWnd>();
-    ASSERT_TRUE(m_frame->Create());
-    ::SetWindowPos(*m_frame, nullptr, 0, 0, 1100, 760, SWP_NOZORDER);
-    m_frame->ShowWindow(SW_SHOWNORMAL);
-    ::UpdateWindow(*m_frame);
-    PumpPending();
+    m_frame = testing_support::OpenFrame(1100, 760);
+    ASSERT_TRUE(m_frame->IsBound());
 }
 
 std::string DocumentTest::MakeLog(const std::string& name, int count)
@@ -157,21 +147,6 @@ void DocumentTest::OpenAll(const std::vector<std::string>& paths)
 {
     for (const std::string& path : paths)
         EXPECT_TRUE(m_frame->OpenDocument(path.c_str())) << path;
-}
-
-void PressKeys(HWND target, UINT key, bool control, bool shift)
-{
-    BYTE keys[256] = {};
-    ::GetKeyboardState(keys);
-    BYTE saved[256];
-    std::memcpy(saved, keys, sizeof(keys));
-    keys[VK_CONTROL] = control ? 0x80 : 0;
-    keys[VK_SHIFT] = shift ? 0x80 : 0;
-    keys[VK_MENU] = 0;
-    ::SetKeyboardState(keys);
-    MSG message = {target, WM_KEYDOWN, key, 1, ::GetTickCount(), {0, 0}};
-    ClsApp::Get()->ProcessMessage(&message);
-    ::SetKeyboardState(saved);
 }
 
 std::string FileName(const std::string& path)

@@ -45,7 +45,7 @@ protected:
     void SetUp() override;
     void TearDown() override;
 
-    // A visible frame of the given client size.
+    // A visible frame, 1100 by 760.
     void OpenFrame();
     // Writes a log file of count lines into the test folder; gives its full path.
     std::string MakeLog(const std::string& name, int count);
@@ -64,8 +64,6 @@ protected:
     std::unique_ptr<BCFrameWnd> m_frame;
 };
 
-// Presses a key combination as the message loop would see it, aimed at target.
-void PressKeys(HWND target, UINT key, bool control, bool shift);
 // The file name part of a path.
 std::string FileName(const std::string& path);
 } // namespace document_tests

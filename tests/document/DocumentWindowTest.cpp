@@ -230,7 +230,7 @@ TEST_F(DocumentTest, CtrlTabAndCtrlShiftTabWrapAround)
     EXPECT_EQ(ActiveTitle(), "three.log");
     for (const Key& k : keys)
     {
-        PressKeys(Control(Active()), VK_TAB, true, k.shift);
+        PressKey(Control(Active()), VK_TAB, {k.shift, true});
         PumpPending();
         EXPECT_EQ(ActiveTitle(), k.active) << (k.shift ? "Ctrl+Shift+Tab" : "Ctrl+Tab");
         EXPECT_EQ(m_frame->GetTabStrip().GetItemText(m_frame->GetTabStrip().GetCurSel()), k.active);

@@ -8,6 +8,7 @@
 #include "frame/BCFrameWnd.h"
 #include "monitor/SidebarDlg.h"
 #include "resource.h"
+#include "tests/support/FrameFixture.h"
 #include "tests/support/TestSupport.h"
 #include <gtest/gtest.h>
 #include <shlobj.h>
@@ -38,21 +39,9 @@ class FrameTest : public ::testing::Test
 
     std::unique_ptr<RecordingFrame> OpenFrame(int width = 1000, int height = 700)
     {
-        auto frame = std::make_unique<RecordingFrame>();
-        EXPECT_TRUE(frame->Create());
-        ::SetWindowPos(*frame, nullptr, 0, 0, width, height, SWP_NOZORDER);
-        frame->ShowWindow(SW_SHOWNORMAL);
-        ::UpdateWindow(*frame);
-        PumpPending();
+        auto frame = testing_support::OpenFrame<RecordingFrame>(width, height);
+        EXPECT_TRUE(frame->IsBound());
         return frame;
-    }
-
-    // Closes as the user would (the close box), then destroys as the entry does.
-    void CloseFrame(std::unique_ptr<RecordingFrame>& frame)
-    {
-        frame->SendMessage(WM_CLOSE);
-        frame.reset();
-        PumpPending();
     }
 
     static RECT ChildRect(HWND parent, HWND child)
@@ -391,22 +380,6 @@ TEST_F(FrameTest, NextAndPreviousTabWrapAround)
     EXPECT_EQ(tabs.GetCurSel(), -1);
 }
 
-// Presses a key combination as the message loop would see it.
-void PressKeys(HWND target, UINT key, bool control, bool shift)
-{
-    BYTE keys[256] = {};
-    ::GetKeyboardState(keys);
-    BYTE saved[256];
-    std::memcpy(saved, keys, sizeof(keys));
-    keys[VK_CONTROL] = control ? 0x80 : 0;
-    keys[VK_SHIFT] = shift ? 0x80 : 0;
-    keys[VK_MENU] = 0;
-    ::SetKeyboardState(keys);
-    MSG message = {target, WM_KEYDOWN, key, 1, ::GetTickCount(), {0, 0}};
-    ClsApp::Get()->ProcessMessage(&message);
-    ::SetKeyboardState(saved);
-}
-
 TEST_F(FrameTest, EveryAcceleratorReachesItsCommandUnlessItsItemIsGrayed)
 {
     auto frame = OpenFrame();
@@ -443,11 +416,11 @@ TEST_F(FrameTest, EveryAcceleratorReachesItsCommandUnlessItsItemIsGrayed)
         {
             // Ctrl+O shows the open dialog; the user cancels it.
             DialogAnswerer open("Open", IDCANCEL);
-            PressKeys(*frame, k.key, k.control, k.shift);
+            PressKey(*frame, k.key, {k.shift, k.control});
             EXPECT_TRUE(open.Wait());
         }
         else
-            PressKeys(*frame, k.key, k.control, k.shift);
+            PressKey(*frame, k.key, {k.shift, k.control});
         PumpPending();
         if (k.command == 0)
             EXPECT_TRUE(frame->commands.empty()) << k.name;
@@ -460,7 +433,7 @@ TEST_F(FrameTest, EveryAcceleratorReachesItsCommandUnlessItsItemIsGrayed)
     // Enabling Reload lets F5 through.
     ::EnableMenuItem(frame->GetMainMenu().GetHandle(), IDM_VIEW_RELOAD, MF_BYCOMMAND | MF_ENABLED);
     frame->commands.clear();
-    PressKeys(*frame, VK_F5, false, false);
+    PressKey(*frame, VK_F5);
     ASSERT_FALSE(frame->commands.empty());
     EXPECT_EQ(frame->commands.front(), static_cast<UINT>(IDM_VIEW_RELOAD));
     ClsApp::Get()->RemoveAccelerators(*frame);

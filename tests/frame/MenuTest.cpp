@@ -60,58 +60,11 @@ private:
     HIMAGELIST m_list = nullptr;
 };
 
-// A memory DC on a 32-bit DIB whose pixels can be read.
-class Canvas
+// A canvas that starts in a colour no menu draws, so that untouched pixels show.
+class Canvas : public PixelCanvas
 {
 public:
-    Canvas(int width, int height, COLORREF fill = RGB(1, 2, 3)) : m_width(width), m_height(height)
-    {
-        BITMAPINFO info = {};
-        info.bmiHeader.biSize = sizeof(info.bmiHeader);
-        info.bmiHeader.biWidth = width;
-        info.bmiHeader.biHeight = -height;
-        info.bmiHeader.biPlanes = 1;
-        info.bmiHeader.biBitCount = 32;
-        info.bmiHeader.biCompression = BI_RGB;
-        m_dc = ::CreateCompatibleDC(nullptr);
-        m_bitmap =
-            ::CreateDIBSection(m_dc, &info, DIB_RGB_COLORS, reinterpret_cast<void**>(&m_bits), nullptr, 0);
-        m_old = ::SelectObject(m_dc, m_bitmap);
-        Fill(fill);
-    }
-    ~Canvas()
-    {
-        ::SelectObject(m_dc, m_old);
-        ::DeleteObject(m_bitmap);
-        ::DeleteDC(m_dc);
-    }
-    Canvas(const Canvas&) = delete;
-    Canvas& operator=(const Canvas&) = delete;
-
-    HDC Dc() const { return m_dc; }
-    int Width() const { return m_width; }
-    int Height() const { return m_height; }
-    void Fill(COLORREF color)
-    {
-        RECT all = {0, 0, m_width, m_height};
-        HBRUSH brush = ::CreateSolidBrush(color);
-        ::FillRect(m_dc, &all, brush);
-        ::DeleteObject(brush);
-    }
-    COLORREF Pixel(int x, int y) const
-    {
-        ::GdiFlush();
-        uint32_t p = m_bits[static_cast<size_t>(y) * static_cast<size_t>(m_width) + static_cast<size_t>(x)];
-        return RGB((p >> 16) & 0xFF, (p >> 8) & 0xFF, p & 0xFF);
-    }
-
-private:
-    int m_width;
-    int m_height;
-    HDC m_dc = nullptr;
-    HBITMAP m_bitmap = nullptr;
-    HGDIOBJ m_old = nullptr;
-    uint32_t* m_bits = nullptr;
+    Canvas(int width, int height, COLORREF fill = RGB(1, 2, 3)) : PixelCanvas(width, height, fill) {}
 };
 
 COLORREF Lighten(COLORREF c, double f)
@@ -291,53 +244,6 @@ LRESULT MenuChar(const MenuOwner& owner, HMENU popup, char key)
 {
     return owner.SendMessage(WM_MENUCHAR, MAKEWPARAM(static_cast<unsigned char>(key), MF_POPUP),
                              reinterpret_cast<LPARAM>(popup));
-}
-
-// When QUILLET_SCREENSHOTS names a folder, the screen is saved there as name.bmp:
-// a picture for a developer to look at, not a check.
-void SaveScreenshot(const char* name)
-{
-    char folder[MAX_PATH];
-    DWORD length = ::GetEnvironmentVariableA("QUILLET_SCREENSHOTS", folder, sizeof(folder));
-    if (length == 0 || length >= sizeof(folder))
-        return;
-    int width = ::GetSystemMetrics(SM_CXSCREEN);
-    int height = ::GetSystemMetrics(SM_CYSCREEN);
-    Canvas shot(width, height);
-    HDC screen = ::GetDC(nullptr);
-    ::BitBlt(shot.Dc(), 0, 0, width, height, screen, 0, 0, SRCCOPY);
-    ::ReleaseDC(nullptr, screen);
-    std::vector<uint8_t> rows;
-    int stride = (width * 3 + 3) & ~3;
-    rows.resize(static_cast<size_t>(stride) * static_cast<size_t>(height));
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x)
-        {
-            COLORREF c = shot.Pixel(x, y);
-            uint8_t* p = &rows[static_cast<size_t>(height - 1 - y) * static_cast<size_t>(stride) +
-                               static_cast<size_t>(x) * 3];
-            p[0] = GetBValue(c);
-            p[1] = GetGValue(c);
-            p[2] = GetRValue(c);
-        }
-    BITMAPFILEHEADER file = {};
-    BITMAPINFOHEADER header = {};
-    header.biSize = sizeof(header);
-    header.biWidth = width;
-    header.biHeight = height;
-    header.biPlanes = 1;
-    header.biBitCount = 24;
-    file.bfType = 0x4D42;
-    file.bfOffBits = sizeof(file) + sizeof(header);
-    file.bfSize = static_cast<DWORD>(file.bfOffBits + rows.size());
-    std::string path = std::string(folder) + "\\" + name + ".bmp";
-    FILE* out = std::fopen(path.c_str(), "wb");
-    if (out == nullptr)
-        return;
-    std::fwrite(&file, sizeof(file), 1, out);
-    std::fwrite(&header, sizeof(header), 1, out);
-    std::fwrite(rows.data(), 1, rows.size(), out);
-    std::fclose(out);
 }
 
 bool AnyVisiblePopupMenu()

@@ -140,164 +140,6 @@ int Luminance(COLORREF c)
     return (GetRValue(c) * 299 + GetGValue(c) * 587 + GetBValue(c) * 114) / 1000;
 }
 
-// A memory DC on a 32-bit DIB whose pixels can be read.
-class Canvas
-{
-public:
-    Canvas(int width, int height) : m_width(width), m_height(height)
-    {
-        BITMAPINFO info = {};
-        info.bmiHeader.biSize = sizeof(info.bmiHeader);
-        info.bmiHeader.biWidth = width;
-        info.bmiHeader.biHeight = -height;
-        info.bmiHeader.biPlanes = 1;
-        info.bmiHeader.biBitCount = 32;
-        info.bmiHeader.biCompression = BI_RGB;
-        m_dc = ::CreateCompatibleDC(nullptr);
-        m_bitmap =
-            ::CreateDIBSection(m_dc, &info, DIB_RGB_COLORS, reinterpret_cast<void**>(&m_bits), nullptr, 0);
-        m_old = ::SelectObject(m_dc, m_bitmap);
-    }
-    ~Canvas()
-    {
-        ::SelectObject(m_dc, m_old);
-        ::DeleteObject(m_bitmap);
-        ::DeleteDC(m_dc);
-    }
-    Canvas(const Canvas&) = delete;
-    Canvas& operator=(const Canvas&) = delete;
-    HDC Dc() const { return m_dc; }
-    int Width() const { return m_width; }
-    int Height() const { return m_height; }
-    COLORREF Pixel(int x, int y) const
-    {
-        ::GdiFlush();
-        uint32_t p = m_bits[static_cast<size_t>(y) * static_cast<size_t>(m_width) + static_cast<size_t>(x)];
-        return RGB((p >> 16) & 0xFF, (p >> 8) & 0xFF, p & 0xFF);
-    }
-
-private:
-    int m_width;
-    int m_height;
-    HDC m_dc = nullptr;
-    HBITMAP m_bitmap = nullptr;
-    HGDIOBJ m_old = nullptr;
-    uint32_t* m_bits = nullptr;
-};
-
-// When QUILLET_SCREENSHOTS names a folder, the window's part of the screen is saved
-// there as name.bmp: a picture for a developer to look at, not a check.
-void SaveScreenshot(HWND window, const char* name)
-{
-    char folder[MAX_PATH];
-    DWORD length = ::GetEnvironmentVariableA("QUILLET_SCREENSHOTS", folder, sizeof(folder));
-    if (length == 0 || length >= sizeof(folder))
-        return;
-    RECT rect;
-    ::GetWindowRect(window, &rect);
-    int width = rect.right - rect.left;
-    int height = rect.bottom - rect.top;
-    Canvas shot(width, height);
-    HDC screen = ::GetDC(nullptr);
-    ::BitBlt(shot.Dc(), 0, 0, width, height, screen, rect.left, rect.top, SRCCOPY);
-    ::ReleaseDC(nullptr, screen);
-    int stride = (width * 3 + 3) & ~3;
-    std::vector<uint8_t> rows(static_cast<size_t>(stride) * static_cast<size_t>(height));
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x)
-        {
-            COLORREF c = shot.Pixel(x, y);
-            uint8_t* p = &rows[static_cast<size_t>(height - 1 - y) * static_cast<size_t>(stride) +
-                               static_cast<size_t>(x) * 3];
-            p[0] = GetBValue(c);
-            p[1] = GetGValue(c);
-            p[2] = GetRValue(c);
-        }
-    BITMAPFILEHEADER file = {};
-    BITMAPINFOHEADER header = {};
-    header.biSize = sizeof(header);
-    header.biWidth = width;
-    header.biHeight = height;
-    header.biPlanes = 1;
-    header.biBitCount = 24;
-    file.bfType = 0x4D42;
-    file.bfOffBits = sizeof(file) + sizeof(header);
-    file.bfSize = static_cast<DWORD>(file.bfOffBits + rows.size());
-    std::string path = std::string(folder) + "\\" + name + ".bmp";
-    FILE* out = std::fopen(path.c_str(), "wb");
-    if (out == nullptr)
-        return;
-    std::fwrite(&file, sizeof(file), 1, out);
-    std::fwrite(&header, sizeof(header), 1, out);
-    std::fwrite(rows.data(), 1, rows.size(), out);
-    std::fclose(out);
-}
-
-// Sets one string value below HKEY_CURRENT_USER for a scope and puts back what was
-// there (removing the keys it had to create).
-class ScopedUserValue
-{
-public:
-    ScopedUserValue(const std::string& keyPath, const char* name, const char* value)
-        : m_keyPath(keyPath), m_name(name)
-    {
-        for (size_t end = 0; end != std::string::npos && m_createdKey.empty();)
-        {
-            end = keyPath.find('\\', end + 1);
-            std::string prefix = keyPath.substr(0, end);
-            HKEY probe = nullptr;
-            if (::RegOpenKeyExA(HKEY_CURRENT_USER, prefix.c_str(), 0, KEY_READ, &probe) == ERROR_SUCCESS)
-                ::RegCloseKey(probe);
-            else
-                m_createdKey = prefix;
-        }
-        HKEY key = nullptr;
-        if (::RegCreateKeyExA(HKEY_CURRENT_USER, keyPath.c_str(), 0, nullptr, 0, KEY_READ | KEY_WRITE,
-                              nullptr, &key, nullptr) != ERROR_SUCCESS)
-            return;
-        char old[1024] = "";
-        DWORD size = sizeof(old) - 1;
-        DWORD type = 0;
-        m_hadValue = ::RegQueryValueExA(key, name, nullptr, &type, reinterpret_cast<BYTE*>(old), &size) ==
-                         ERROR_SUCCESS &&
-                     type == REG_SZ;
-        if (m_hadValue)
-            m_oldValue = old;
-        m_set = ::RegSetValueExA(key, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(value),
-                                 static_cast<DWORD>(std::strlen(value) + 1)) == ERROR_SUCCESS;
-        ::RegCloseKey(key);
-    }
-    ~ScopedUserValue()
-    {
-        if (!m_createdKey.empty())
-        {
-            ::SHDeleteKeyA(HKEY_CURRENT_USER, m_createdKey.c_str());
-            return;
-        }
-        HKEY key = nullptr;
-        if (::RegOpenKeyExA(HKEY_CURRENT_USER, m_keyPath.c_str(), 0, KEY_WRITE, &key) != ERROR_SUCCESS)
-            return;
-        if (m_hadValue)
-            ::RegSetValueExA(key, m_name.c_str(), 0, REG_SZ,
-                             reinterpret_cast<const BYTE*>(m_oldValue.c_str()),
-                             static_cast<DWORD>(m_oldValue.size() + 1));
-        else
-            ::RegDeleteValueA(key, m_name.c_str());
-        ::RegCloseKey(key);
-    }
-    ScopedUserValue(const ScopedUserValue&) = delete;
-    ScopedUserValue& operator=(const ScopedUserValue&) = delete;
-    bool IsSet() const { return m_set; }
-
-private:
-    std::string m_keyPath;
-    std::string m_name;
-    std::string m_createdKey;
-    bool m_hadValue = false;
-    std::string m_oldValue;
-    bool m_set = false;
-};
-
 class MessageBoxTest : public ::testing::Test
 {
 protected:
@@ -358,7 +200,7 @@ TEST_F(MessageBoxTest, IsModalOverItsOwnerAndSizedToItsText)
             for (HWND link : ChildrenOfClass(found, ClsHyperLink::kClassName))
                 links.push_back(WindowText(link));
             ::RedrawWindow(found, nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
-            SaveScreenshot(found, "about-box");
+            SaveScreenshot("about-box", found);
             PressButton(found, IDOK);
         });
     EXPECT_EQ(box.DoModal(m_owner), IDOK);
@@ -527,7 +369,7 @@ TEST_F(MessageBoxTest, BoldRunsAreDrawnBold)
             plain = WindowText(text);
             RECT client;
             ::GetClientRect(text, &client);
-            Canvas canvas(client.right, client.bottom);
+            PixelCanvas canvas(client.right, client.bottom);
             ::SendMessageA(text, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(canvas.Dc()), PRF_CLIENT);
             const int background = Luminance(canvas.Pixel(canvas.Width() - 1, 0));
             for (int y = 0; y < canvas.Height(); ++y)

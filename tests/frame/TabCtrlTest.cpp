@@ -121,69 +121,6 @@ POINT Centre(const RECT& rect)
     return {(rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2};
 }
 
-// The strip's client area as painted through WM_PRINTCLIENT, pixel by pixel.
-class StripPicture
-{
-public:
-    explicit StripPicture(HWND strip)
-    {
-        RECT client;
-        ::GetClientRect(strip, &client);
-        m_width = client.right;
-        m_height = client.bottom;
-        BITMAPINFO info = {};
-        info.bmiHeader.biSize = sizeof(info.bmiHeader);
-        info.bmiHeader.biWidth = m_width;
-        info.bmiHeader.biHeight = -m_height; // top-down rows
-        info.bmiHeader.biPlanes = 1;
-        info.bmiHeader.biBitCount = 32;
-        info.bmiHeader.biCompression = BI_RGB;
-        void* bits = nullptr;
-        HDC screen = ::GetDC(nullptr);
-        HDC dc = ::CreateCompatibleDC(screen);
-        HBITMAP bitmap = ::CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-        ::ReleaseDC(nullptr, screen);
-        if (bitmap != nullptr && dc != nullptr)
-        {
-            HGDIOBJ old = ::SelectObject(dc, bitmap);
-            ::SendMessageA(strip, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(dc), PRF_CLIENT);
-            ::GdiFlush();
-            const auto* pixels = static_cast<const DWORD*>(bits);
-            m_pixels.assign(pixels, pixels + static_cast<size_t>(m_width) * static_cast<size_t>(m_height));
-            ::SelectObject(dc, old);
-        }
-        if (bitmap != nullptr)
-            ::DeleteObject(bitmap);
-        if (dc != nullptr)
-            ::DeleteDC(dc);
-    }
-
-    bool Valid() const { return !m_pixels.empty(); }
-    COLORREF At(int x, int y) const
-    {
-        if (x < 0 || y < 0 || x >= m_width || y >= m_height || m_pixels.empty())
-            return CLR_INVALID;
-        DWORD pixel =
-            m_pixels[static_cast<size_t>(y) * static_cast<size_t>(m_width) + static_cast<size_t>(x)];
-        return RGB((pixel >> 16) & 0xFF, (pixel >> 8) & 0xFF, pixel & 0xFF);
-    }
-    // Pixels of rect that satisfy test.
-    int Count(const RECT& rect, const std::function<bool(COLORREF)>& test) const
-    {
-        int count = 0;
-        for (int y = rect.top; y < rect.bottom; ++y)
-            for (int x = rect.left; x < rect.right; ++x)
-                if (test(At(x, y)))
-                    ++count;
-        return count;
-    }
-
-private:
-    int m_width = 0;
-    int m_height = 0;
-    std::vector<DWORD> m_pixels;
-};
-
 int Luminance(COLORREF color)
 {
     return color == CLR_INVALID ? 255 : (GetRValue(color) + GetGValue(color) + GetBValue(color)) / 3;
@@ -720,15 +657,15 @@ TEST_F(TabCtrl, ArrowsAreGrayedAtTheEnds)
     RECT rightHalf = {300 - 18, 0, 300, kStripHeight};
     auto isEnabledColour = [enabled](COLORREF c) { return c == enabled; };
 
-    StripPicture atStart(strip);
-    ASSERT_TRUE(atStart.Valid());
-    EXPECT_EQ(atStart.Count(leftHalf, isEnabledColour), 0) << "nothing to scroll back to";
-    EXPECT_GT(atStart.Count(rightHalf, isEnabledColour), 0);
+    auto atStart = PrintClient(strip);
+    ASSERT_TRUE(atStart->Valid());
+    EXPECT_EQ(atStart->CountWhere(leftHalf, isEnabledColour), 0) << "nothing to scroll back to";
+    EXPECT_GT(atStart->CountWhere(rightHalf, isEnabledColour), 0);
 
     strip.SetCurSel(29);
-    StripPicture atEnd(strip);
-    EXPECT_GT(atEnd.Count(leftHalf, isEnabledColour), 0);
-    EXPECT_EQ(atEnd.Count(rightHalf, isEnabledColour), 0) << "nothing more to the right";
+    auto atEnd = PrintClient(strip);
+    EXPECT_GT(atEnd->CountWhere(leftHalf, isEnabledColour), 0);
+    EXPECT_EQ(atEnd->CountWhere(rightHalf, isEnabledColour), 0) << "nothing more to the right";
 }
 
 TEST_F(TabCtrl, HoveringATabShowsItsPath)
@@ -793,13 +730,13 @@ TEST_F(TabCtrl, SelectedTabIsPaintedRaisedAndBold)
     strip.SetCurSel(1);
     COLORREF window = ::GetSysColor(COLOR_WINDOW);
     // Inside each tab, near its top right: clear of text and separators.
-    auto probe = [this](const StripPicture& picture, int tab)
+    auto probe = [this](const PixelCanvas& picture, int tab)
     {
         RECT r = ItemRect(tab);
-        return picture.At(r.right - 4, r.top + 2);
+        return picture.Pixel(r.right - 4, r.top + 2);
     };
     // How wide the text is drawn: from the first to the last column with ink in it.
-    auto inkWidth = [this, probe](const StripPicture& picture, int tab)
+    auto inkWidth = [this, probe](const PixelCanvas& picture, int tab)
     {
         RECT r = ItemRect(tab);
         InflateRect(&r, -2, -2);
@@ -808,7 +745,7 @@ TEST_F(TabCtrl, SelectedTabIsPaintedRaisedAndBold)
         int last = -1;
         for (int x = r.left; x < r.right; ++x)
             for (int y = r.top; y < r.bottom; ++y)
-                if (Luminance(picture.At(x, y)) < background - 80)
+                if (Luminance(picture.Pixel(x, y)) < background - 80)
                 {
                     first = first < 0 ? x : first;
                     last = x;
@@ -816,19 +753,19 @@ TEST_F(TabCtrl, SelectedTabIsPaintedRaisedAndBold)
         return first < 0 ? 0 : last - first + 1;
     };
 
-    StripPicture one(strip);
-    ASSERT_TRUE(one.Valid());
-    EXPECT_EQ(probe(one, 1), window) << "the selected tab has the document's colour";
-    EXPECT_NE(probe(one, 0), window);
-    EXPECT_EQ(probe(one, 0), probe(one, 2)) << "unselected tabs lie flat on the strip";
-    EXPECT_GT(inkWidth(one, 0), 20) << "unselected tabs show their text";
-    EXPECT_GT(inkWidth(one, 1), inkWidth(one, 0) + 2) << "the same text, bold when selected";
+    auto one = PrintClient(strip);
+    ASSERT_TRUE(one->Valid());
+    EXPECT_EQ(probe(*one, 1), window) << "the selected tab has the document's colour";
+    EXPECT_NE(probe(*one, 0), window);
+    EXPECT_EQ(probe(*one, 0), probe(*one, 2)) << "unselected tabs lie flat on the strip";
+    EXPECT_GT(inkWidth(*one, 0), 20) << "unselected tabs show their text";
+    EXPECT_GT(inkWidth(*one, 1), inkWidth(*one, 0) + 2) << "the same text, bold when selected";
 
     strip.SetCurSel(2);
-    StripPicture two(strip);
-    EXPECT_EQ(probe(two, 2), window);
-    EXPECT_NE(probe(two, 1), window);
-    EXPECT_GT(inkWidth(two, 2), inkWidth(two, 1) + 2);
+    auto two = PrintClient(strip);
+    EXPECT_EQ(probe(*two, 2), window);
+    EXPECT_NE(probe(*two, 1), window);
+    EXPECT_GT(inkWidth(*two, 2), inkWidth(*two, 1) + 2);
 }
 
 TEST_F(TabCtrl, TabImagesAreDrawnLeftOfTheText)
@@ -857,13 +794,13 @@ TEST_F(TabCtrl, TabImagesAreDrawnLeftOfTheText)
     RECT pictured = ItemRect(1);
     EXPECT_GT(pictured.right - pictured.left, plain.right - plain.left + 10) << "room for the image";
 
-    StripPicture picture(strip);
+    auto picture = PrintClient(strip);
     auto isRed = [](COLORREF c) { return c == RGB(255, 0, 0); };
-    EXPECT_EQ(picture.Count(plain, isRed), 0);
+    EXPECT_EQ(picture->CountWhere(plain, isRed), 0);
     RECT imagePart = pictured;
     imagePart.right = imagePart.left + 26;
-    EXPECT_GE(picture.Count(imagePart, isRed), 16 * 16 - 16) << "the image at the left of its tab";
-    EXPECT_EQ(picture.Count(pictured, isRed), picture.Count(imagePart, isRed));
+    EXPECT_GE(picture->CountWhere(imagePart, isRed), 16 * 16 - 16) << "the image at the left of its tab";
+    EXPECT_EQ(picture->CountWhere(pictured, isRed), picture->CountWhere(imagePart, isRed));
 
     strip.DeleteAllItems();
     strip.SetImageList(nullptr);
@@ -882,10 +819,11 @@ TEST_F(TabCtrl, ShellIconsOfLogFiles)
     strip.InsertItem(1, "no-icon.log", -1, "C:\\logs\\no-icon.log");
     EXPECT_EQ(strip.GetItemImage(0), info.iIcon);
 
-    StripPicture picture(strip);
+    auto picture = PrintClient(strip);
     RECT iconPart = ItemRect(0);
     iconPart.right = iconPart.left + 26;
     COLORREF fill = ::GetSysColor(COLOR_WINDOW);
-    EXPECT_GT(picture.Count(iconPart, [fill](COLORREF c) { return c != fill; }), 20) << "the icon is drawn";
+    EXPECT_GT(picture->CountWhere(iconPart, [fill](COLORREF c) { return c != fill; }), 20)
+        << "the icon is drawn";
 }
 } // namespace

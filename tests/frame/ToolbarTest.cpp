@@ -85,82 +85,14 @@ std::string Hex(COLORREF colour)
     return text;
 }
 
-// Pixels in a 32-bit top-down bitmap, read as COLORREF.
-class Picture
-{
-public:
-    Picture(int width, int height) : m_width(width), m_height(height)
-    {
-        BITMAPINFO info = {};
-        info.bmiHeader.biSize = sizeof(info.bmiHeader);
-        info.bmiHeader.biWidth = width;
-        info.bmiHeader.biHeight = -height;
-        info.bmiHeader.biPlanes = 1;
-        info.bmiHeader.biBitCount = 32;
-        info.bmiHeader.biCompression = BI_RGB;
-        m_dc = ::CreateCompatibleDC(nullptr);
-        m_bitmap =
-            ::CreateDIBSection(m_dc, &info, DIB_RGB_COLORS, reinterpret_cast<void**>(&m_bits), nullptr, 0);
-        m_old = ::SelectObject(m_dc, m_bitmap);
-    }
-    ~Picture()
-    {
-        ::SelectObject(m_dc, m_old);
-        ::DeleteObject(m_bitmap);
-        ::DeleteDC(m_dc);
-    }
-    Picture(const Picture&) = delete;
-    Picture& operator=(const Picture&) = delete;
-
-    HDC DC() const { return m_dc; }
-    int Width() const { return m_width; }
-    int Height() const { return m_height; }
-    COLORREF At(int x, int y) const
-    {
-        if (x < 0 || y < 0 || x >= m_width || y >= m_height || m_bits == nullptr)
-            return CLR_INVALID;
-        ::GdiFlush();
-        DWORD pixel = m_bits[static_cast<size_t>(y) * static_cast<size_t>(m_width) + static_cast<size_t>(x)];
-        return RGB((pixel >> 16) & 0xFF, (pixel >> 8) & 0xFF, pixel & 0xFF);
-    }
-    void Fill(COLORREF colour)
-    {
-        HBRUSH brush = ::CreateSolidBrush(colour);
-        RECT all = {0, 0, m_width, m_height};
-        ::FillRect(m_dc, &all, brush);
-        ::DeleteObject(brush);
-    }
-
-private:
-    int m_width;
-    int m_height;
-    HDC m_dc = nullptr;
-    HBITMAP m_bitmap = nullptr;
-    HGDIOBJ m_old = nullptr;
-    DWORD* m_bits = nullptr;
-};
-
-// What the window shows on the screen now, read back from its window DC.
-std::unique_ptr<Picture> CaptureWindow(HWND window)
-{
-    RECT client = {};
-    ::GetClientRect(window, &client);
-    auto picture = std::make_unique<Picture>(client.right, client.bottom);
-    HDC dc = ::GetDC(window);
-    ::BitBlt(picture->DC(), 0, 0, client.right, client.bottom, dc, 0, 0, SRCCOPY);
-    ::ReleaseDC(window, dc);
-    return picture;
-}
-
 // One image of an image list drawn on a plain ground.
-std::unique_ptr<Picture> DrawImage(HIMAGELIST images, int image, COLORREF ground)
+std::unique_ptr<PixelCanvas> DrawImage(HIMAGELIST images, int image, COLORREF ground)
 {
     int width = 0;
     int height = 0;
     ::ImageList_GetIconSize(images, &width, &height);
-    auto picture = std::make_unique<Picture>(width, height);
-    picture->Fill(ground);
-    ::ImageList_Draw(images, image, picture->DC(), 0, 0, ILD_TRANSPARENT);
+    auto picture = std::make_unique<PixelCanvas>(width, height, ground);
+    ::ImageList_Draw(images, image, picture->Dc(), 0, 0, ILD_TRANSPARENT);
     return picture;
 }
 
@@ -174,7 +106,8 @@ std::vector<bool> ImageShape(HIMAGELIST images, int image, int* width, int* heig
     std::vector<bool> mask;
     for (int y = 0; y < *height; ++y)
         for (int x = 0; x < *width; ++x)
-            mask.push_back(onBlack->At(x, y) != RGB(0, 0, 0) || onWhite->At(x, y) != RGB(255, 255, 255));
+            mask.push_back(onBlack->Pixel(x, y) != RGB(0, 0, 0) ||
+                           onWhite->Pixel(x, y) != RGB(255, 255, 255));
     return mask;
 }
 
@@ -190,12 +123,12 @@ bool OnBorder(const RECT& rect, int x, int y)
 }
 
 // Pixels of rect on the picture for which test holds.
-int Count(const Picture& picture, const RECT& rect, const std::function<bool(int, int, COLORREF)>& test)
+int Count(const PixelCanvas& picture, const RECT& rect, const std::function<bool(int, int, COLORREF)>& test)
 {
     int count = 0;
     for (int y = rect.top; y < rect.bottom; ++y)
         for (int x = rect.left; x < rect.right; ++x)
-            if (test(x, y, picture.At(x, y)))
+            if (test(x, y, picture.Pixel(x, y)))
                 ++count;
     return count;
 }
@@ -289,11 +222,11 @@ protected:
     HIMAGELIST Images() const { return reinterpret_cast<HIMAGELIST>(m_toolbar.SendMessage(TB_GETIMAGELIST)); }
 
     // Repaints the toolbar now, lets the separators follow, and reads the screen back.
-    std::unique_ptr<Picture> Repaint()
+    std::unique_ptr<PixelCanvas> Repaint()
     {
         ::RedrawWindow(m_toolbar, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
         PumpPending();
-        return CaptureWindow(m_toolbar);
+        return CaptureClient(m_toolbar);
     }
 
     // Where the image of a button sits when it is not lifted: centred in its image
@@ -458,7 +391,7 @@ public:
     }
 
     bool sawMenu = false;
-    std::unique_ptr<Picture> whileOpen;
+    std::unique_ptr<PixelCanvas> whileOpen;
 
 private:
     static const UINT_PTR kTimerId = 77;
@@ -490,7 +423,7 @@ private:
             return;
         }
         self->sawMenu = true;
-        self->whileOpen = CaptureWindow(self->m_toolbar);
+        self->whileOpen = CaptureClient(self->m_toolbar);
         if (self->m_close == Close::ChooseFirst)
         {
             ::PostMessageA(menu, WM_KEYDOWN, VK_DOWN, 0);
@@ -520,7 +453,7 @@ TEST_F(ToolbarTest, OpenDropsDownTheRecentFilesMenuAndKeepsItsTooltip)
 
         // While the menu is open the button is framed in gray on the background, its
         // image in place rather than lifted.
-        const Picture& picture = *watcher.whileOpen;
+        const PixelCanvas& picture = *watcher.whileOpen;
         const RECT button = ButtonRect(IDM_FILE_OPEN);
         EXPECT_EQ(Count(picture, button,
                         [&](int x, int y, COLORREF c)
@@ -536,18 +469,18 @@ TEST_F(ToolbarTest, OpenDropsDownTheRecentFilesMenuAndKeepsItsTooltip)
         auto reference = DrawImage(Images(), Button(IndexOf(IDM_FILE_OPEN)).iBitmap, m_colours.background);
         for (int y = 0; y < reference->Height(); ++y)
             for (int x = 0; x < reference->Width(); ++x)
-                ASSERT_TRUE(Near(picture.At(at.x + x, at.y + y), reference->At(x, y)))
-                    << "image pixel " << x << "," << y << ": " << Hex(picture.At(at.x + x, at.y + y))
-                    << " not " << Hex(reference->At(x, y));
+                ASSERT_TRUE(Near(picture.Pixel(at.x + x, at.y + y), reference->Pixel(x, y)))
+                    << "image pixel " << x << "," << y << ": " << Hex(picture.Pixel(at.x + x, at.y + y))
+                    << " not " << Hex(reference->Pixel(x, y));
         // Left of the image, inside the frame: the background.
         for (int x = button.left + 1; x < at.x; ++x)
-            EXPECT_TRUE(Near(picture.At(x, (button.top + button.bottom) / 2), m_colours.background));
+            EXPECT_TRUE(Near(picture.Pixel(x, (button.top + button.bottom) / 2), m_colours.background));
     }
 
     // Closed again: no gray frame, and the tooltip is still there.
     auto after = Repaint();
     const RECT button = ButtonRect(IDM_FILE_OPEN);
-    EXPECT_FALSE(Near(after->At(button.left, button.top + 2), m_colours.gray));
+    EXPECT_FALSE(Near(after->Pixel(button.left, button.top + 2), m_colours.gray));
     EXPECT_EQ(InfoTip(IDM_FILE_OPEN), "Open");
     m_toolbar.tips.clear();
     POINT point = {(button.left + button.right) / 2 - 6, (button.top + button.bottom) / 2};
@@ -678,8 +611,9 @@ TEST_F(ToolbarTest, DisabledButtonShowsAGraySilhouette)
                                      mask[static_cast<size_t>(iy * width + ix)];
                 shapePixels += inImage ? 1 : 0;
                 const COLORREF expected = inImage ? m_colours.gray : m_colours.background;
-                ASSERT_TRUE(Near(picture->At(x, y), expected))
-                    << "at " << x << "," << y << ": " << Hex(picture->At(x, y)) << " not " << Hex(expected);
+                ASSERT_TRUE(Near(picture->Pixel(x, y), expected))
+                    << "at " << x << "," << y << ": " << Hex(picture->Pixel(x, y)) << " not "
+                    << Hex(expected);
             }
         }
         EXPECT_GT(shapePixels, 20);
@@ -704,10 +638,10 @@ TEST_F(ToolbarTest, EnabledButtonShowsItsImageOnTheBackground)
     {
         for (int x = button.left; x < button.right; ++x)
         {
-            const COLORREF inImage = reference->At(x - at.x, y - at.y);
+            const COLORREF inImage = reference->Pixel(x - at.x, y - at.y);
             const COLORREF expected = inImage != CLR_INVALID ? inImage : m_colours.background;
-            ASSERT_TRUE(Near(picture->At(x, y), expected))
-                << "at " << x << "," << y << ": " << Hex(picture->At(x, y)) << " not " << Hex(expected);
+            ASSERT_TRUE(Near(picture->Pixel(x, y), expected))
+                << "at " << x << "," << y << ": " << Hex(picture->Pixel(x, y)) << " not " << Hex(expected);
         }
     }
     // No magenta anywhere: the strip's transparent colour never shows.
@@ -738,8 +672,9 @@ TEST_F(ToolbarTest, SeparatorsAreAGrayLineOnTheBackground)
             {
                 const bool onLine = x == line && y > rect.top && y < rect.bottom - 1;
                 const COLORREF expected = onLine ? m_colours.gray : m_colours.background;
-                ASSERT_TRUE(Near(picture->At(x, y), expected))
-                    << "at " << x << "," << y << ": " << Hex(picture->At(x, y)) << " not " << Hex(expected);
+                ASSERT_TRUE(Near(picture->Pixel(x, y), expected))
+                    << "at " << x << "," << y << ": " << Hex(picture->Pixel(x, y)) << " not "
+                    << Hex(expected);
             }
         }
     }

@@ -67,7 +67,7 @@ bool ChildProcess::WaitExit(DWORD timeoutMs)
     if (m_info.hProcess == nullptr)
         return true;
     // Keep this thread's windows answering while waiting: the child may send to them.
-    return PumpUntil([this] { return ::WaitForSingleObject(m_info.hProcess, 0) == WAIT_OBJECT_0; }, timeoutMs);
+    return PumpUntilSignalled(m_info.hProcess, timeoutMs);
 }
 
 bool ChildProcess::Running() const
@@ -83,22 +83,20 @@ DWORD ChildProcess::ExitCode() const
     return code;
 }
 
+HWND ChildProcess::VisibleWindow(const char* className) const
+{
+    if (m_info.hProcess == nullptr)
+        return nullptr;
+    for (HWND window : TopLevelWindows(m_info.dwProcessId, className))
+        if (::IsWindowVisible(window))
+            return window;
+    return nullptr;
+}
+
 HWND ChildProcess::WaitForWindow(const char* className, DWORD timeoutMs)
 {
     HWND found = nullptr;
-    PumpUntil(
-        [&] {
-            for (HWND window : TopLevelWindows(m_info.dwProcessId, className))
-            {
-                if (::IsWindowVisible(window))
-                {
-                    found = window;
-                    return true;
-                }
-            }
-            return !Running();
-        },
-        timeoutMs);
+    PumpUntil([&] { return (found = VisibleWindow(className)) != nullptr || !Running(); }, timeoutMs);
     return found;
 }
 

@@ -1,28 +1,37 @@
 // Support for tests that drive real windows, processes, files and the registry
 // under Wine. Nothing here sleeps a fixed time and hopes: waits poll a condition
-// against a deadline while the thread keeps pumping its messages.
+// against a deadline while the thread keeps pumping its messages. None of it needs
+// GoogleTest, so the benchmarks use it too.
 #pragma once
 #include <windows.h>
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <functional>
+#include <memory>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 namespace testing_support
 {
-// ---- Messages ---------------------------------------------------------------
 // Pumps this thread's messages (through the application's message loop steps when
 // an application object exists) until condition() holds or timeoutMs passes.
-// Gives the final value of condition().
-bool PumpUntil(const std::function<bool()>& condition, DWORD timeoutMs = 10000);
+// Gives the final value of condition(). The condition is looked at whenever a
+// message arrives and at least every pollMs.
+bool PumpUntil(const std::function<bool()>& condition, DWORD timeoutMs = 10000, DWORD pollMs = 10);
+// Pumps until the handle is signalled or timeoutMs passes; true when it was.
+bool PumpUntilSignalled(HANDLE handle, DWORD timeoutMs);
+// Pumps for the given time.
+void PumpFor(DWORD milliseconds);
 // Pumps the messages that are waiting now, without waiting for more.
 void PumpPending();
+// One message through the application's message loop steps when an application
+// object exists, else translated and dispatched.
+void ProcessMessage(MSG* message);
 // Milliseconds since an arbitrary start, for measuring.
 double NowMs();
 
-// ---- Windows, menus ---------------------------------------------------------
 std::string WindowText(HWND window);
 std::string ClassName(HWND window);
 // Top-level windows of a process (0: this one), optionally only of one class.
@@ -37,7 +46,6 @@ struct MenuItemState
 // The state of a menu item found by command id anywhere in menu or its submenus.
 MenuItemState GetMenuItemState(HMENU menu, UINT command);
 
-// ---- Dialogs and message boxes ----------------------------------------------
 // Waits on a helper thread for a dialog window (class "#32770") of this process
 // whose title is title, records its text, then presses the button buttonId (or
 // the button whose text is buttonText). Use it around code that shows a modal box;
@@ -75,7 +83,6 @@ HWND FindDialog(const char* title, DWORD processId = 0);
 // The text of a dialog's static controls, joined by newlines.
 std::string DialogStaticText(HWND dialog);
 
-// ---- Processes --------------------------------------------------------------
 // A child process started from the folder of the test program (where quillet.exe,
 // brainchild.dll and mapimail.exe are built). Killed when the object goes if still
 // running.
@@ -98,7 +105,9 @@ public:
     DWORD ExitCode() const;
     DWORD Id() const { return m_info.dwProcessId; }
     HANDLE Handle() const { return m_info.hProcess; }
-    // The first visible top-level window of the process of the class, waiting for it.
+    // The first visible top-level window of the process of the class, or null.
+    HWND VisibleWindow(const char* className) const;
+    // The same, waiting for it.
     HWND WaitForWindow(const char* className, DWORD timeoutMs);
     void Kill();
 
@@ -108,7 +117,6 @@ private:
 // The folder of the test program, with a trailing backslash.
 std::string ProgramFolder();
 
-// ---- Registry ---------------------------------------------------------------
 // The program's settings key, emptied for one test: whatever was there is moved
 // aside at construction and put back at destruction.
 class ScopedSettingsKey
@@ -126,7 +134,41 @@ private:
 // Deletes a key of HKEY_CURRENT_USER with its subkeys.
 void DeleteUserKey(const char* path);
 
-// ---- Files ------------------------------------------------------------------
+// Sets one value of a registry key for a scope, then puts back what was there (the
+// old data and type, or no value), removing the keys it had to create.
+class ScopedRegistryValue
+{
+public:
+    ScopedRegistryValue(HKEY root, const std::string& keyPath, const char* name, const char* text);
+    ScopedRegistryValue(HKEY root, const std::string& keyPath, const char* name, DWORD number);
+    ~ScopedRegistryValue();
+    ScopedRegistryValue(const ScopedRegistryValue&) = delete;
+    ScopedRegistryValue& operator=(const ScopedRegistryValue&) = delete;
+    bool IsSet() const { return m_set; }
+
+private:
+    void Set(DWORD type, const void* data, DWORD size);
+
+    HKEY m_root;
+    std::string m_keyPath;
+    std::string m_name;
+    std::string m_createdKey; // the outermost key that did not exist, removed again
+    bool m_hadValue = false;
+    DWORD m_oldType = 0;
+    std::vector<BYTE> m_oldData;
+    bool m_set = false;
+};
+
+// A string value below HKEY_CURRENT_USER for a scope.
+class ScopedUserValue : public ScopedRegistryValue
+{
+public:
+    ScopedUserValue(const std::string& keyPath, const char* name, const char* text)
+        : ScopedRegistryValue(HKEY_CURRENT_USER, keyPath, name, text)
+    {
+    }
+};
+
 // A fresh folder below the temporary folder, deleted with its content at the end.
 class ScopedTempDir
 {
@@ -143,4 +185,78 @@ bool WriteTextFile(const std::string& path, const std::string& content);
 std::string ReadTextFile(const std::string& path);
 bool FileExists(const std::string& path);
 void DeleteTree(const std::string& path);
+
+// The modifier keys held down while a key is pressed, as GetKeyState reads them.
+struct Modifiers
+{
+    bool shift = false;
+    bool control = false;
+    bool alt = false;
+};
+// The key goes straight to target, as the system delivers it to the window with the
+// focus (with Alt as WM_SYSKEYDOWN).
+void SendKey(HWND target, UINT key, Modifiers held = {});
+// The key goes through the application's message loop steps (accelerators, MDI
+// and dialog keys) aimed at target, as the loop would see it.
+void PressKey(HWND target, UINT key, Modifiers held = {});
+
+// A memory DC on a 32-bit top-down DIB whose pixels can be read.
+class PixelCanvas
+{
+public:
+    // fill: the colour the canvas starts with; one the tested drawing never uses
+    // shows which pixels it left alone.
+    PixelCanvas(int width, int height, COLORREF fill = RGB(0, 0, 0));
+    ~PixelCanvas();
+    PixelCanvas(const PixelCanvas&) = delete;
+    PixelCanvas& operator=(const PixelCanvas&) = delete;
+
+    HDC Dc() const { return m_dc; }
+    int Width() const { return m_width; }
+    int Height() const { return m_height; }
+    bool Valid() const { return m_bits != nullptr; }
+    void Fill(COLORREF color);
+    // The colour at x, y; CLR_INVALID outside the canvas.
+    COLORREF Pixel(int x, int y) const;
+    // The pixels of area (cut to the canvas) whose colour passes test, called with
+    // the COLORREF or with red, green and blue.
+    template <typename Test> int CountWhere(const RECT& area, Test test) const
+    {
+        ::GdiFlush();
+        int count = 0;
+        for (int y = std::max(0, static_cast<int>(area.top));
+             y < std::min(static_cast<int>(area.bottom), m_height); ++y)
+            for (int x = std::max(0, static_cast<int>(area.left));
+                 x < std::min(static_cast<int>(area.right), m_width); ++x)
+            {
+                COLORREF color = ColorAt(x, y);
+                if constexpr (std::is_invocable_v<Test, int, int, int>)
+                    count += test(GetRValue(color), GetGValue(color), GetBValue(color)) ? 1 : 0;
+                else
+                    count += test(color) ? 1 : 0;
+            }
+        return count;
+    }
+    // Writes the canvas as a 24-bit BMP file; false when it cannot be written.
+    bool SaveBitmap(const std::string& path) const;
+
+private:
+    COLORREF ColorAt(int x, int y) const;
+
+    int m_width;
+    int m_height;
+    HDC m_dc = nullptr;
+    HBITMAP m_bitmap = nullptr;
+    HGDIOBJ m_old = nullptr;
+    const DWORD* m_bits = nullptr;
+};
+// The client area of a window as it paints it into a DC (WM_PRINTCLIENT), on a
+// canvas filled with fill first.
+std::unique_ptr<PixelCanvas> PrintClient(HWND window, COLORREF fill = RGB(0, 0, 0));
+// The client area of a window as the screen shows it now.
+std::unique_ptr<PixelCanvas> CaptureClient(HWND window);
+// When QUILLET_SCREENSHOTS names a folder, saves there name.bmp, a picture of the
+// window's part of the screen (the whole screen without a window): something for a
+// developer to look at, not a check.
+void SaveScreenshot(const char* name, HWND window = nullptr);
 } // namespace testing_support

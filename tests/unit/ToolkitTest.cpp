@@ -1,5 +1,6 @@
 #include "cls/ClsApp.h"
 #include "cls/ClsWindow.h"
+#include "cls/ClsXPMenu.h"
 #include "tests/support/TestSupport.h"
 #include <gtest/gtest.h>
 #include <stdexcept>
@@ -189,25 +190,57 @@ TEST(ClsApp, AcceleratorsComeBeforePreTranslationForEveryMessage)
 
     // A key for another window of the thread still reaches the frame's table.
     HWND edit = ::CreateWindowExA(0, "EDIT", "", WS_CHILD, 0, 0, 50, 20, frame, nullptr, nullptr, nullptr);
-    MSG message = {edit, WM_KEYDOWN, 'S', 0, 0, {0, 0}};
-    BYTE keys[256] = {};
-    ::GetKeyboardState(keys);
-    BYTE saved = keys[VK_CONTROL];
-    keys[VK_CONTROL] = 0x80;
-    ::SetKeyboardState(keys);
     frame.log.clear();
-    app->ProcessMessage(&message);
-    keys[VK_CONTROL] = saved;
-    ::SetKeyboardState(keys);
+    Modifiers control;
+    control.control = true;
+    PressKey(edit, 'S', control);
+    ASSERT_FALSE(frame.log.empty());
     EXPECT_EQ(frame.log.back(), "command 40082/1") << "accelerator command";
     EXPECT_EQ(frame.preTranslated, 0);
 
-    message.wParam = 'Q';
-    app->ProcessMessage(&message);
+    PressKey(edit, 'Q');
     EXPECT_EQ(frame.preTranslated, 1) << "parents pre-translate what no accelerator took";
 
     app->RemoveAccelerators(frame);
     ::DestroyAcceleratorTable(accelerators);
     frame.Destroy();
+}
+
+// The base window knows no menu: the menu messages of every kit window go to the
+// handler registered with the application, and the kit's menus register theirs.
+std::vector<UINT> g_menuMessages;
+
+bool AnswerMeasureItem(HWND, UINT message, WPARAM, LPARAM, LRESULT* result)
+{
+    g_menuMessages.push_back(message);
+    if (message != WM_MEASUREITEM)
+        return false;
+    *result = 7;
+    return true;
+}
+
+TEST(ClsApp, MenuMessagesOfEveryKitWindowGoToTheRegisteredHandler)
+{
+    ClsApp* app = ClsApp::Get();
+    {
+        ClsXPMenu menu;
+        EXPECT_TRUE(app->GetMenuMessageHandler() == &ClsXPMenu::HandleMessage) << "a menu registers its handler";
+    }
+    RecordingWindow window;
+    ASSERT_TRUE(CreateTopLevel(window));
+    app->SetMenuMessageHandler(AnswerMeasureItem);
+    g_menuMessages.clear();
+    MEASUREITEMSTRUCT measure = {};
+    measure.CtlType = ODT_MENU;
+    EXPECT_EQ(window.SendMessage(WM_MEASUREITEM, 0, reinterpret_cast<LPARAM>(&measure)), 7);
+    HMENU popup = ::CreatePopupMenu();
+    window.SendMessage(WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(popup), 0); // not answered: the default
+    window.SendMessage(WM_NULL);
+    window.SendMessage(WM_MENUCHAR, MAKEWPARAM('x', MF_POPUP), reinterpret_cast<LPARAM>(popup));
+    const std::vector<UINT> expected = {WM_MEASUREITEM, WM_INITMENUPOPUP, WM_MENUCHAR};
+    EXPECT_EQ(g_menuMessages, expected);
+    app->SetMenuMessageHandler(&ClsXPMenu::HandleMessage);
+    ::DestroyMenu(popup);
+    window.Destroy();
 }
 } // namespace
