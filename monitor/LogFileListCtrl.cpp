@@ -3,6 +3,7 @@
 #include "cls/ClsRegKey.h"
 #include "cls/ClsString.h"
 #include "frame/BCFrameWnd.h"
+#include "monitor/MonitorThread.h"
 #include <clocale>
 #include <process.h>
 
