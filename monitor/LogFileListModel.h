@@ -13,7 +13,6 @@
 #include "monitor/SummaryReaders.h"
 #include <windows.h>
 #include <atomic>
-#include <memory>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -137,8 +136,9 @@ class CLogFileListModel
         int number;
         char cells[kColumnCount - 1][kCellSize] = {}; // the cells after the name
         unsigned lastListed = 0;                      // the scan that listed the file last
-        FILETIME lastWrite = {0, 0};                  // what the cells were made from, so an unchanged
-        unsigned long long size = 0;                  // file costs no formatting
+        // What the cells were made from, so that an unchanged file costs no formatting.
+        FILETIME lastWrite = {0, 0};
+        unsigned long long size = 0;
         bool known = false;
         long long numbers[kColumnCount] = {}; // the numeric columns' sort keys
     };
