@@ -5,6 +5,7 @@
 #include "cls/ClsApp.h"
 #include "cls/ClsWindow.h"
 #include "monitor/LogFileListCtrl.h"
+#include "tests/monitor/LogListTestAccess.h"
 #include <commctrl.h>
 #include <psapi.h>
 #include <cstdio>
@@ -76,18 +77,17 @@ int main()
     {
         CLogFileListCtrl list;
         list.StartMonitor(window);
-        CLogFileListModel& model = list.Model();
         for (int run = 0; run < kRuns; ++run)
         {
             // From an empty folder to the big one: names, then summaries.
             list.SetLogFolder(empty.c_str());
             bench::SecondsUntil([&] { return list.GetItemCount() == 1; }, 60);
             PumpFor(300);
-            int passes = model.summaryPasses.load();
+            int passes = LogListTestAccess::SummaryPasses(list);
             double start = bench::NowSeconds();
             list.SetLogFolder(folder.c_str());
             names.push_back(bench::SecondsUntil([&] { return list.GetItemCount() == kFiles; }, 120));
-            bench::SecondsUntil([&] { return model.summaryPasses.load() > passes; }, 120);
+            bench::SecondsUntil([&] { return LogListTestAccess::SummaryPasses(list) > passes; }, 120);
             summaries.push_back(bench::NowSeconds() - start);
             // Growth since before the list existed, with the big folder shown; how the
             // heap settles varies with the threads' timing, so this is a median too.
@@ -95,16 +95,16 @@ int main()
 
             // A quick scan after one file changed (past the quiet period after the last scan).
             PumpFor(3500);
-            int completed = model.scansCompleted.load();
+            int completed = LogListTestAccess::ScansCompleted(list);
             WriteLog(folder + "\\NetInst_Setup_100005.log", 999990 + run);
-            quick.push_back(bench::SecondsUntil([&] { return model.scansCompleted.load() > completed; }, 30));
+            quick.push_back(bench::SecondsUntil([&] { return LogListTestAccess::ScansCompleted(list) > completed; }, 30));
 
             // A sort by Errors, from the click to the rows in order.
             PumpFor(500);
-            int sorts = model.sorts.load();
+            int sorts = LogListTestAccess::Sorts(list);
             double sortStart = bench::NowSeconds();
             list.OnColumnClick(kColumnErrors);
-            bench::SecondsUntil([&] { return model.sorts.load() > sorts; }, 30);
+            bench::SecondsUntil([&] { return LogListTestAccess::Sorts(list) > sorts; }, 30);
             sort.push_back(bench::NowSeconds() - sortStart);
         }
         list.StopMonitor();

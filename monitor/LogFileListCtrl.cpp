@@ -2,6 +2,7 @@
 #include "app/Settings.h"
 #include "cls/ClsRegKey.h"
 #include "cls/ClsString.h"
+#include "monitor/MonitorThread.h"
 #include <clocale>
 #include <process.h>
 

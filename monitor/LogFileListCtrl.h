@@ -35,7 +35,6 @@ class CLogFileListCtrl : public ClsListView
     // not answer) is left to run out on its own; it touches nothing of the list, the
     // frame or their windows afterwards.
     void StopMonitor();
-    bool IsMonitorRunning() const { return m_thread != nullptr; }
 
     void SetLogFolder(const char* folder);
     void SetFilter(const char* filter);
@@ -61,6 +60,8 @@ class CLogFileListCtrl : public ClsListView
     LRESULT OnItemActivate(LPNMITEMACTIVATE item) override;
 
   private:
+    friend struct LogListTestAccess;
+
     void ExecuteBatch(const ListRequestBatch& batch);
     void UpdateSortArrows() const;
     int IndexOfRow(int row);

@@ -12,7 +12,7 @@ bool IsSpace(char c)
 
 class Cursor
 {
-public:
+  public:
     Cursor(const char* text, size_t length) : m_text(text), m_end(text + length) {}
 
     bool AtEnd() const { return m_text >= m_end; }
@@ -48,46 +48,58 @@ public:
     bool Integer(int32_t* value)
     {
         SkipSpace();
-        bool negative = false;
-        if (!AtEnd() && (*m_text == '+' || *m_text == '-'))
-        {
-            negative = *m_text == '-';
-            ++m_text;
-        }
-        int base = 10;
-        if (!AtEnd() && *m_text == '0')
-        {
-            base = 8;
-            if (m_end - m_text >= 3 && (m_text[1] == 'x' || m_text[1] == 'X') && Digit(m_text[2], 16) >= 0)
-            {
-                base = 16;
-                m_text += 2;
-            }
-        }
+        bool negative = Sign();
+        int base = Base();
         uint64_t magnitude = 0;
+        if (Digits(base, &magnitude) == 0)
+            return false;
+        *value = Clamped(magnitude, negative);
+        return true;
+    }
+
+  private:
+    // An optional sign; true for a minus.
+    bool Sign()
+    {
+        if (AtEnd() || (*m_text != '+' && *m_text != '-'))
+            return false;
+        return *m_text++ == '-';
+    }
+    // The base the digits ahead are read in; "0x" before a hexadecimal digit is passed.
+    int Base()
+    {
+        if (AtEnd() || *m_text != '0')
+            return 10;
+        if (m_end - m_text >= 3 && (m_text[1] == 'x' || m_text[1] == 'X') && Digit(m_text[2], 16) >= 0)
+        {
+            m_text += 2;
+            return 16;
+        }
+        return 8;
+    }
+    // Reads the digits of base into magnitude, held just past the 32-bit range so the
+    // clamp holds; gives how many there were.
+    size_t Digits(int base, uint64_t* magnitude)
+    {
+        const uint64_t kCap = uint64_t(1) << 32;
         size_t digits = 0;
-        const uint64_t kCap = uint64_t(1) << 32; // beyond any 32-bit value, so the clamp below holds
-        while (!AtEnd())
+        for (; !AtEnd(); ++m_text, ++digits)
         {
             int digit = Digit(*m_text, base);
             if (digit < 0)
                 break;
-            magnitude = magnitude * static_cast<uint64_t>(base) + static_cast<uint64_t>(digit);
-            if (magnitude > kCap)
-                magnitude = kCap;
-            ++m_text;
-            ++digits;
+            *magnitude = *magnitude * static_cast<uint64_t>(base) + static_cast<uint64_t>(digit);
+            if (*magnitude > kCap)
+                *magnitude = kCap;
         }
-        if (digits == 0)
-            return false;
-        if (negative)
-            *value = magnitude >= (uint64_t(1) << 31) ? INT32_MIN : -static_cast<int32_t>(magnitude);
-        else
-            *value = magnitude > static_cast<uint64_t>(INT32_MAX) ? INT32_MAX : static_cast<int32_t>(magnitude);
-        return true;
+        return digits;
     }
-
-private:
+    static int32_t Clamped(uint64_t magnitude, bool negative)
+    {
+        if (negative)
+            return magnitude >= (uint64_t(1) << 31) ? INT32_MIN : -static_cast<int32_t>(magnitude);
+        return magnitude > static_cast<uint64_t>(INT32_MAX) ? INT32_MAX : static_cast<int32_t>(magnitude);
+    }
     static int Digit(char c, int base)
     {
         int digit = -1;
@@ -121,6 +133,20 @@ bool Separator(Cursor& cursor)
 {
     cursor.SkipSpace();
     return cursor.Literal("---");
+}
+
+// The characters of the line at start (rest bytes read) up to its line break, at
+// most kSummaryLineLimit. A text-mode read drops a carriage return before a line
+// feed; within the first 199 characters that only matters for the characters kept.
+size_t SecondLineLength(const char* start, size_t rest)
+{
+    size_t n = 0;
+    for (; n < rest && n < kSummaryLineLimit; ++n)
+    {
+        if (start[n] == '\n' || (start[n] == '\r' && n + 1 < rest && start[n + 1] == '\n'))
+            break;
+    }
+    return n;
 }
 } // namespace
 
@@ -183,21 +209,8 @@ bool FindSummaryLine(const char* bytes, size_t length, bool endOfFile, const cha
         *complete = endOfFile;
         return false; // no second line (yet)
     }
-    // A text-mode read drops a carriage return before a line feed; within the first
-    // 199 characters that only matters for the characters kept.
-    size_t n = 0;
-    size_t taken = 0;
-    while (taken < rest && n < kSummaryLineLimit)
-    {
-        char c = start[taken];
-        if (c == '\n')
-            break;
-        if (c == '\r' && taken + 1 < rest && start[taken + 1] == '\n')
-            break;
-        ++taken;
-        ++n;
-    }
-    if (n < kSummaryLineLimit && taken == rest && !endOfFile)
+    size_t n = SecondLineLength(start, rest);
+    if (n < kSummaryLineLimit && n == rest && !endOfFile)
         *complete = false; // the line may go on: read more if the caller can
     *line = start;
     *lineLength = n;

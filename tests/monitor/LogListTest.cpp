@@ -66,7 +66,7 @@ TEST_F(LogListTest, SizesAreKilobytesPlusOneAndNeverWrapAt4GB)
     for (const auto& size : sizes)
     {
         std::string name = "size" + std::to_string(size.first) + ".log";
-        std::vector<std::string> cells = m_list->Model().RowCells(name);
+        std::vector<std::string> cells = LogListTestAccess::RowCells(*m_list, name);
         ASSERT_EQ(cells.size(), 6u) << name;
         EXPECT_EQ(cells[kColumnSize], size.second) << name;
     }

@@ -2,6 +2,7 @@
 // what the list should show for that folder.
 #pragma once
 #include "monitor/LogFileListCtrl.h"
+#include "tests/monitor/LogListTestAccess.h"
 #include "tests/support/TestSupport.h"
 #include <gtest/gtest.h>
 #include <string>

@@ -56,9 +56,10 @@ TEST_F(LogListTest, TwoThousandFilesCreatedAtOnce)
     for (int i = 0; i < 2000; ++i)
         WriteTextFile(Folder("burst" + std::to_string(i) + ".log"), LogText(1, i % 3, i % 5, 1));
     EXPECT_TRUE(WaitForFolder(30000)) << Describe(ListRows(*m_list), 3) << "\nfull scans "
-                                      << m_list->Model().fullScans << ", quick scans " << m_list->Model().quickScans
-                                      << ", model rows " << m_list->Model().RowCount() << ", running "
-                                      << m_list->IsMonitorRunning();
+                                      << LogListTestAccess::FullScans(*m_list) << ", quick scans "
+                                      << LogListTestAccess::QuickScans(*m_list) << ", model rows "
+                                      << LogListTestAccess::RowCount(*m_list) << ", running "
+                                      << LogListTestAccess::IsMonitorRunning(*m_list);
 }
 
 TEST_F(LogListTest, AFolderMissingAtStartIsShownOnceItAppears)
@@ -125,7 +126,7 @@ TEST_F(LogListTest, BurstsOfChangesGiveAboutOneScanEveryThreeSeconds)
     WriteTextFile(Folder("growing.log"), LogText(1, 0, 0));
     StartList(m_dir.Path());
     ASSERT_TRUE(WaitForFolder());
-    int before = m_list->Model().quickScans.load();
+    int before = LogListTestAccess::QuickScans(*m_list);
     // A writer appending every 100 ms for 20 s, as VidEdevedu writes a log.
     std::thread writer([&] {
         HANDLE file = ::CreateFileA(Folder("growing.log").c_str(), FILE_APPEND_DATA,
@@ -147,7 +148,7 @@ TEST_F(LogListTest, BurstsOfChangesGiveAboutOneScanEveryThreeSeconds)
     writer.join();
     double seconds = (NowMs() - start) / 1000.0;
     EXPECT_TRUE(WaitForFolder());
-    int scans = m_list->Model().quickScans.load() - before;
+    int scans = LogListTestAccess::QuickScans(*m_list) - before;
     EXPECT_GE(scans, static_cast<int>(seconds / 3.0) - 2) << "the list kept up";
     EXPECT_LE(scans, static_cast<int>(seconds / 3.0) + 2) << "not one scan per write";
 }
@@ -170,7 +171,7 @@ TEST_F(LogListTest, StoppingEndsASleepingThreadAtOnceAndABusyOneQuickly)
     double start = NowMs();
     m_list->StopMonitor();
     EXPECT_LT(NowMs() - start, 300.0) << "a sleeping thread ends at once";
-    EXPECT_FALSE(m_list->IsMonitorRunning());
+    EXPECT_FALSE(LogListTestAccess::IsMonitorRunning(*m_list));
 
     // A long scan: many files; stop while the names are still being listed.
     std::string big = m_dir.Path() + "\\big";
@@ -179,7 +180,7 @@ TEST_F(LogListTest, StoppingEndsASleepingThreadAtOnceAndABusyOneQuickly)
         WriteTextFile(big + "\\scan" + std::to_string(i) + ".log", LogText(1, 0, 0, 0));
     m_list->SetLogFolder(big.c_str());
     m_list->StartMonitor(*m_list);
-    ASSERT_TRUE(PumpUntil([&] { return m_list->GetItemCount() > 0 || m_list->Model().fullScans.load() > 0; }));
+    ASSERT_TRUE(PumpUntil([&] { return m_list->GetItemCount() > 0 || LogListTestAccess::FullScans(*m_list) > 0; }));
     start = NowMs();
     m_list->StopMonitor();
     EXPECT_LT(NowMs() - start, static_cast<double>(CLogFileListCtrl::kStopWaitMs)) << "within the bound";

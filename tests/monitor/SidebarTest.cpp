@@ -522,8 +522,7 @@ TEST_F(SidebarTest, TheBusyAnimationPlaysWhileShownAndHides)
     SetPanelWidth(400);
     // The panel's own scans (the folder at creation, then the test's empty folder) end
     // their busy phases first; from then on only the test starts and stops the clip.
-    CLogFileListModel& model = Sidebar().GetList().Model();
-    ASSERT_TRUE(PumpUntil([&] { return model.scansCompleted.load() >= 2; }));
+    ASSERT_TRUE(PumpUntil([&] { return LogListTestAccess::ScansCompleted(Sidebar().GetList()) >= 2; }));
     ClsAnimation& animation = Sidebar().GetBusyAnimation();
     // The frames change: the pixels of the control differ over time. (Wine does not
     // answer ACM_ISPLAYING, so the pixels tell.)

@@ -124,7 +124,7 @@ TEST_F(LogListTest, StaysRightLightAndResponsiveWhileLogsAreWrittenAndRotated)
     std::printf("soak: %.0f s, %d probes, %d missed, memory %.1f -> peak %.1f MB, handles %lu -> peak %lu, "
                 "quick scans %d, full scans %d\n",
                 seconds, probes.load(), missed.load(), memoryStart, memoryPeak, handlesStart, handlesPeak,
-                m_list->Model().quickScans.load(), m_list->Model().fullScans.load());
+                LogListTestAccess::QuickScans(*m_list), LogListTestAccess::FullScans(*m_list));
     EXPECT_EQ(missed.load(), 0) << "the user-interface thread answered every probe within 250 ms";
     EXPECT_GT(probes.load(), 10);
     EXPECT_LT(memoryPeak - memoryStart, 30.0) << "memory stays bounded";
