@@ -127,7 +127,8 @@ bool CEditorLibrary::PlaceInPrivateFolder()
     for (DWORD attempt = 0; attempt < 100; ++attempt)
     {
         char folder[MAX_PATH];
-        if (!FormatString(folder, sizeof(folder), "%s\\%lu-%lu", m_folder, static_cast<unsigned long>(process),
+        if (!FormatString(folder, sizeof(folder), "%s\\%lu-%lu", m_folder,
+                          static_cast<unsigned long>(process),
                           static_cast<unsigned long>(::GetTickCount() + attempt)))
             return false;
         // Only a folder this process has just created is trusted.

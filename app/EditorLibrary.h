@@ -8,7 +8,7 @@
 
 class CEditorLibrary
 {
-public:
+  public:
     static const UINT kLibraryResource = 187;
     static const UINT kDefinitionResource = 190;
     static constexpr const char* kLibraryName = "brainchild.dll";
@@ -34,7 +34,7 @@ public:
     const char* GetLoadedPath() const { return m_loadedPath; }
     bool UsesPrivateFolder() const { return m_privateFolder[0] != '\0'; }
 
-private:
+  private:
     bool LoadVerified(const char* folder, const char* path);
     bool PlaceInPrivateFolder();
     void RemovePrivateFolder();

@@ -46,7 +46,8 @@ bool RegisterLogExtension(bool associate)
         WriteDefault(HKEY_CLASSES_ROOT, ".log", kProgId);
 
     ClsRegKey choice;
-    if (choice.Create(HKEY_CURRENT_USER, "Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\FileExts\\.log",
+    if (choice.Create(HKEY_CURRENT_USER,
+                      "Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\FileExts\\.log",
                       KEY_READ | KEY_SET_VALUE | KEY_CREATE_SUB_KEY) != ERROR_SUCCESS)
         return false;
     char previous[MAX_PATH];

@@ -8,7 +8,7 @@
 
 class CHandoffLock
 {
-public:
+  public:
     static constexpr const char* kMutexName = "Velmora.Quillet.CommandLineHandoff";
 
     CHandoffLock() = default;
@@ -22,7 +22,7 @@ public:
     void Release();
     bool IsHeld() const { return m_held; }
 
-private:
+  private:
     HANDLE m_mutex = nullptr;
     bool m_held = false;
 };

@@ -20,7 +20,8 @@ bool LoadFileResource(HMODULE module, UINT id, const void** data, DWORD* size)
 
 bool WriteWholeFile(LPCSTR path, const void* data, DWORD size)
 {
-    HANDLE file = ::CreateFileA(path, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_TEMPORARY, nullptr);
+    HANDLE file =
+        ::CreateFileA(path, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_TEMPORARY, nullptr);
     if (file == INVALID_HANDLE_VALUE)
         return false;
     DWORD written = 0;

@@ -25,9 +25,10 @@ long long WriteBigLog(const std::string& path)
     while (chunk.size() < kChunkBytes)
     {
         char line[256];
-        int length = std::snprintf(line, sizeof(line),
-                                   "2008-11-03 10:%02d:%02d,000 [1] %s Reved.NetInst.Setup - step %d of the install\r\n",
-                                   (second / 60) % 60, second % 60, second % 17 == 0 ? "ERROR" : "INFO ", second);
+        int length = std::snprintf(
+            line, sizeof(line),
+            "2008-11-03 10:%02d:%02d,000 [1] %s Reved.NetInst.Setup - step %d of the install\r\n",
+            (second / 60) % 60, second % 60, second % 17 == 0 ? "ERROR" : "INFO ", second);
         chunk.append(line, static_cast<size_t>(length));
         ++second;
     }
@@ -84,7 +85,8 @@ int main()
             double start = bench::NowSeconds();
             bool opened = frame->OpenDocument(path.c_str());
             BCChildWnd* document = frame->GetActiveDocument();
-            auto lastLineShown = [&] {
+            auto lastLineShown = [&]
+            {
                 RECT dirty;
                 HWND control = document->GetEditor();
                 return document->GetEditor().GetLine() == lines && !::GetUpdateRect(control, &dirty, FALSE);
@@ -96,7 +98,8 @@ int main()
         }
     }
     if (seconds < 0)
-        std::printf("the last line (%lld) was not shown within 120 s; the caret was on line %d\n", lines, shownLine);
+        std::printf("the last line (%lld) was not shown within 120 s; the caret was on line %d\n", lines,
+                    shownLine);
     bench::Report("document.open_to_end_s", seconds, "s");
     return 0;
 }

@@ -22,7 +22,6 @@ const unsigned long long kLogBytes = 1ull << 30;
 const unsigned long long kHugeBytes = 5ull << 30;
 const char kHostClass[] = "QuilletEditorBenchHost";
 
-
 // The process's committed private memory, counted region by region: Wine's
 // process counters do not track it.
 double PrivateMegabytes()
@@ -67,10 +66,10 @@ std::string LogChunk(unsigned seed)
         const unsigned r = seed >> 8;
         char message[200];
         std::snprintf(message, sizeof(message), kMessages[r % 7], r % 100000);
-        const int length = std::snprintf(line, sizeof(line),
-                                         "2008-11-%02u %02u:%02u:%02u,%03u [%u] %s Reved.%s - %s\r\n",
-                                         1 + r % 28, r % 24, (r >> 5) % 60, (r >> 11) % 60, r % 1000, 1 + r % 40,
-                                         kLevels[r % 6], kLoggers[(r >> 3) % 5], message);
+        const int length =
+            std::snprintf(line, sizeof(line), "2008-11-%02u %02u:%02u:%02u,%03u [%u] %s Reved.%s - %s\r\n",
+                          1 + r % 28, r % 24, (r >> 5) % 60, (r >> 11) % 60, r % 1000, 1 + r % 40,
+                          kLevels[r % 6], kLoggers[(r >> 3) % 5], message);
         chunk.append(line, static_cast<size_t>(length));
     }
     return chunk;
@@ -78,8 +77,8 @@ std::string LogChunk(unsigned seed)
 
 bool WriteLog(const std::string& path)
 {
-    HANDLE file = ::CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL,
-                                nullptr);
+    HANDLE file =
+        ::CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE)
         return false;
     unsigned long long written = 0;
@@ -186,9 +185,9 @@ int main()
                                   nullptr, nullptr, ::GetModuleHandleA(nullptr), nullptr);
     RECT client = {};
     ::GetClientRect(host, &client);
-    HWND editor = ::CreateWindowExA(0, BRAINCHILD_CLASSNAME, "", WS_CHILD | WS_VISIBLE | WS_VSCROLL | WS_HSCROLL, 0,
-                                    0, client.right, client.bottom, host, nullptr, ::GetModuleHandleA(nullptr),
-                                    nullptr);
+    HWND editor =
+        ::CreateWindowExA(0, BRAINCHILD_CLASSNAME, "", WS_CHILD | WS_VISIBLE | WS_VSCROLL | WS_HSCROLL, 0, 0,
+                          client.right, client.bottom, host, nullptr, ::GetModuleHandleA(nullptr), nullptr);
     // The program is running already when the user opens a log: its first load is behind it.
     Load(editor, smallPath);
     ::UpdateWindow(editor);
@@ -225,8 +224,9 @@ int main()
     bool endFound = false;
     const double missSpeed = FindSpeed(editor, "no such text in the log", &missFound);
     const double endSpeed = FindSpeed(editor, "last needle", &endFound);
-    std::fprintf(stderr, "editor benchmark: find without a match %.3g GB/s%s, with a match at the end %.3g GB/s%s\n",
-                 missSpeed, missFound ? " (found, wrongly)" : "", endSpeed, endFound ? "" : " (not found, wrongly)");
+    std::fprintf(
+        stderr, "editor benchmark: find without a match %.3g GB/s%s, with a match at the end %.3g GB/s%s\n",
+        missSpeed, missFound ? " (found, wrongly)" : "", endSpeed, endFound ? "" : " (not found, wrongly)");
 
     // The user's view of a huge file: open it and go to its end, which waits for
     // the index. Going there again once it is indexed shows the view's own part.
@@ -238,14 +238,16 @@ int main()
     const double hugeEnd = bench::NowSeconds() - hugeStart;
     TimedRepaint(editor, EDM_GOTOLINE, 1, 0);
     const double hugeEndIndexed = TimedRepaint(editor, EDM_GOTOLINE, static_cast<WPARAM>(hugeLines), 0);
-    std::fprintf(stderr,
-                 "editor benchmark: 1 GiB log of %ld lines; 5 GiB file of %ld lines, going to its end once indexed: "
-                 "%.4g s\n",
-                 static_cast<long>(lines), static_cast<long>(hugeLines), hugeEndIndexed);
+    std::fprintf(
+        stderr,
+        "editor benchmark: 1 GiB log of %ld lines; 5 GiB file of %ld lines, going to its end once indexed: "
+        "%.4g s\n",
+        static_cast<long>(lines), static_cast<long>(hugeLines), hugeEndIndexed);
 
     bench::Report("editor.first_screen_s", firstScreen, "s");
     bench::Report("editor.index_s", indexed, "s");
-    bench::Report("editor.index_bytes_per_line", lines > 0 ? indexBytes / static_cast<double>(lines) : 0, "B");
+    bench::Report("editor.index_bytes_per_line", lines > 0 ? indexBytes / static_cast<double>(lines) : 0,
+                  "B");
     bench::Report("editor.goto_end_s", bench::Median(gotoEnd), "s");
     bench::Report("editor.page_down_s", bench::Median(pageDown), "s");
     bench::Report("editor.memory_mb", memory, "MB");

@@ -36,7 +36,8 @@ void WriteLog(const std::string& path, int i)
                                i, i % 4, (i * 7) % 13, (i * 3) % 17);
     for (int line = 0; line < 20 && length < 1900; ++line)
         length += std::snprintf(text + length, sizeof(text) - static_cast<size_t>(length),
-                                "2008-11-03 10:00:%02d,000 [1] INFO  Reved.NetInst.Setup - step %d\r\n", line, line);
+                                "2008-11-03 10:00:%02d,000 [1] INFO  Reved.NetInst.Setup - step %d\r\n", line,
+                                line);
     HANDLE file = ::CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
     DWORD written = 0;
     ::WriteFile(file, text, static_cast<DWORD>(length), &written, nullptr);
@@ -61,9 +62,10 @@ int main()
         WriteLog(folder + "\\NetInst_Setup_" + std::to_string(100000 + i) + ".log", i);
 
     Host host;
-    host.Create(0, ClsApp::kWindowClass, "bench", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 800, 600, nullptr, nullptr);
-    HWND window = ::CreateWindowExA(0, WC_LISTVIEWA, "", WS_CHILD | WS_VISIBLE | LVS_REPORT | LVS_SINGLESEL, 0, 0, 780,
-                                    560, host, reinterpret_cast<HMENU>(1003), nullptr, nullptr);
+    host.Create(0, ClsApp::kWindowClass, "bench", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 800, 600, nullptr,
+                nullptr);
+    HWND window = ::CreateWindowExA(0, WC_LISTVIEWA, "", WS_CHILD | WS_VISIBLE | LVS_REPORT | LVS_SINGLESEL,
+                                    0, 0, 780, 560, host, reinterpret_cast<HMENU>(1003), nullptr, nullptr);
     PumpFor(200);
     testing_support::ScopedTempDir emptyDir("qempty");
     const std::string& empty = emptyDir.Path();
@@ -97,7 +99,8 @@ int main()
             PumpFor(3500);
             int completed = LogListTestAccess::ScansCompleted(list);
             WriteLog(folder + "\\NetInst_Setup_100005.log", 999990 + run);
-            quick.push_back(bench::SecondsUntil([&] { return LogListTestAccess::ScansCompleted(list) > completed; }, 30));
+            quick.push_back(
+                bench::SecondsUntil([&] { return LogListTestAccess::ScansCompleted(list) > completed; }, 30));
 
             // A sort by Errors, from the click to the rows in order.
             PumpFor(500);

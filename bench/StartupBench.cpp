@@ -50,8 +50,8 @@ int main()
     ::SetEnvironmentVariableA("TEMP", temp.Path().c_str());
     ::SetEnvironmentVariableA("TMP", temp.Path().c_str());
     HKEY key = nullptr;
-    ::RegCreateKeyExA(HKEY_CURRENT_USER, "Software\\Velmora\\Quillet", 0, nullptr, 0, KEY_WRITE, nullptr, &key,
-                      nullptr);
+    ::RegCreateKeyExA(HKEY_CURRENT_USER, "Software\\Velmora\\Quillet", 0, nullptr, 0, KEY_WRITE, nullptr,
+                      &key, nullptr);
     if (key != nullptr)
         ::RegCloseKey(key);
 

@@ -5,7 +5,7 @@
 
 class ClsAnimation : public ClsCommonControl
 {
-public:
+  public:
     // The last frame of the clip, for Play.
     static const UINT kLastFrame = 0xFFFF;
     // Repeat without end, for Play.

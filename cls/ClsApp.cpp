@@ -43,7 +43,8 @@ bool ClsApp::Setup(HINSTANCE instance, LPCSTR commandLine, int showCommand, UINT
     m_commandLine = commandLine != nullptr ? commandLine : "";
     m_showCommand = showCommand;
     CopyString(m_name, appName);
-    m_icon = static_cast<HICON>(::LoadImageA(instance, MAKEINTRESOURCEA(iconId), IMAGE_ICON, 0, 0, LR_DEFAULTSIZE));
+    m_icon = static_cast<HICON>(
+        ::LoadImageA(instance, MAKEINTRESOURCEA(iconId), IMAGE_ICON, 0, 0, LR_DEFAULTSIZE));
     m_smallIcon = static_cast<HICON>(::LoadImageA(instance, MAKEINTRESOURCEA(iconId), IMAGE_ICON, 16, 16, 0));
     return RegisterClasses();
 }

@@ -7,7 +7,7 @@
 
 class ClsApp
 {
-public:
+  public:
     static constexpr const char* kWindowClass = "ClsWindowClass";
     static constexpr const char* kMDIChildClass = "ClsMDIChildClass";
     static constexpr const char* kDropShadowClass = "ClsDSWindowClass";
@@ -65,7 +65,7 @@ public:
     // One message through the loop's translation steps; used by Run and by test pumps.
     void ProcessMessage(MSG* message);
 
-private:
+  private:
     bool TranslateAccelerators(MSG* message) const;
     bool TranslateMDIKeys(MSG* message) const;
     static bool PreTranslateInWindows(MSG* message);

@@ -5,8 +5,9 @@ ClsBrainchild::~ClsBrainchild() = default;
 
 bool ClsBrainchild::Create(HWND parent, const RECT& rect, UINT id)
 {
-    return ClsWindow::Create(0, BRAINCHILD_CLASSNAME, nullptr, WS_CHILD | WS_VISIBLE | WS_VSCROLL | WS_HSCROLL,
-                             rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top, parent,
+    return ClsWindow::Create(0, BRAINCHILD_CLASSNAME, nullptr,
+                             WS_CHILD | WS_VISIBLE | WS_VSCROLL | WS_HSCROLL, rect.left, rect.top,
+                             rect.right - rect.left, rect.bottom - rect.top, parent,
                              reinterpret_cast<HMENU>(static_cast<UINT_PTR>(id)));
 }
 

@@ -9,7 +9,7 @@
 
 class ClsBrainchild : public ClsWindow
 {
-public:
+  public:
     ClsBrainchild();
     ~ClsBrainchild() override;
 
@@ -34,7 +34,7 @@ public:
     // EDM_GETLINECOUNT.
     int GetLineCount() const;
 
-protected:
+  protected:
     // One handler per notification; each answers the notification (0).
     virtual LRESULT OnCaretPos(const EditorCaretPosition* position);
     virtual LRESULT OnStatus(const EditorStatusRecord* status);

@@ -8,7 +8,7 @@
 
 class ClsCommonControl : public ClsWindow
 {
-public:
+  public:
     ClsCommonControl();
     // Destroys the control this object created.
     ~ClsCommonControl() override;
@@ -18,7 +18,7 @@ public:
     // after CreateWindowEx has returned. False when the window cannot be made.
     bool Create(LPCSTR className, DWORD style, const RECT& rect, HWND parent, UINT id, DWORD exStyle = 0);
 
-protected:
+  protected:
     // Reflected notifications of the control, by code; -1 leaves one to the parent.
     LRESULT OnReflectedNotify(LPNMHDR header) override;
     // NM_CUSTOMDRAW: the answer is the result of the parent's WM_NOTIFY (CDRF_...).
@@ -26,6 +26,6 @@ protected:
     // Derived classes that override it call this one too.
     void OnFinalMessage() override;
 
-private:
+  private:
     bool m_ownsWindow = false;
 };

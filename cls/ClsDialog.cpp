@@ -33,8 +33,8 @@ bool ClsDialog::CreateModeless(HWND parent, UINT templateId)
     if (m_hWnd != nullptr)
         return false;
     m_modal = false;
-    HWND hWnd = ::CreateDialogParamA(ClsApp::Instance(), MAKEINTRESOURCEA(templateId), parent, StaticDialogProc,
-                                     reinterpret_cast<LPARAM>(this));
+    HWND hWnd = ::CreateDialogParamA(ClsApp::Instance(), MAKEINTRESOURCEA(templateId), parent,
+                                     StaticDialogProc, reinterpret_cast<LPARAM>(this));
     return hWnd != nullptr;
 }
 

@@ -6,7 +6,7 @@
 
 class ClsDialog : public ClsWindow
 {
-public:
+  public:
     // Creates a modeless dialog from a template of the application's module.
     bool CreateModeless(HWND parent, UINT templateId);
     // Runs a modal dialog; gives the value passed to EndDialog, or -1 on failure.
@@ -14,7 +14,7 @@ public:
     void EndDialog(INT_PTR result);
     HWND GetDlgItem(int id) const { return ::GetDlgItem(m_hWnd, id); }
 
-protected:
+  protected:
     // WM_INITDIALOG; true lets the system set the focus.
     virtual bool OnInitDialog();
     // The OK and Cancel commands (Enter and Escape). The base ends a modal dialog.
@@ -24,7 +24,7 @@ protected:
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
     LRESULT DefaultProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 
-private:
+  private:
     static INT_PTR CALLBACK StaticDialogProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam);
     bool m_modal = false;
     // Set by DefaultProc while one message is dispatched: the dialog manager then

@@ -41,7 +41,7 @@ struct NMCTC2ITEMS
 
 class ClsDotNetTabCtrl : public ClsWindow
 {
-public:
+  public:
     ClsDotNetTabCtrl();
     ~ClsDotNetTabCtrl() override;
 
@@ -74,12 +74,12 @@ public:
     // The tab at a client point, or -1.
     int HitTest(POINT point) const;
 
-protected:
+  protected:
     LRESULT OnPaint() override;
     LRESULT OnSize(UINT sizeType, int width, int height) override;
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 
-private:
+  private:
     struct Tab
     {
         std::string text;
@@ -92,7 +92,7 @@ private:
     // A press on a tab that may become a drag, and the drag once it has begun.
     struct DragState
     {
-        int item = -1;   // the pressed (then dragged) tab, at its current index
+        int item = -1; // the pressed (then dragged) tab, at its current index
         POINT start = {};
         bool active = false;
         int origin = -1; // where the dragged tab was when the drag began

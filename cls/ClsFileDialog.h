@@ -6,7 +6,7 @@
 
 class ClsFileDialog
 {
-public:
+  public:
     ClsFileDialog();
     virtual ~ClsFileDialog();
     ClsFileDialog(const ClsFileDialog&) = delete;
@@ -24,7 +24,7 @@ public:
     LPCSTR GetFileName() const { return m_file; }
     LPCSTR GetInitialFolder() const { return m_initialFolder; }
 
-private:
+  private:
     std::string m_filter; // "description\0pattern\0" pairs
     char m_initialFolder[MAX_PATH] = "";
     char m_file[MAX_PATH] = "";

@@ -8,7 +8,7 @@
 
 class ClsFlatButton : public ClsButton
 {
-public:
+  public:
     ClsFlatButton();
     ~ClsFlatButton() override;
 
@@ -18,12 +18,12 @@ public:
     // True while the mouse is over the button.
     bool IsHot() const { return m_hot; }
 
-protected:
+  protected:
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
     LRESULT OnCustomDraw(LPNMCUSTOMDRAW customDraw) override;
     void OnFinalMessage() override;
 
-private:
+  private:
     void Draw(HDC dc, const RECT& rect, UINT itemState) const;
     void SetHot(bool hot);
     void DestroyTooltip();

@@ -9,7 +9,7 @@
 
 class ClsFormattedText
 {
-public:
+  public:
     // The fonts of the three kinds of text (not owned).
     struct Fonts
     {
@@ -37,7 +37,7 @@ public:
     // Paints the pieces that are not links (links are windows of their own).
     void Paint(HDC dc, const Fonts& fonts, COLORREF color) const;
 
-private:
+  private:
     struct Run
     {
         std::string text;

@@ -14,7 +14,7 @@
 
 class ClsHyperLink : public ClsButton
 {
-public:
+  public:
     // The window class of the message box's link windows (see ClsLinkWindow).
     static constexpr const char* kClassName = "ClsHyperLink";
 
@@ -64,12 +64,12 @@ public:
 
     void SetOpener(Opener opener) { m_opener = opener; }
 
-protected:
+  protected:
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
     LRESULT OnReflectedCommand(UINT notifyCode) override;
     LRESULT OnCustomDraw(LPNMCUSTOMDRAW customDraw) override;
 
-private:
+  private:
     void Draw(HDC dc, const RECT& rect, UINT itemState);
     HFONT LinkFont();
     void DeleteLinkFont();

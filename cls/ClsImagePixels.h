@@ -9,7 +9,7 @@
 
 class ClsImagePixels
 {
-public:
+  public:
     // Reads image index of images; false when there is no such image.
     bool Capture(HIMAGELIST images, int index);
 
@@ -21,7 +21,7 @@ public:
     // Draws the image's shape filled with one colour at x, y.
     void DrawSilhouette(HDC dc, int x, int y, COLORREF color) const;
 
-private:
+  private:
     int m_width = 0;
     int m_height = 0;
     std::vector<uint32_t> m_pixels;

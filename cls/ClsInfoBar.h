@@ -11,7 +11,7 @@
 
 class ClsInfoBar : public ClsWindow
 {
-public:
+  public:
     ClsInfoBar();
     ~ClsInfoBar() override;
 
@@ -44,11 +44,11 @@ public:
     // The space left free around the text, in pixels.
     static constexpr int kMargin = 4;
 
-protected:
+  protected:
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
     void OnFinalMessage() override;
 
-private:
+  private:
     void DrawBackground(HDC dc, const RECT& rect) const;
     void DrawHorizontalText(HDC dc, const RECT& rect, char* text, int length);
     void DrawVerticalText(HDC dc, const RECT& rect, const char* text, int length);

@@ -8,11 +8,11 @@
 
 class ClsLinkWindow
 {
-public:
+  public:
     // Creates a link window showing text in font (not owned; an underlined one).
     static HWND Create(HWND parent, const RECT& rect, const char* text, const char* url, HFONT font, int id);
 
-private:
+  private:
     static bool Register();
     static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 };

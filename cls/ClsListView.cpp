@@ -13,7 +13,8 @@ int ClsListView::InsertColumn(int index, const char* text, int width, int format
     column.cx = width;
     column.pszText = const_cast<char*>(text);
     column.iSubItem = index;
-    return static_cast<int>(SendMessage(LVM_INSERTCOLUMNA, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&column)));
+    return static_cast<int>(
+        SendMessage(LVM_INSERTCOLUMNA, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&column)));
 }
 
 int ClsListView::InsertItem(int index, const char* text, LPARAM data) const
@@ -31,7 +32,8 @@ bool ClsListView::SetItemText(int index, int column, const char* text) const
     LVITEMA item = {};
     item.iSubItem = column;
     item.pszText = const_cast<char*>(text);
-    return SendMessage(LVM_SETITEMTEXTA, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&item)) != FALSE;
+    return SendMessage(LVM_SETITEMTEXTA, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&item)) !=
+           FALSE;
 }
 
 std::string ClsListView::GetItemText(int index, int column) const
@@ -60,7 +62,8 @@ bool ClsListView::SetItemState(int index, UINT state, UINT mask) const
     LVITEMA item = {};
     item.state = state;
     item.stateMask = mask;
-    return SendMessage(LVM_SETITEMSTATE, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&item)) != FALSE;
+    return SendMessage(LVM_SETITEMSTATE, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&item)) !=
+           FALSE;
 }
 
 bool ClsListView::DeleteItem(int index) const
@@ -85,7 +88,8 @@ int ClsListView::GetSelectionMark() const
 
 bool ClsListView::SortItems(PFNLVCOMPARE compare, LPARAM context) const
 {
-    return SendMessage(LVM_SORTITEMS, static_cast<WPARAM>(context), reinterpret_cast<LPARAM>(compare)) != FALSE;
+    return SendMessage(LVM_SORTITEMS, static_cast<WPARAM>(context), reinterpret_cast<LPARAM>(compare)) !=
+           FALSE;
 }
 
 DWORD ClsListView::SetExtendedStyle(DWORD mask, DWORD style) const

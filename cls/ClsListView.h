@@ -6,7 +6,7 @@
 
 class ClsListView : public ClsCommonControl
 {
-public:
+  public:
     bool Create(HWND parent, DWORD style, UINT id, const RECT& rect = RECT{}, DWORD exStyle = 0);
 
     int InsertColumn(int index, const char* text, int width, int format) const;
@@ -27,7 +27,7 @@ public:
     // Switches drawing off and on (WM_SETREDRAW).
     void SetRedraw(bool redraw) const;
 
-protected:
+  protected:
     LRESULT OnReflectedNotify(LPNMHDR header) override;
     // LVN_COLUMNCLICK
     virtual LRESULT OnColumnClick(LPNMLISTVIEW listView);

@@ -16,7 +16,10 @@ bool ClsMDIChildWindow::Create(ClsMDIMainWindow* frame, LPCSTR title, DWORD styl
     mcs.lParam = reinterpret_cast<LPARAM>(this);
     HWND client = frame->GetMDIClient();
     HWND hWnd = CreateBound(
-        [&] { return reinterpret_cast<HWND>(::SendMessageA(client, WM_MDICREATE, 0, reinterpret_cast<LPARAM>(&mcs))); });
+        [&] {
+            return reinterpret_cast<HWND>(
+                ::SendMessageA(client, WM_MDICREATE, 0, reinterpret_cast<LPARAM>(&mcs)));
+        });
     return hWnd != nullptr && m_hWnd == hWnd;
 }
 

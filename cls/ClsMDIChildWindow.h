@@ -7,12 +7,12 @@ class ClsMDIMainWindow;
 
 class ClsMDIChildWindow : public ClsWindow
 {
-public:
+  public:
     // Creates the window in frame's MDI client (class "ClsMDIChildClass").
     bool Create(ClsMDIMainWindow* frame, LPCSTR title, DWORD style);
     ClsMDIMainWindow* GetFrame() const { return m_frame; }
 
-protected:
+  protected:
     // This window became the active document; deactivated is the previous one or null.
     virtual LRESULT OnMDIActivate(HWND deactivated);
     // This window stopped being the active document; activated is the new one or null.
@@ -23,6 +23,6 @@ protected:
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
     LRESULT DefaultProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 
-private:
+  private:
     ClsMDIMainWindow* m_frame = nullptr;
 };

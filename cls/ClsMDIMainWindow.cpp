@@ -1,9 +1,7 @@
 #include "cls/ClsMDIMainWindow.h"
 #include "cls/ClsApp.h"
 
-void ClsMDIMainWindow::OnChildDestroyed(ClsWindow*)
-{
-}
+void ClsMDIMainWindow::OnChildDestroyed(ClsWindow*) {}
 
 bool ClsMDIMainWindow::CreateMDIClient(DWORD exStyle, DWORD style, UINT id, UINT firstChildId)
 {

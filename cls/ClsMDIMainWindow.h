@@ -5,13 +5,13 @@
 
 class ClsMDIMainWindow : public ClsWindow
 {
-public:
+  public:
     HWND GetMDIClient() const { return m_mdiClient; }
 
     // Called when a document (MDI child) window of this frame is being destroyed.
     virtual void OnChildDestroyed(ClsWindow* child);
 
-protected:
+  protected:
     // Creates the MDI client as a child of this window and registers it with the
     // application's message loop for the MDI system keys.
     bool CreateMDIClient(DWORD exStyle, DWORD style, UINT id, UINT firstChildId);

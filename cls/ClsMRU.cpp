@@ -6,7 +6,7 @@ namespace
 {
 // Values MRU0..MRU9 are cleared before saving, whatever the capacity.
 const int kClearedValues = 10;
-}
+} // namespace
 
 void ClsMRU::LoadRecentFiles(HKEY root, LPCSTR subKey, UINT firstCommand, int capacity)
 {

@@ -10,7 +10,7 @@
 
 class ClsMRU
 {
-public:
+  public:
     ClsMRU() = default;
     ~ClsMRU() = default;
     ClsMRU(const ClsMRU&) = delete;
@@ -41,7 +41,7 @@ public:
     // The popup menu of the entries, kept in step with every change.
     ClsXPMenu& GetMenu() { return m_menu; }
 
-private:
+  private:
     // Rebuilds the popup menu from the entries (created on first use).
     void RebuildMenu();
 

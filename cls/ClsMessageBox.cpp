@@ -332,8 +332,8 @@ int ClsMessageBox::DoModal(HWND owner)
         WORD padding;
     } dialogTemplate = {};
     dialogTemplate.header.style = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME;
-    INT_PTR result = ::DialogBoxIndirectParamA(ClsApp::Instance(), &dialogTemplate.header, owner, Impl::DialogProc,
-                                               reinterpret_cast<LPARAM>(m_impl));
+    INT_PTR result = ::DialogBoxIndirectParamA(ClsApp::Instance(), &dialogTemplate.header, owner,
+                                               Impl::DialogProc, reinterpret_cast<LPARAM>(m_impl));
     m_impl->DeleteFonts();
     return static_cast<int>(result);
 }

@@ -9,7 +9,7 @@
 
 class ClsMessageBox
 {
-public:
+  public:
     ClsMessageBox();
     ~ClsMessageBox();
     ClsMessageBox(const ClsMessageBox&) = delete;
@@ -25,7 +25,7 @@ public:
     // last button's result for Escape or the close box).
     int DoModal(HWND owner);
 
-private:
+  private:
     // The box's state: its settings, and while it shows its fonts and layout
     // (ClsMessageBox.cpp). The box is a dialog made from a template in memory, so
     // it is found and answered like any dialog (class "#32770"); its text area is

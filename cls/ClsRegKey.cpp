@@ -94,7 +94,8 @@ LONG ClsRegKey::DeleteValue(LPCSTR name)
     return ::RegDeleteValueA(m_key, name);
 }
 
-LONG ClsRegKey::EnumValue(DWORD index, char* name, DWORD nameSize, BYTE* data, DWORD* dataSize, DWORD* type) const
+LONG ClsRegKey::EnumValue(DWORD index, char* name, DWORD nameSize, BYTE* data, DWORD* dataSize,
+                          DWORD* type) const
 {
     DWORD nameLength = nameSize;
     return ::RegEnumValueA(m_key, index, name, &nameLength, nullptr, type, data, dataSize);

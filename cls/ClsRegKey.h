@@ -4,7 +4,7 @@
 
 class ClsRegKey
 {
-public:
+  public:
     ClsRegKey() = default;
     ~ClsRegKey() { Close(); }
     ClsRegKey(const ClsRegKey&) = delete;
@@ -36,7 +36,7 @@ public:
     // Reads value number index: its name and raw data.
     LONG EnumValue(DWORD index, char* name, DWORD nameSize, BYTE* data, DWORD* dataSize, DWORD* type) const;
 
-private:
+  private:
     HKEY m_key = nullptr;
     bool m_connected = false;
 };

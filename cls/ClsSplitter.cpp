@@ -9,8 +9,8 @@ bool ClsSplitter::Create(HWND parent, HWND leftPane, HWND rightPane, int minLeft
     m_minLeft = minLeft;
     m_minRight = minRight;
     ::GetClientRect(parent, &m_area);
-    if (!ClsWindow::Create(0, ClsApp::kWindowClass, "", WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS, 0, 0, 0, 0, parent,
-                           nullptr))
+    if (!ClsWindow::Create(0, ClsApp::kWindowClass, "", WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS, 0, 0, 0, 0,
+                           parent, nullptr))
         return false;
     ::SetClassLongPtrA(m_hWnd, GCLP_HCURSOR, 0); // the cursor is set per message below
     return true;
@@ -46,13 +46,13 @@ void ClsSplitter::Layout(const RECT& area)
         positions = ::DeferWindowPos(positions, m_left, nullptr, area.left, area.top, left, height,
                                      SWP_NOZORDER | SWP_NOACTIVATE);
     if (m_hWnd != nullptr && positions != nullptr)
-        positions = ::DeferWindowPos(positions, m_hWnd, nullptr, area.left + left, area.top, kBarWidth, height,
-                                     SWP_NOZORDER | SWP_NOACTIVATE);
+        positions = ::DeferWindowPos(positions, m_hWnd, nullptr, area.left + left, area.top, kBarWidth,
+                                     height, SWP_NOZORDER | SWP_NOACTIVATE);
     if (m_right != nullptr && positions != nullptr)
         // Drawn anew whole: the system may keep the old pixels of the area that the
         // right pane takes over when it grows to the left.
-        positions = ::DeferWindowPos(positions, m_right, nullptr, area.left + left + kBarWidth, area.top, right,
-                                     height, SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOCOPYBITS);
+        positions = ::DeferWindowPos(positions, m_right, nullptr, area.left + left + kBarWidth, area.top,
+                                     right, height, SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOCOPYBITS);
     if (positions != nullptr)
         ::EndDeferWindowPos(positions);
 }

@@ -6,7 +6,7 @@
 
 class ClsSplitter : public ClsWindow
 {
-public:
+  public:
     static const int kBarWidth = 4;
 
     // Creates the bar as a visible child of parent, between the two pane windows.
@@ -24,11 +24,11 @@ public:
     void Layout(const RECT& area);
     const RECT& GetArea() const { return m_area; }
 
-protected:
+  protected:
     LRESULT OnPaint() override;
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 
-private:
+  private:
     int Clamp(int position) const;
 
     HWND m_left = nullptr;

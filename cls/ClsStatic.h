@@ -4,7 +4,7 @@
 
 class ClsStatic : public ClsCommonControl
 {
-public:
+  public:
     bool SetText(const char* text) const;
     // Copies the text into buffer (size bytes, always terminated); gives its length.
     int GetText(char* buffer, int size) const;

@@ -5,7 +5,7 @@
 
 class ClsStatusbar : public ClsCommonControl
 {
-public:
+  public:
     ClsStatusbar();
     ~ClsStatusbar() override;
 

@@ -15,8 +15,14 @@ bool AppendString(char* dst, size_t size, const char* src);
 bool FormatString(char* dst, size_t size, const char* format, ...) __attribute__((format(printf, 3, 4)));
 bool FormatStringV(char* dst, size_t size, const char* format, va_list args);
 
-template <size_t N> inline bool CopyString(char (&dst)[N], const char* src) { return CopyString(dst, N, src); }
-template <size_t N> inline bool AppendString(char (&dst)[N], const char* src) { return AppendString(dst, N, src); }
+template <size_t N> inline bool CopyString(char (&dst)[N], const char* src)
+{
+    return CopyString(dst, N, src);
+}
+template <size_t N> inline bool AppendString(char (&dst)[N], const char* src)
+{
+    return AppendString(dst, N, src);
+}
 
 // Case-insensitive comparison that follows the C run-time locale.
 int CompareNoCase(const char* a, const char* b);

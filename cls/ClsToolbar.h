@@ -6,7 +6,7 @@
 
 class ClsToolbar : public ClsCommonControl
 {
-public:
+  public:
     ClsToolbar();
     ~ClsToolbar() override;
 
@@ -29,7 +29,7 @@ public:
     HIMAGELIST GetImageList() const;
     int SetHotItem(int index) const; // TB_SETHOTITEM, gives the previous hot item
 
-protected:
+  protected:
     LRESULT OnReflectedNotify(LPNMHDR header) override;
     // TBN_DROPDOWN: the arrow part of a drop-down button was pressed (iItem = command).
     // The answer is a TBDDRET_ value.

@@ -80,16 +80,18 @@ ClsWindow* ClsWindow::FromHandle(HWND hWnd)
     return window;
 }
 
-bool ClsWindow::Create(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD style, int x, int y, int width,
-                       int height, HWND parent, HMENU menuOrId)
+bool ClsWindow::Create(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD style, int x, int y,
+                       int width, int height, HWND parent, HMENU menuOrId)
 {
     if (m_hWnd != nullptr)
         return false;
     HINSTANCE instance = ClsApp::Instance();
-    HWND hWnd = CreateBound([&] {
-        return ::CreateWindowExA(exStyle, className, windowName, style, x, y, width, height, parent, menuOrId,
-                                 instance, this);
-    });
+    HWND hWnd = CreateBound(
+        [&]
+        {
+            return ::CreateWindowExA(exStyle, className, windowName, style, x, y, width, height, parent,
+                                     menuOrId, instance, this);
+        });
     if (hWnd == nullptr)
         return false;
     // Windows of other classes never see our WM_NCCREATE; attach them by subclassing.
@@ -229,9 +231,7 @@ LRESULT ClsWindow::OnReflectedCommand(UINT)
 {
     return -1;
 }
-void ClsWindow::OnFinalMessage()
-{
-}
+void ClsWindow::OnFinalMessage() {}
 
 LRESULT ClsWindow::DefaultProc(UINT message, WPARAM wParam, LPARAM lParam)
 {

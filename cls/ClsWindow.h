@@ -8,7 +8,7 @@
 
 class ClsWindow
 {
-public:
+  public:
     ClsWindow();
     virtual ~ClsWindow();
 
@@ -56,7 +56,7 @@ public:
     // before the message is translated; true means the message was consumed.
     virtual bool PreTranslateMessage(MSG* message);
 
-protected:
+  protected:
     // Handlers, in slot order. Each returns the message result, or -1 for the
     // default processing (for OnCreate, -1 makes the creation fail).
     virtual LRESULT OnCommand(UINT notifyCode, UINT id, HWND control);
@@ -93,7 +93,7 @@ protected:
 
     HWND m_hWnd = nullptr;
 
-public:
+  public:
     // Window procedures of the kit's window classes (see ClsApp).
     static LRESULT CALLBACK StaticWindowProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam);
     static LRESULT CALLBACK StaticMDIChildProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam);
@@ -103,7 +103,7 @@ public:
     void Bind(HWND hWnd);
     void Unbind();
 
-private:
+  private:
     ClsWindow* BeginCreate();
     static void EndCreate(ClsWindow* outer);
     static ClsWindow* BindCreating(HWND hWnd, const void* creationParameter);
@@ -117,4 +117,3 @@ private:
     bool m_subclassed = false;
     WNDPROC m_previousProc = nullptr;
 };
-

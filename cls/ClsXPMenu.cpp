@@ -484,7 +484,8 @@ bool ClsXPMenu::Dispatch(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* re
     case WM_DRAWITEM:
     {
         auto* draw = reinterpret_cast<const DRAWITEMSTRUCT*>(lParam);
-        ClsXPMenu* menu = draw != nullptr && draw->CtlType == ODT_MENU ? OwnerOfItem(draw->itemData) : nullptr;
+        ClsXPMenu* menu =
+            draw != nullptr && draw->CtlType == ODT_MENU ? OwnerOfItem(draw->itemData) : nullptr;
         if (menu == nullptr)
             return false;
         menu->DrawItem(draw);

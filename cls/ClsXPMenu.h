@@ -18,7 +18,7 @@ struct ClsXPMenuImage
 
 class ClsXPMenu
 {
-public:
+  public:
     ClsXPMenu();
     virtual ~ClsXPMenu(); // destroys the menu it created or loaded
     ClsXPMenu(const ClsXPMenu&) = delete;
@@ -49,7 +49,7 @@ public:
     // (ClsApp), so it serves kit windows whose application object exists by then.
     static bool HandleMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result);
 
-private:
+  private:
     // How the items are kept (see ClsXPMenu.cpp): every item of the popups carries
     // a record of this menu as its item data; the text stays in the item itself.
     struct Item;

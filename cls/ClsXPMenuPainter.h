@@ -19,7 +19,7 @@ struct ClsXPMenuItemLook
 
 class ClsXPMenuPainter
 {
-public:
+  public:
     ClsXPMenuPainter() = default;
     ~ClsXPMenuPainter();
     ClsXPMenuPainter(const ClsXPMenuPainter&) = delete;
@@ -49,7 +49,7 @@ public:
     // The width of the image band for images (16 pixels when there is no list).
     static int BandWidth(HIMAGELIST images);
 
-private:
+  private:
     HFONT GetFont(bool bold);
 
     HFONT m_font = nullptr;

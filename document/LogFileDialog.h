@@ -5,6 +5,6 @@
 
 class CLogFileDialog : public ClsFileDialog
 {
-public:
+  public:
     CLogFileDialog();
 };

@@ -5,7 +5,7 @@
 
 class BCMenu : public ClsXPMenu
 {
-public:
+  public:
     // popup false: loads menuResource and takes the main menu's images; popup true:
     // creates the two-item context menu ("&Copy\tCtrl+C" 40026, "Select A&ll\tCtrl+A"
     // 40029) with the context menu's image. False on failure.

@@ -5,7 +5,7 @@
 
 class BCStatus : public ClsStatusbar
 {
-public:
+  public:
     BCStatus();
     ~BCStatus() override;
 
@@ -21,12 +21,12 @@ public:
     // The height of the status bar window in pixels.
     int GetHeight() const;
 
-protected:
+  protected:
     LRESULT OnSize(UINT sizeType, int width, int height) override;
     // Runs only for a window bound during its creation; the common control is bound
     // after it, so Create lays the panes out itself.
     LRESULT OnCreate(LPCREATESTRUCTA createStruct) override;
 
-private:
+  private:
     bool m_caretPanes = false;
 };

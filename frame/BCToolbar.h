@@ -7,7 +7,7 @@ class ClsMRU;
 
 class BCToolbar : public ClsToolbar
 {
-public:
+  public:
     BCToolbar();
     ~BCToolbar() override;
 
@@ -21,14 +21,14 @@ public:
     // The height of the toolbar window in pixels.
     int GetHeight() const;
 
-protected:
+  protected:
     LRESULT OnPaint() override;
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
     LRESULT OnCustomDraw(LPNMCUSTOMDRAW customDraw) override;
     LRESULT OnDropDown(LPNMTOOLBARA toolbar) override;
     LRESULT OnGetInfoTip(LPNMTBGETINFOTIPA tip) override;
 
-private:
+  private:
     // Draws one button in the XP style (CDDS_ITEMPREPAINT).
     LRESULT DrawButton(const NMCUSTOMDRAW& item);
     // Paints the separators over the control's own ones (WM_PAINTSEPARATORS).

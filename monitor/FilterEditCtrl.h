@@ -5,6 +5,6 @@
 
 class CFilterEditCtrl : public ClsEdit
 {
-protected:
+  protected:
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 };

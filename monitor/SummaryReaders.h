@@ -22,7 +22,7 @@
 
 class CSummaryReaders
 {
-public:
+  public:
     using Reader = std::function<LogSummary(const std::string& name)>;
     struct Slot
     {
@@ -49,7 +49,7 @@ public:
     // The slot at index; its summary is valid once it is ready.
     Slot& At(size_t index) { return m_slots[index]; }
 
-private:
+  private:
     void ReaderLoop();
 
     Reader m_read;

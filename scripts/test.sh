@@ -7,6 +7,7 @@ cd "$(dirname "$0")/.."
 bash scripts/deps.sh || exit 1
 make all native || exit 1
 status=0
+bash scripts/check-format.sh || { echo "Sources differ from the committed format (clang-format -i FILE)"; status=1; }
 # The pure code natively, under the sanitizers, and its fuzzers briefly.
 build/native/native/native_tests || status=1
 FUZZ_SECONDS="${FUZZ_SECONDS:-30}" bash scripts/fuzz.sh || status=1

@@ -98,7 +98,8 @@ class PeImage
                 return false;
             }
             Section s;
-            s.name.assign(reinterpret_cast<const char*>(&bytes_[at]), strnlen(reinterpret_cast<const char*>(&bytes_[at]), 8));
+            s.name.assign(reinterpret_cast<const char*>(&bytes_[at]),
+                          strnlen(reinterpret_cast<const char*>(&bytes_[at]), 8));
             s.virtualSize = Read32(at + 8);
             s.rva = Read32(at + 12);
             s.rawSize = Read32(at + 16);
@@ -195,7 +196,10 @@ class PeImage
     }
 
   private:
-    uint16_t Read16(size_t at) const { return at + 2 <= bytes_.size() ? static_cast<uint16_t>(bytes_[at] | bytes_[at + 1] << 8) : 0; }
+    uint16_t Read16(size_t at) const
+    {
+        return at + 2 <= bytes_.size() ? static_cast<uint16_t>(bytes_[at] | bytes_[at + 1] << 8) : 0;
+    }
     uint32_t Read32(size_t at) const
     {
         if (at + 4 > bytes_.size())
@@ -374,7 +378,8 @@ class Checker
                 if (!ownedSlots.count(slot))
                 {
                     char text[96];
-                    std::snprintf(text, sizeof text, "import-address slot at RVA 0x%x belongs to no import", slot);
+                    std::snprintf(text, sizeof text, "import-address slot at RVA 0x%x belongs to no import",
+                                  slot);
                     failures += Fail(image.Path(), text);
                 }
         return failures;
@@ -393,8 +398,8 @@ class Checker
         for (uint32_t at = rva;; at += 32)
         {
             uint32_t attributes = 0, name = 0, slots = 0, names = 0;
-            if (!image.ReadAt(at, attributes) || !image.ReadAt(at + 4, name) || !image.ReadAt(at + 12, slots) ||
-                !image.ReadAt(at + 16, names))
+            if (!image.ReadAt(at, attributes) || !image.ReadAt(at + 4, name) ||
+                !image.ReadAt(at + 12, slots) || !image.ReadAt(at + 16, names))
                 return failures + Fail(image.Path(), "delay-import directory is cut");
             if (name == 0)
                 break;
@@ -416,7 +421,8 @@ class Checker
                 if (!code || !(code->flags & (kScnMemExecute | kScnCntCode)))
                 {
                     char text[128];
-                    std::snprintf(text, sizeof text, "delay-import slot %u of %s holds 0x%llx, not its loader code", i,
+                    std::snprintf(text, sizeof text,
+                                  "delay-import slot %u of %s holds 0x%llx, not its loader code", i,
                                   dll.c_str(), static_cast<unsigned long long>(target));
                     failures += Fail(image.Path(), text);
                 }

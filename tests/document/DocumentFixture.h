@@ -22,7 +22,7 @@ struct EditorMessage
 
 class EditorRecorder
 {
-public:
+  public:
     // Loads brainchild.dll from beside the test program and registers the recording
     // class in front of the control's own; false when the library is missing.
     static bool Install();
@@ -41,7 +41,7 @@ public:
 
 class DocumentTest : public ::testing::Test
 {
-protected:
+  protected:
     void SetUp() override;
     void TearDown() override;
 

@@ -35,7 +35,7 @@ const std::map<UINT, int> kMainMenuImages = {
 // The toolbar strip, loaded as the frame loads it: 16x16 images, magenta transparent.
 class ToolbarImages
 {
-public:
+  public:
     ToolbarImages()
     {
         m_list = ImageList_Create(16, 16, ILC_COLOR24 | ILC_MASK, 30, 0);
@@ -56,14 +56,14 @@ public:
     ToolbarImages& operator=(const ToolbarImages&) = delete;
     HIMAGELIST Get() const { return m_list; }
 
-private:
+  private:
     HIMAGELIST m_list = nullptr;
 };
 
 // A canvas that starts in a colour no menu draws, so that untouched pixels show.
 class Canvas : public PixelCanvas
 {
-public:
+  public:
     Canvas(int width, int height, COLORREF fill = RGB(1, 2, 3)) : PixelCanvas(width, height, fill) {}
 };
 
@@ -116,7 +116,7 @@ POINT FindImage(const Canvas& canvas, const RECT& area, HIMAGELIST images, int i
 // messages to ClsXPMenu, this class only records what came back.
 class MenuOwner : public ClsWindow
 {
-public:
+  public:
     int measured = 0;
     int drawn = 0;
     int drawnHot = 0;
@@ -130,7 +130,7 @@ public:
                                  40, 500, 400, nullptr, nullptr);
     }
 
-protected:
+  protected:
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
     {
         if (message == WM_TIMER && onTimer)
@@ -256,7 +256,7 @@ bool AnyVisiblePopupMenu()
 
 class MenuTest : public ::testing::Test
 {
-protected:
+  protected:
     void SetUp() override
     {
         ASSERT_NE(m_images.Get(), nullptr);
@@ -889,7 +889,7 @@ namespace
 {
 class RecentFilesMenuTest : public ::testing::Test
 {
-protected:
+  protected:
     void SetUp() override
     {
         m_mru.LoadRecentFiles(HKEY_CURRENT_USER, kRecentFilesKeyPath, kFirstRecentFile, kRecentFileCapacity);

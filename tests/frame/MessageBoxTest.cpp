@@ -36,7 +36,7 @@ const char kAboutPlain[] = "Quillet 1.0.0\n"
 // Runs the user's part on a helper thread while the test's thread runs the box.
 class UserThread
 {
-public:
+  public:
     explicit UserThread(std::function<void()> act) : m_act(std::move(act))
     {
         m_thread = ::CreateThread(nullptr, 0, Run, this, 0, nullptr);
@@ -53,7 +53,7 @@ public:
         m_thread = nullptr;
     }
 
-private:
+  private:
     static DWORD WINAPI Run(void* self)
     {
         static_cast<UserThread*>(self)->m_act();
@@ -142,7 +142,7 @@ int Luminance(COLORREF c)
 
 class MessageBoxTest : public ::testing::Test
 {
-protected:
+  protected:
     void SetUp() override
     {
         ASSERT_TRUE(m_owner.Create(0, ClsApp::kWindowClass, "Box owner", WS_OVERLAPPEDWINDOW | WS_VISIBLE,

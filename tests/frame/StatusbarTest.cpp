@@ -14,10 +14,10 @@ namespace
 // changes on to the status bar, as the main window does.
 class StatusFrame : public ClsWindow
 {
-public:
+  public:
     HWND status = nullptr;
 
-protected:
+  protected:
     LRESULT OnSize(UINT, int, int) override
     {
         if (status != nullptr)
@@ -34,7 +34,7 @@ struct Pane
 
 class StatusbarTest : public ::testing::Test
 {
-protected:
+  protected:
     void SetUp() override
     {
         ASSERT_TRUE(m_frame.Create(0, ClsApp::kWindowClass, "Status bar test",

@@ -58,7 +58,7 @@ std::string Join(const std::vector<std::string>& parts)
 // main window keeps its documents array.
 class StripParent : public ClsWindow
 {
-public:
+  public:
     ClsDotNetTabCtrl* strip = nullptr;
     std::vector<Event> events;
     std::vector<std::string> mirror;
@@ -79,7 +79,7 @@ public:
         return text;
     }
 
-protected:
+  protected:
     LRESULT OnNotify(LPNMHDR header) override
     {
         if (strip == nullptr || header->hwndFrom != strip->GetSafeHWND())
@@ -143,7 +143,7 @@ std::vector<std::string> VisibleTooltipTexts()
 
 class TabCtrl : public ::testing::Test
 {
-protected:
+  protected:
     StripParent parent;
     ClsDotNetTabCtrl strip;
     HWND editor = nullptr; // stands for the document that has the focus
@@ -385,7 +385,7 @@ struct DragPoint
 
 class TabCtrlDrag : public TabCtrl
 {
-protected:
+  protected:
     void SetUp() override
     {
         TabCtrl::SetUp();

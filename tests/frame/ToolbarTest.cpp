@@ -21,10 +21,10 @@ const int kStripImages = 30;
 // to the kit's menus as the main window does and records the commands it receives.
 class ToolbarFrame : public ClsWindow
 {
-public:
+  public:
     std::vector<UINT> commands;
 
-protected:
+  protected:
     LRESULT OnCommand(UINT, UINT id, HWND) override
     {
         commands.push_back(id);
@@ -42,10 +42,10 @@ protected:
 // Records every tooltip text the toolbar hands out.
 class RecordingToolbar : public BCToolbar
 {
-public:
+  public:
     std::vector<std::string> tips;
 
-protected:
+  protected:
     LRESULT OnGetInfoTip(LPNMTBGETINFOTIPA tip) override
     {
         LRESULT result = BCToolbar::OnGetInfoTip(tip);
@@ -163,7 +163,7 @@ const int kEntryCount = static_cast<int>(sizeof(kEntries) / sizeof(kEntries[0]))
 
 class ToolbarTest : public ::testing::Test
 {
-protected:
+  protected:
     void SetUp() override
     {
         MoveMouse({1270, 1010}); // far from the toolbar, so no button turns hot by itself
@@ -371,7 +371,7 @@ TEST_F(ToolbarTest, HoveringShowsTheButtonsTooltip)
 // (dispatched by the menu's own loop) looks at the toolbar and then closes it.
 class MenuWatcher
 {
-public:
+  public:
     enum class Close
     {
         Cancel,      // EndMenu, nothing chosen
@@ -393,7 +393,7 @@ public:
     bool sawMenu = false;
     std::unique_ptr<PixelCanvas> whileOpen;
 
-private:
+  private:
     static const UINT_PTR kTimerId = 77;
 
     static HWND VisibleMenu()

@@ -4,7 +4,10 @@
 
 #ifdef CALLS_MISSING_NAME
 extern "C" __declspec(dllimport) int QuilletNoSuchExport(void);
-int main() { return QuilletNoSuchExport(); }
+int main()
+{
+    return QuilletNoSuchExport();
+}
 #else
 int main()
 {

@@ -14,7 +14,8 @@ TEST_F(LogListTest, ShowsEveryLogOfTheFolderWithItsCells)
     WriteTextFile(Folder("single.log"), "one line only\r\n");
     ::CreateDirectoryA(Folder("folder.log").c_str(), nullptr); // folders match the pattern too
     StartList(m_dir.Path());
-    ASSERT_TRUE(WaitForFolder()) << Describe(ListRows(*m_list)) << "\nexpected " << Describe(ExpectedRows(m_folder));
+    ASSERT_TRUE(WaitForFolder()) << Describe(ListRows(*m_list)) << "\nexpected "
+                                 << Describe(ExpectedRows(m_folder));
     Rows rows = ByName(ListRows(*m_list));
     ASSERT_EQ(rows.size(), 4u);
     EXPECT_EQ(rows[2][0], "Setup.log");
@@ -43,7 +44,8 @@ TEST_F(LogListTest, ShowsEveryLogOfTheFolderWithItsCells)
     DWORD extended = static_cast<DWORD>(m_list->SendMessage(LVM_GETEXTENDEDLISTVIEWSTYLE));
     EXPECT_EQ(extended & 0x30u, 0x30u) << "full-row select and header drag and drop";
     EXPECT_NE(::GetWindowLongPtrA(*m_list, GWL_EXSTYLE) & WS_EX_CLIENTEDGE, 0);
-    EXPECT_EQ(m_list->SendMessage(LVM_GETSELECTIONMARK), 0) << "the first row added to an empty list is selected";
+    EXPECT_EQ(m_list->SendMessage(LVM_GETSELECTIONMARK), 0)
+        << "the first row added to an empty list is selected";
 }
 
 TEST_F(LogListTest, SizesAreKilobytesPlusOneAndNeverWrapAt4GB)
@@ -90,10 +92,13 @@ TEST_F(LogListTest, FailingListingsShowAMessageRowAndDisableTheList)
     {
         m_list->SetFilter(c.filter.c_str());
         m_list->SetLogFolder(c.folder.c_str());
-        EXPECT_TRUE(PumpUntil([&] {
-            Rows rows = ListRows(*m_list);
-            return rows.size() == 1 && rows[0][0] == c.message && !::IsWindowEnabled(*m_list);
-        })) << c.message << ": " << Describe(ListRows(*m_list));
+        EXPECT_TRUE(PumpUntil(
+            [&]
+            {
+                Rows rows = ListRows(*m_list);
+                return rows.size() == 1 && rows[0][0] == c.message && !::IsWindowEnabled(*m_list);
+            }))
+            << c.message << ": " << Describe(ListRows(*m_list));
     }
     // The next listing that gives an entry replaces the message; its first row is not selected.
     m_list->SetFilter("");
@@ -126,19 +131,25 @@ TEST_F(LogListTest, SortsByTheClickedColumnWithArrows)
     WriteTextFile(Folder("D.log"), LogText(1, 2, 0));
     StartList(m_dir.Path());
     ASSERT_TRUE(WaitForFolder());
-    auto names = [&] {
+    auto names = [&]
+    {
         std::vector<std::string> result;
         for (const auto& row : ListRows(*m_list))
             result.push_back(row[0]);
         return result;
     };
-    auto arrow = [&](int column) {
+    auto arrow = [&](int column)
+    {
         HDITEMA item = {};
         item.mask = HDI_FORMAT;
-        ::SendMessageA(m_list->GetHeader(), HDM_GETITEMA, static_cast<WPARAM>(column), reinterpret_cast<LPARAM>(&item));
+        ::SendMessageA(m_list->GetHeader(), HDM_GETITEMA, static_cast<WPARAM>(column),
+                       reinterpret_cast<LPARAM>(&item));
         return item.fmt & (HDF_SORTUP | HDF_SORTDOWN);
     };
-    EXPECT_TRUE(PumpUntil([&] { return names() == std::vector<std::string>{"a.log", "b.log", "c.log", "D.log"}; }))
+    EXPECT_TRUE(PumpUntil(
+        [&] {
+            return names() == std::vector<std::string>{"a.log", "b.log", "c.log", "D.log"};
+        }))
         << "by name, ascending, without regard to case";
     EXPECT_EQ(arrow(0), HDF_SORTUP);
 
@@ -185,7 +196,8 @@ TEST_F(LogListTest, StoredSortSettingsAreUsedAndOutOfRangeColumnsFallBackToTheNa
     for (const auto& c : cases)
     {
         HKEY key;
-        ASSERT_EQ(::RegOpenKeyExA(HKEY_CURRENT_USER, ScopedSettingsKey::Path(), 0, KEY_WRITE, &key), ERROR_SUCCESS);
+        ASSERT_EQ(::RegOpenKeyExA(HKEY_CURRENT_USER, ScopedSettingsKey::Path(), 0, KEY_WRITE, &key),
+                  ERROR_SUCCESS);
         DWORD up = 0;
         ::RegSetValueExA(key, "SortColumn", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&c.first), 4);
         ::RegSetValueExA(key, "SortUp", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&up), 4);
@@ -229,7 +241,8 @@ TEST_F(LogListTest, ThePressedKeyIsKnownUntilReleased)
 TEST_F(LogListTest, TheFiveEventsExistUnderTheirNames)
 {
     StartList(m_dir.Path());
-    for (const char* name : {"StopThread", "LogFolderChange", "FilterChange", "TriggerSort", "ReadAllLogHeaders"})
+    for (const char* name :
+         {"StopThread", "LogFolderChange", "FilterChange", "TriggerSort", "ReadAllLogHeaders"})
     {
         HANDLE event = ::OpenEventA(SYNCHRONIZE, FALSE, name);
         EXPECT_NE(event, nullptr) << name;

@@ -51,9 +51,8 @@ Rows ListRows(const CLogFileListCtrl& list)
 Rows ByName(Rows rows)
 {
     std::sort(rows.begin(), rows.end(),
-              [](const std::vector<std::string>& a, const std::vector<std::string>& b) {
-                  return _stricmp(a[0].c_str(), b[0].c_str()) < 0;
-              });
+              [](const std::vector<std::string>& a, const std::vector<std::string>& b)
+              { return _stricmp(a[0].c_str(), b[0].c_str()) < 0; });
     return rows;
 }
 
@@ -67,7 +66,8 @@ Rows ExpectedRows(const std::string& folder, const std::string& filter)
         return rows;
     do
     {
-        unsigned long long size = (static_cast<unsigned long long>(found.nFileSizeHigh) << 32) | found.nFileSizeLow;
+        unsigned long long size =
+            (static_cast<unsigned long long>(found.nFileSizeHigh) << 32) | found.nFileSizeLow;
         int significance = 0, errors = 0, warnings = 0;
         std::string path = folder + "\\" + found.cFileName;
         FILE* file = _fsopen(path.c_str(), "rt", _SH_DENYNO);
@@ -81,12 +81,13 @@ Rows ExpectedRows(const std::string& folder, const std::string& filter)
             }
             char line[200];
             if (c == '\n' && std::fgets(line, sizeof(line), file) != nullptr)
-                std::sscanf(line, "%*20s : %*20s [Significance: %i] --- [Errors: %i] --- [Warnings: %i]", &significance,
-                            &errors, &warnings);
+                std::sscanf(line, "%*20s : %*20s [Significance: %i] --- [Errors: %i] --- [Warnings: %i]",
+                            &significance, &errors, &warnings);
             std::fclose(file);
         }
-        rows.push_back({found.cFileName, Modified(found.ftLastWriteTime), std::to_string(size / 1024 + 1) + " KB",
-                        Count(significance), Count(errors), Count(warnings)});
+        rows.push_back({found.cFileName, Modified(found.ftLastWriteTime),
+                        std::to_string(size / 1024 + 1) + " KB", Count(significance), Count(errors),
+                        Count(warnings)});
     } while (::FindNextFileA(search, &found));
     ::FindClose(search);
     return ByName(rows);
@@ -107,8 +108,9 @@ std::string Describe(const Rows& rows, size_t limit)
 std::string LogText(int significance, int errors, int warnings, int bodyLines)
 {
     std::string text = "reved VidEdevedu 4.2.1 log started 2008-11-03 10:00:00\r\n";
-    text += "NetInst : Setup [Significance: " + std::to_string(significance) + "] --- [Errors: " +
-            std::to_string(errors) + "] --- [Warnings: " + std::to_string(warnings) + "]\r\n";
+    text += "NetInst : Setup [Significance: " + std::to_string(significance) +
+            "] --- [Errors: " + std::to_string(errors) + "] --- [Warnings: " + std::to_string(warnings) +
+            "]\r\n";
     for (int i = 0; i < bodyLines; ++i)
         text += "2008-11-03 10:00:0" + std::to_string(i % 10) + ",000 [1] INFO  Reved.NetInst - line " +
                 std::to_string(i) + "\r\n";
@@ -142,11 +144,12 @@ void LogListTest::StartList(const std::string& folder, const std::string& filter
     m_folder = folder;
     m_filter = filter;
     g_parent = new ListParent();
-    ASSERT_TRUE(g_parent->Create(0, ClsApp::kWindowClass, "log list", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 700,
-                                 500, nullptr, nullptr));
+    ASSERT_TRUE(g_parent->Create(0, ClsApp::kWindowClass, "log list", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0,
+                                 700, 500, nullptr, nullptr));
     m_parent = *g_parent;
-    HWND list = ::CreateWindowExA(0, WC_LISTVIEWA, "", WS_CHILD | WS_VISIBLE | LVS_REPORT | LVS_SINGLESEL | WS_BORDER,
-                                  0, 0, 680, 460, m_parent, reinterpret_cast<HMENU>(1003), nullptr, nullptr);
+    HWND list =
+        ::CreateWindowExA(0, WC_LISTVIEWA, "", WS_CHILD | WS_VISIBLE | LVS_REPORT | LVS_SINGLESEL | WS_BORDER,
+                          0, 0, 680, 460, m_parent, reinterpret_cast<HMENU>(1003), nullptr, nullptr);
     ASSERT_NE(list, nullptr);
     m_list = std::make_unique<CLogFileListCtrl>();
     ASSERT_TRUE(m_list->StartMonitor(list));

@@ -25,7 +25,7 @@ std::string LogText(int significance, int errors, int warnings, int bodyLines = 
 
 class LogListTest : public ::testing::Test
 {
-protected:
+  protected:
     void SetUp() override;
     void TearDown() override;
 

@@ -20,12 +20,12 @@ TEST_F(LogListTest, FollowsFilesCreatedChangedRenamedAndDeleted)
     };
     const Step steps[] = {
         {"created", [&] { WriteTextFile(Folder("second.log"), LogText(2, 1, 1)); }},
-        {"appended with a new summary",
-         [&] { WriteTextFile(Folder("first.log"), LogText(3, 7, 9, 4000)); }},
+        {"appended with a new summary", [&] { WriteTextFile(Folder("first.log"), LogText(3, 7, 9, 4000)); }},
         {"truncated", [&] { WriteTextFile(Folder("first.log"), ""); }},
         {"renamed", [&] { ::MoveFileA(Folder("second.log").c_str(), Folder("renamed.log").c_str()); }},
         {"deleted", [&] { ::DeleteFileA(Folder("renamed.log").c_str()); }},
-        {"renamed to a name that is not a log", [&] { ::MoveFileA(Folder("first.log").c_str(), Folder("x.txt").c_str()); }},
+        {"renamed to a name that is not a log",
+         [&] { ::MoveFileA(Folder("first.log").c_str(), Folder("x.txt").c_str()); }},
     };
     for (const Step& step : steps)
     {
@@ -42,10 +42,12 @@ TEST_F(LogListTest, ANameChangedOnlyInCaseKeepsItsRowAndFirstName)
     ASSERT_TRUE(WaitForFolder());
     ASSERT_TRUE(::MoveFileA(Folder("mixed.log").c_str(), Folder("MIXED.log").c_str()));
     WriteTextFile(Folder("MIXED.log"), LogText(2, 2, 2, 40)); // a change the list notices: a new size
-    EXPECT_TRUE(PumpUntil([&] {
-        Rows rows = ListRows(*m_list);
-        return rows.size() == 1 && rows[0][4] == "2";
-    }));
+    EXPECT_TRUE(PumpUntil(
+        [&]
+        {
+            Rows rows = ListRows(*m_list);
+            return rows.size() == 1 && rows[0][4] == "2";
+        }));
     EXPECT_EQ(ListRows(*m_list)[0][0], "mixed.log");
 }
 
@@ -55,21 +57,23 @@ TEST_F(LogListTest, TwoThousandFilesCreatedAtOnce)
     ASSERT_TRUE(PumpUntil([&] { return ListRows(*m_list).size() == 1; })); // "No log files found"
     for (int i = 0; i < 2000; ++i)
         WriteTextFile(Folder("burst" + std::to_string(i) + ".log"), LogText(1, i % 3, i % 5, 1));
-    EXPECT_TRUE(WaitForFolder(30000)) << Describe(ListRows(*m_list), 3) << "\nfull scans "
-                                      << LogListTestAccess::FullScans(*m_list) << ", quick scans "
-                                      << LogListTestAccess::QuickScans(*m_list) << ", model rows "
-                                      << LogListTestAccess::RowCount(*m_list) << ", running "
-                                      << LogListTestAccess::IsMonitorRunning(*m_list);
+    EXPECT_TRUE(WaitForFolder(30000))
+        << Describe(ListRows(*m_list), 3) << "\nfull scans " << LogListTestAccess::FullScans(*m_list)
+        << ", quick scans " << LogListTestAccess::QuickScans(*m_list) << ", model rows "
+        << LogListTestAccess::RowCount(*m_list) << ", running "
+        << LogListTestAccess::IsMonitorRunning(*m_list);
 }
 
 TEST_F(LogListTest, AFolderMissingAtStartIsShownOnceItAppears)
 {
     std::string later = m_dir.Path() + "\\later";
     StartList(later);
-    ASSERT_TRUE(PumpUntil([&] {
-        Rows rows = ListRows(*m_list);
-        return rows.size() == 1 && rows[0][0] == "No log files found";
-    }));
+    ASSERT_TRUE(PumpUntil(
+        [&]
+        {
+            Rows rows = ListRows(*m_list);
+            return rows.size() == 1 && rows[0][0] == "No log files found";
+        }));
     ASSERT_TRUE(::CreateDirectoryA(later.c_str(), nullptr));
     WriteTextFile(later + "\\appeared.log", LogText(4, 4, 4));
     double start = NowMs();
@@ -85,10 +89,14 @@ TEST_F(LogListTest, AWatchedFolderDeletedAndCreatedAgain)
     StartList(watched);
     ASSERT_TRUE(WaitForFolder());
     DeleteTree(watched);
-    EXPECT_TRUE(PumpUntil([&] {
-        Rows rows = ListRows(*m_list);
-        return rows.size() == 1 && rows[0][0] == "No log files found";
-    }, 10000)) << Describe(ListRows(*m_list));
+    EXPECT_TRUE(PumpUntil(
+        [&]
+        {
+            Rows rows = ListRows(*m_list);
+            return rows.size() == 1 && rows[0][0] == "No log files found";
+        },
+        10000))
+        << Describe(ListRows(*m_list));
     ::CreateDirectoryA(watched.c_str(), nullptr);
     WriteTextFile(watched + "\\b.log", LogText(2, 2, 2));
     EXPECT_TRUE(WaitForFolder(12000)) << Describe(ListRows(*m_list));
@@ -104,7 +112,8 @@ TEST_F(LogListTest, SwitchingFolderAndFilterQuicklyEndsOnTheLastChoice)
         std::string folder = m_dir.Path() + "\\f" + std::to_string(f);
         ::CreateDirectoryA(folder.c_str(), nullptr);
         for (int i = 0; i < 40; ++i)
-            WriteTextFile(folder + "\\log" + std::to_string(f) + "_" + std::to_string(i) + (i % 2 ? "a" : "b") + ".log",
+            WriteTextFile(folder + "\\log" + std::to_string(f) + "_" + std::to_string(i) +
+                              (i % 2 ? "a" : "b") + ".log",
                           LogText(f, i, 0, 1));
         folders.push_back(folder);
     }
@@ -128,21 +137,24 @@ TEST_F(LogListTest, BurstsOfChangesGiveAboutOneScanEveryThreeSeconds)
     ASSERT_TRUE(WaitForFolder());
     int before = LogListTestAccess::QuickScans(*m_list);
     // A writer appending every 100 ms for 20 s, as VidEdevedu writes a log.
-    std::thread writer([&] {
-        HANDLE file = ::CreateFileA(Folder("growing.log").c_str(), FILE_APPEND_DATA,
-                                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING, 0,
-                                    nullptr);
-        for (int i = 0; i < 200 && file != INVALID_HANDLE_VALUE; ++i)
+    std::thread writer(
+        [&]
         {
-            const char line[] = "2008-11-03 10:00:00,000 [1] INFO  Reved.NetInst - appended line of text\r\n";
-            DWORD written = 0;
-            ::WriteFile(file, line, sizeof(line) - 1, &written, nullptr);
-            ::FlushFileBuffers(file);
-            ::Sleep(100);
-        }
-        if (file != INVALID_HANDLE_VALUE)
-            ::CloseHandle(file);
-    });
+            HANDLE file = ::CreateFileA(Folder("growing.log").c_str(), FILE_APPEND_DATA,
+                                        FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                        OPEN_EXISTING, 0, nullptr);
+            for (int i = 0; i < 200 && file != INVALID_HANDLE_VALUE; ++i)
+            {
+                const char line[] =
+                    "2008-11-03 10:00:00,000 [1] INFO  Reved.NetInst - appended line of text\r\n";
+                DWORD written = 0;
+                ::WriteFile(file, line, sizeof(line) - 1, &written, nullptr);
+                ::FlushFileBuffers(file);
+                ::Sleep(100);
+            }
+            if (file != INVALID_HANDLE_VALUE)
+                ::CloseHandle(file);
+        });
     double start = NowMs();
     PumpUntil([] { return false; }, 20000);
     writer.join();
@@ -180,7 +192,8 @@ TEST_F(LogListTest, StoppingEndsASleepingThreadAtOnceAndABusyOneQuickly)
         WriteTextFile(big + "\\scan" + std::to_string(i) + ".log", LogText(1, 0, 0, 0));
     m_list->SetLogFolder(big.c_str());
     m_list->StartMonitor(*m_list);
-    ASSERT_TRUE(PumpUntil([&] { return m_list->GetItemCount() > 0 || LogListTestAccess::FullScans(*m_list) > 0; }));
+    ASSERT_TRUE(
+        PumpUntil([&] { return m_list->GetItemCount() > 0 || LogListTestAccess::FullScans(*m_list) > 0; }));
     start = NowMs();
     m_list->StopMonitor();
     EXPECT_LT(NowMs() - start, static_cast<double>(CLogFileListCtrl::kStopWaitMs)) << "within the bound";

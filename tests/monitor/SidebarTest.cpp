@@ -87,7 +87,7 @@ RECT PixelsOfColor(HWND window, COLORREF color)
 // System colours changed for one test and put back afterwards.
 class ScopedSysColors
 {
-public:
+  public:
     ScopedSysColors(std::vector<int> indexes, std::vector<COLORREF> colors) : m_indexes(std::move(indexes))
     {
         for (int index : m_indexes)
@@ -99,7 +99,7 @@ public:
         ::SetSysColors(static_cast<int>(m_indexes.size()), m_indexes.data(), m_saved.data());
     }
 
-private:
+  private:
     std::vector<int> m_indexes;
     std::vector<COLORREF> m_saved;
 };
@@ -131,7 +131,7 @@ HINSTANCE WINAPI RecordingOpener(HWND owner, LPCSTR verb, LPCSTR file, LPCSTR pa
 
 class SidebarTest : public ::testing::Test
 {
-protected:
+  protected:
     void SetUp() override
     {
         m_settings.Create();
@@ -696,7 +696,7 @@ TEST_F(SidebarTest, TheRealShellOpensTheFolder)
 // A one-line display on a window of the kit's class, as other dialogs use the bar.
 class InfoBarTest : public ::testing::Test
 {
-protected:
+  protected:
     void SetUp() override
     {
         m_parent =

@@ -42,15 +42,17 @@ void Writer(const std::string& folder, const std::string& name, int seed, const 
     while (!stop.load())
     {
         WriteTextFile(path, LogText(generation % 4, generation % 7, generation % 5, 0));
-        HANDLE file = ::CreateFileA(path.c_str(), FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                    nullptr, OPEN_EXISTING, 0, nullptr);
+        HANDLE file = ::CreateFileA(path.c_str(), FILE_APPEND_DATA,
+                                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                    OPEN_EXISTING, 0, nullptr);
         unsigned long long written = 0;
         while (file != INVALID_HANDLE_VALUE && written < kRotateBytes && !stop.load())
         {
             char line[160];
-            int length = std::snprintf(line, sizeof(line),
-                                       "2008-11-03 10:00:00,%03d [%d] INFO  Reved.NetInst.Setup - step %llu of the run\r\n",
-                                       seed, seed, written);
+            int length = std::snprintf(
+                line, sizeof(line),
+                "2008-11-03 10:00:00,%03d [%d] INFO  Reved.NetInst.Setup - step %llu of the run\r\n", seed,
+                seed, written);
             DWORD done = 0;
             ::WriteFile(file, line, static_cast<DWORD>(length), &done, nullptr);
             written += done;
@@ -86,16 +88,18 @@ TEST_F(LogListTest, StaysRightLightAndResponsiveWhileLogsAreWrittenAndRotated)
     std::atomic<int> missed{0};
     std::atomic<bool> probing{true};
     HWND target = m_parent;
-    std::thread probe([&] {
-        while (probing.load())
+    std::thread probe(
+        [&]
         {
-            DWORD_PTR result = 0;
-            if (!::SendMessageTimeoutA(target, WM_NULL, 0, 0, SMTO_NORMAL, 250, &result))
-                ++missed;
-            ++probes;
-            ::Sleep(100);
-        }
-    });
+            while (probing.load())
+            {
+                DWORD_PTR result = 0;
+                if (!::SendMessageTimeoutA(target, WM_NULL, 0, 0, SMTO_NORMAL, 250, &result))
+                    ++missed;
+                ++probes;
+                ::Sleep(100);
+            }
+        });
 
     // Warm up, then take the baseline.
     PumpUntil([] { return false; }, 10000);

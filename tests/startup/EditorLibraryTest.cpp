@@ -8,7 +8,7 @@ namespace
 // another process so that the start cannot replace it.
 class EditorLibraryTest : public QuilletProcessTest
 {
-protected:
+  protected:
     std::string LibraryPath() const { return BrainchildFolder() + "\\brainchild.dll"; }
 
     void PlantFile(const std::string& content)
@@ -43,7 +43,8 @@ protected:
         std::vector<std::string> folders = PrivateFolders();
         EXPECT_EQ(Close(quillet, frame), 0u);
         EXPECT_TRUE(PrivateFolders().empty()) << "a private copy is removed at exit";
-        EXPECT_FALSE(FileExists(m_temp.File("planted-library-loaded.txt"))) << "the planted library was loaded";
+        EXPECT_FALSE(FileExists(m_temp.File("planted-library-loaded.txt")))
+            << "the planted library was loaded";
         return folders;
     }
 

@@ -14,7 +14,7 @@ namespace
 // receives the command lines of real starts of quillet.exe.
 class HandoffTest : public QuilletProcessTest
 {
-protected:
+  protected:
     void SetUp() override
     {
         QuilletProcessTest::SetUp();
@@ -32,7 +32,8 @@ protected:
             return STILL_ACTIVE;
         bool shown = false;
         PumpUntil(
-            [&] {
+            [&]
+            {
                 for (HWND window : TopLevelWindows(start.Id()))
                     shown = shown || ::IsWindowVisible(window);
                 return !start.Running();
@@ -105,8 +106,8 @@ TEST_F(QuilletProcessTest, AStartWhoseFoundWindowAnswersZeroBecomesAnInstance)
     {
     };
     Foreign foreign;
-    ASSERT_TRUE(foreign.Create(0, "ClsWindowClass", "Someone else", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 200, 100,
-                               nullptr, nullptr));
+    ASSERT_TRUE(foreign.Create(0, "ClsWindowClass", "Someone else", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0,
+                               200, 100, nullptr, nullptr));
     ChildProcess quillet;
     ASSERT_TRUE(Start(quillet, "C:\\Logs\\a.log"));
     HWND frame = WaitForFrame(quillet);
@@ -126,9 +127,11 @@ TEST_F(QuilletProcessTest, SimultaneousStartsGiveOneInstanceThatReceivesEveryLin
     {
         std::string line = "C:\\Logs\\start" + std::to_string(i) + ".log";
         expected.insert(line);
-        ASSERT_TRUE(Start(starts[static_cast<size_t>(i)], line, "quillet.exe", {"QUILLET_COMMANDLINE_LOG=" + log}));
+        ASSERT_TRUE(
+            Start(starts[static_cast<size_t>(i)], line, "quillet.exe", {"QUILLET_COMMANDLINE_LOG=" + log}));
     }
-    auto received = [&] {
+    auto received = [&]
+    {
         std::set<std::string> lines;
         std::string text = ReadTextFile(log);
         size_t begin = 0;

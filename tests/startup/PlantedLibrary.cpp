@@ -10,7 +10,8 @@ BOOL WINAPI DllMain(HINSTANCE, DWORD reason, LPVOID)
         if (length > 0 && length < MAX_PATH - 32)
         {
             lstrcatA(path, "planted-library-loaded.txt");
-            HANDLE file = ::CreateFileA(path, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+            HANDLE file =
+                ::CreateFileA(path, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
             if (file != INVALID_HANDLE_VALUE)
                 ::CloseHandle(file);
         }

@@ -9,8 +9,8 @@ void QuilletProcessTest::SetUp()
     m_settings.Create();
 }
 
-bool QuilletProcessTest::Start(ChildProcess& process, const std::string& arguments, const std::string& program,
-                               const std::vector<std::string>& environment)
+bool QuilletProcessTest::Start(ChildProcess& process, const std::string& arguments,
+                               const std::string& program, const std::vector<std::string>& environment)
 {
     std::vector<std::string> variables = {"TEMP=" + m_temp.Path(), "TMP=" + m_temp.Path()};
     variables.insert(variables.end(), environment.begin(), environment.end());
@@ -79,7 +79,8 @@ bool HideResource(std::string& image, const char* type, WORD id)
     DWORD root = RvaToOffset(sections, nt->FileHeader.NumberOfSections, rootRva);
     if (root == 0)
         return false;
-    auto entriesOf = [&](DWORD offset, IMAGE_RESOURCE_DIRECTORY_ENTRY** first) {
+    auto entriesOf = [&](DWORD offset, IMAGE_RESOURCE_DIRECTORY_ENTRY** first)
+    {
         auto* directory = reinterpret_cast<IMAGE_RESOURCE_DIRECTORY*>(&image[offset]);
         *first = reinterpret_cast<IMAGE_RESOURCE_DIRECTORY_ENTRY*>(directory + 1);
         return directory->NumberOfNamedEntries + directory->NumberOfIdEntries;

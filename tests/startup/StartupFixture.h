@@ -6,7 +6,7 @@
 
 class QuilletProcessTest : public ::testing::Test
 {
-protected:
+  protected:
     void SetUp() override;
 
     // Starts quillet.exe (or another copy of it) with this test's temporary folder.

@@ -36,8 +36,8 @@ TEST_F(QuilletProcessTest, AStartTakesAHandOffShowsTheOpenDialogAndExitsFromItsM
     ASSERT_TRUE(Start(second, "C:\\Logs\\handed.log"));
     ASSERT_TRUE(second.WaitExit(30000));
     EXPECT_EQ(second.ExitCode(), 0u);
-    EXPECT_TRUE(PumpUntil([&] { return ReadTextFile(log).find("C:\\Logs\\handed.log\n") != std::string::npos; },
-                          20000))
+    EXPECT_TRUE(PumpUntil(
+        [&] { return ReadTextFile(log).find("C:\\Logs\\handed.log\n") != std::string::npos; }, 20000))
         << ReadTextFile(log);
 
     ::PostMessageA(frame, WM_COMMAND, IDM_FILE_OPEN, 0);
@@ -57,7 +57,8 @@ TEST_F(QuilletProcessTest, AStartTakesAHandOffShowsTheOpenDialogAndExitsFromItsM
 TEST_F(QuilletProcessTest, FrameMaximizedOpensTheFrameMaximized)
 {
     HKEY key = nullptr;
-    ASSERT_EQ(::RegOpenKeyExA(HKEY_CURRENT_USER, ScopedSettingsKey::Path(), 0, KEY_WRITE, &key), ERROR_SUCCESS);
+    ASSERT_EQ(::RegOpenKeyExA(HKEY_CURRENT_USER, ScopedSettingsKey::Path(), 0, KEY_WRITE, &key),
+              ERROR_SUCCESS);
     const DWORD one = 1;
     ::RegSetValueExA(key, "FrameMaximized", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&one), sizeof(one));
     ::RegCloseKey(key);
@@ -86,7 +87,8 @@ TEST_F(QuilletProcessTest, EachStartupFailureEndsWithItsExitCodeAndNoWindow)
     const BrokenResource cases[] = {
         {"syntax definition missing", "RT_FILE", IDF_SYNTAX, kEnglish, "", 1},
         {"editor library missing", "RT_FILE", IDF_BRAINCHILD, kEnglish, "", 1},
-        {"editor library that does not load", "RT_FILE", IDF_BRAINCHILD, kEnglish, "MZ this is no library", DWORD(-1)},
+        {"editor library that does not load", "RT_FILE", IDF_BRAINCHILD, kEnglish, "MZ this is no library",
+         DWORD(-1)},
         {"main menu missing", MAKEINTRESOURCEA(4) /* RT_MENU */, IDR_MAINMENU, kEnglish, "", DWORD(-1)},
         {"accelerators missing", MAKEINTRESOURCEA(9) /* RT_ACCELERATOR */, IDR_ACCELERATORS, kEnglish, "",
          DWORD(-1)},
@@ -100,7 +102,8 @@ TEST_F(QuilletProcessTest, EachStartupFailureEndsWithItsExitCodeAndNoWindow)
         ASSERT_TRUE(Start(quillet, "", program)) << c.what;
         bool stayedInvisible = true;
         EXPECT_TRUE(PumpUntil(
-            [&] {
+            [&]
+            {
                 for (HWND window : TopLevelWindows(quillet.Id(), "#32770"))
                     stayedInvisible = stayedInvisible && !::IsWindowVisible(window);
                 return !quillet.Running();

@@ -9,8 +9,8 @@ ScopedTempDir::ScopedTempDir(const char* prefix)
     for (unsigned attempt = 0;; ++attempt)
     {
         char name[MAX_PATH];
-        snprintf(name, sizeof(name), "%s%s-%lu-%lu-%u", temp, prefix, ::GetCurrentProcessId(), ::GetTickCount(),
-                 attempt);
+        snprintf(name, sizeof(name), "%s%s-%lu-%lu-%u", temp, prefix, ::GetCurrentProcessId(),
+                 ::GetTickCount(), attempt);
         if (::CreateDirectoryA(name, nullptr))
         {
             m_path = name;
@@ -51,8 +51,9 @@ void DeleteTree(const std::string& path)
 
 bool WriteTextFile(const std::string& path, const std::string& content)
 {
-    HANDLE file = ::CreateFileA(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    HANDLE file =
+        ::CreateFileA(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                      nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE)
         return false;
     DWORD written = 0;
@@ -63,8 +64,9 @@ bool WriteTextFile(const std::string& path, const std::string& content)
 
 std::string ReadTextFile(const std::string& path)
 {
-    HANDLE file = ::CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    HANDLE file =
+        ::CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                      nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE)
         return std::string();
     std::string content;

@@ -42,8 +42,8 @@ bool ChildProcess::Start(const std::string& program, const std::string& argument
         for (const std::string& extra : environment)
         {
             size_t equals = extra.find('=');
-            if (text.size() > equals && lstrcmpiA(text.substr(0, equals + 1).c_str(),
-                                                   extra.substr(0, equals + 1).c_str()) == 0)
+            if (text.size() > equals &&
+                lstrcmpiA(text.substr(0, equals + 1).c_str(), extra.substr(0, equals + 1).c_str()) == 0)
                 replaced = true;
         }
         if (!replaced)
@@ -59,7 +59,8 @@ bool ChildProcess::Start(const std::string& program, const std::string& argument
     std::vector<char> mutableLine(commandLine.begin(), commandLine.end());
     mutableLine.push_back('\0');
     return ::CreateProcessA(path.c_str(), mutableLine.data(), nullptr, nullptr, FALSE, 0,
-                            environment.empty() ? nullptr : block.data(), nullptr, &startup, &m_info) != FALSE;
+                            environment.empty() ? nullptr : block.data(), nullptr, &startup,
+                            &m_info) != FALSE;
 }
 
 bool ChildProcess::WaitExit(DWORD timeoutMs)

@@ -52,18 +52,18 @@ MenuItemState GetMenuItemState(HMENU menu, UINT command);
 // Wait() gives what was seen.
 class DialogAnswerer
 {
-public:
+  public:
     DialogAnswerer(const char* title, int buttonId, DWORD timeoutMs = 15000);
     DialogAnswerer(const char* title, const char* buttonText, DWORD timeoutMs = 15000);
     ~DialogAnswerer();
     // Waits for the helper thread; true when a dialog was found and answered.
     bool Wait();
-    const std::string& Text() const { return m_text; }      // the message text (static controls)
+    const std::string& Text() const { return m_text; }       // the message text (static controls)
     const std::string& Caption() const { return m_caption; } // the dialog's title
     bool HadIcon() const { return m_hadIcon; }
     std::vector<std::string> Buttons() const { return m_buttons; }
 
-private:
+  private:
     static DWORD WINAPI ThreadProc(void* self);
     void Run();
     std::string m_title;
@@ -88,7 +88,7 @@ std::string DialogStaticText(HWND dialog);
 // running.
 class ChildProcess
 {
-public:
+  public:
     ChildProcess() = default;
     ~ChildProcess();
     ChildProcess(ChildProcess&& other) noexcept;
@@ -111,7 +111,7 @@ public:
     HWND WaitForWindow(const char* className, DWORD timeoutMs);
     void Kill();
 
-private:
+  private:
     PROCESS_INFORMATION m_info = {};
 };
 // The folder of the test program, with a trailing backslash.
@@ -121,14 +121,14 @@ std::string ProgramFolder();
 // aside at construction and put back at destruction.
 class ScopedSettingsKey
 {
-public:
+  public:
     ScopedSettingsKey();
     ~ScopedSettingsKey();
     static const char* Path() { return "Software\\Velmora\\Quillet"; }
     // Creates the (empty) key, as a program that has run once before would have.
     void Create();
 
-private:
+  private:
     bool m_hadBackup = false;
 };
 // Deletes a key of HKEY_CURRENT_USER with its subkeys.
@@ -138,7 +138,7 @@ void DeleteUserKey(const char* path);
 // old data and type, or no value), removing the keys it had to create.
 class ScopedRegistryValue
 {
-public:
+  public:
     ScopedRegistryValue(HKEY root, const std::string& keyPath, const char* name, const char* text);
     ScopedRegistryValue(HKEY root, const std::string& keyPath, const char* name, DWORD number);
     ~ScopedRegistryValue();
@@ -146,7 +146,7 @@ public:
     ScopedRegistryValue& operator=(const ScopedRegistryValue&) = delete;
     bool IsSet() const { return m_set; }
 
-private:
+  private:
     void Set(DWORD type, const void* data, DWORD size);
 
     HKEY m_root;
@@ -162,7 +162,7 @@ private:
 // A string value below HKEY_CURRENT_USER for a scope.
 class ScopedUserValue : public ScopedRegistryValue
 {
-public:
+  public:
     ScopedUserValue(const std::string& keyPath, const char* name, const char* text)
         : ScopedRegistryValue(HKEY_CURRENT_USER, keyPath, name, text)
     {
@@ -172,13 +172,13 @@ public:
 // A fresh folder below the temporary folder, deleted with its content at the end.
 class ScopedTempDir
 {
-public:
+  public:
     explicit ScopedTempDir(const char* prefix = "qt");
     ~ScopedTempDir();
     const std::string& Path() const { return m_path; }
     std::string File(const std::string& name) const { return m_path + "\\" + name; }
 
-private:
+  private:
     std::string m_path;
 };
 bool WriteTextFile(const std::string& path, const std::string& content);
@@ -203,7 +203,7 @@ void PressKey(HWND target, UINT key, Modifiers held = {});
 // A memory DC on a 32-bit top-down DIB whose pixels can be read.
 class PixelCanvas
 {
-public:
+  public:
     // fill: the colour the canvas starts with; one the tested drawing never uses
     // shows which pixels it left alone.
     PixelCanvas(int width, int height, COLORREF fill = RGB(0, 0, 0));
@@ -240,7 +240,7 @@ public:
     // Writes the canvas as a 24-bit BMP file; false when it cannot be written.
     bool SaveBitmap(const std::string& path) const;
 
-private:
+  private:
     COLORREF ColorAt(int x, int y) const;
 
     int m_width;

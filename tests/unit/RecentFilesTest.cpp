@@ -13,8 +13,9 @@ const UINT kFirst = 57005;
 void PutText(const char* name, const std::string& text, bool withNul)
 {
     HKEY key = nullptr;
-    ASSERT_EQ(::RegCreateKeyExA(HKEY_CURRENT_USER, kMru, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr),
-              ERROR_SUCCESS);
+    ASSERT_EQ(
+        ::RegCreateKeyExA(HKEY_CURRENT_USER, kMru, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr),
+        ERROR_SUCCESS);
     ::RegSetValueExA(key, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(text.c_str()),
                      static_cast<DWORD>(text.size() + (withNul ? 1 : 0)));
     ::RegCloseKey(key);
@@ -42,8 +43,8 @@ std::vector<std::pair<std::string, std::string>> StoredValues()
         DWORD nameSize = 64;
         wchar_t data[1024];
         DWORD dataSize = sizeof(data);
-        if (::RegEnumValueW(key, i, name, &nameSize, nullptr, nullptr, reinterpret_cast<BYTE*>(data), &dataSize) !=
-            ERROR_SUCCESS)
+        if (::RegEnumValueW(key, i, name, &nameSize, nullptr, nullptr, reinterpret_cast<BYTE*>(data),
+                            &dataSize) != ERROR_SUCCESS)
             break;
         std::string narrowName;
         for (DWORD c = 0; c < nameSize; ++c)

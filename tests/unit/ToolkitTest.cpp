@@ -12,13 +12,13 @@ namespace
 // Records what reaches its handlers.
 class RecordingWindow : public ClsWindow
 {
-public:
+  public:
     std::vector<std::string> log;
     bool failCreate = false;
     bool throwOnSize = false;
     LRESULT reflectedAnswer = -1;
 
-protected:
+  protected:
     LRESULT OnCreate(LPCREATESTRUCTA) override
     {
         log.push_back(FromHandle(m_hWnd) == this ? "create bound" : "create unbound");
@@ -56,7 +56,8 @@ protected:
 
 bool CreateTopLevel(RecordingWindow& window)
 {
-    return window.Create(0, ClsApp::kWindowClass, "test", WS_OVERLAPPEDWINDOW, 0, 0, 300, 200, nullptr, nullptr);
+    return window.Create(0, ClsApp::kWindowClass, "test", WS_OVERLAPPEDWINDOW, 0, 0, 300, 200, nullptr,
+                         nullptr);
 }
 
 TEST(ClsWindow, BindsAtCreationAndUnbindsAtDestruction)
@@ -114,7 +115,8 @@ TEST(ClsWindow, AttachSubclassesAStandardControl)
 {
     RecordingWindow parent;
     ASSERT_TRUE(CreateTopLevel(parent));
-    HWND edit = ::CreateWindowExA(0, "EDIT", "abc", WS_CHILD, 0, 0, 50, 20, parent, nullptr, nullptr, nullptr);
+    HWND edit =
+        ::CreateWindowExA(0, "EDIT", "abc", WS_CHILD, 0, 0, 50, 20, parent, nullptr, nullptr, nullptr);
     RecordingWindow wrapper;
     ASSERT_TRUE(wrapper.Attach(edit));
     EXPECT_EQ(ClsWindow::FromHandle(edit), &wrapper);
@@ -142,7 +144,7 @@ TEST(ClsWindow, OtherTopLevelWindowsForwardTheHandOffToTheMainWindow)
     const UINT handoff = WM_USER + 3003;
     class MainWindow : public RecordingWindow
     {
-    protected:
+      protected:
         LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
         {
             if (message == WM_USER + 3003)
@@ -172,7 +174,7 @@ TEST(ClsApp, AcceleratorsComeBeforePreTranslationForEveryMessage)
 {
     class Target : public RecordingWindow
     {
-    public:
+      public:
         int preTranslated = 0;
         bool PreTranslateMessage(MSG* message) override
         {
@@ -224,7 +226,8 @@ TEST(ClsApp, MenuMessagesOfEveryKitWindowGoToTheRegisteredHandler)
     ClsApp* app = ClsApp::Get();
     {
         ClsXPMenu menu;
-        EXPECT_TRUE(app->GetMenuMessageHandler() == &ClsXPMenu::HandleMessage) << "a menu registers its handler";
+        EXPECT_TRUE(app->GetMenuMessageHandler() == &ClsXPMenu::HandleMessage)
+            << "a menu registers its handler";
     }
     RecordingWindow window;
     ASSERT_TRUE(CreateTopLevel(window));
