@@ -2,6 +2,7 @@
 #include "app/Messages.h"
 #include "cls/ClsApp.h"
 #include "cls/ClsMRU.h"
+#include "cls/ClsPaint.h"
 #include "cls/ClsString.h"
 #include "resource.h"
 
@@ -39,23 +40,6 @@ XPColours XPColours::Current()
     colours.shadow = Lighten(highlight, 0.3);
     colours.gray = ::GetSysColor(COLOR_GRAYTEXT);
     return colours;
-}
-
-// Fills a rectangle with a colour without making a brush.
-void FillSolid(HDC dc, const RECT& rect, COLORREF colour)
-{
-    const COLORREF old = ::SetBkColor(dc, colour);
-    ::ExtTextOutA(dc, 0, 0, ETO_OPAQUE, &rect, nullptr, 0, nullptr);
-    ::SetBkColor(dc, old);
-}
-
-// A one-pixel frame just inside rect.
-void FrameSolid(HDC dc, const RECT& rect, COLORREF colour)
-{
-    FillSolid(dc, {rect.left, rect.top, rect.right, rect.top + 1}, colour);
-    FillSolid(dc, {rect.left, rect.bottom - 1, rect.right, rect.bottom}, colour);
-    FillSolid(dc, {rect.left, rect.top, rect.left + 1, rect.bottom}, colour);
-    FillSolid(dc, {rect.right - 1, rect.top, rect.right, rect.bottom}, colour);
 }
 
 // The shape of an image in one colour: its mask is drawn black on white into a
@@ -103,7 +87,7 @@ void DrawDropDownArrow(HDC dc, const RECT& rect, COLORREF colour)
     const int left = rect.left + (rect.right - rect.left - kWidth) / 2;
     const int top = rect.top + (rect.bottom - rect.top - kHeight) / 2;
     for (int row = 0; row < kHeight; ++row)
-        FillSolid(dc, {left + row, top + row, left + kWidth - row, top + row + 1}, colour);
+        ClsFillSolid(dc, {left + row, top + row, left + kWidth - row, top + row + 1}, colour);
 }
 
 // The entries of the toolbar, left to right; image is a number of the system's
@@ -152,21 +136,21 @@ void DrawButtonBackground(HDC dc, const XPColours& colours, const ButtonLook& lo
 {
     if (look.menuOpen)
     {
-        FillSolid(dc, button, colours.background);
-        FrameSolid(dc, button, colours.gray);
+        ClsFillSolid(dc, button, colours.background);
+        ClsFrameSolid(dc, button, colours.gray);
     }
     else if (look.hot && look.enabled)
     {
-        FillSolid(dc, imagePart, look.pressed ? colours.pressed : colours.hot);
-        FrameSolid(dc, imagePart, colours.frame);
+        ClsFillSolid(dc, imagePart, look.pressed ? colours.pressed : colours.hot);
+        ClsFrameSolid(dc, imagePart, colours.frame);
         if (look.dropDown)
         {
-            FillSolid(dc, arrowPart, colours.hot);
-            FrameSolid(dc, arrowPart, colours.frame);
+            ClsFillSolid(dc, arrowPart, colours.hot);
+            ClsFrameSolid(dc, arrowPart, colours.frame);
         }
     }
     else
-        FillSolid(dc, button, colours.background);
+        ClsFillSolid(dc, button, colours.background);
 }
 
 // The image centred in its part: a gray silhouette while disabled, lifted over its
@@ -298,9 +282,9 @@ void BCToolbar::PaintSeparators()
         if (GetButtonInfo(static_cast<UINT>(i), &info) < 0 || info.fsStyle != BTNS_SEP ||
             !GetItemRect(i, &rect))
             continue;
-        FillSolid(dc, rect, colours.background);
+        ClsFillSolid(dc, rect, colours.background);
         const int middle = rect.left + (rect.right - rect.left) / 2;
-        FillSolid(dc, {middle - 1, rect.top + 1, middle, rect.bottom - 1}, colours.gray);
+        ClsFillSolid(dc, {middle - 1, rect.top + 1, middle, rect.bottom - 1}, colours.gray);
     }
     ::ReleaseDC(m_hWnd, dc);
 }

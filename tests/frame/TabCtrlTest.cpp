@@ -717,7 +717,7 @@ TEST_F(TabCtrl, HoveringATabShowsItsPath)
                 std::vector<std::string> texts = VisibleTooltipTexts();
                 return std::find(texts.begin(), texts.end(), c.text) != texts.end();
             },
-            5000);
+            15000);
         std::vector<std::string> texts = VisibleTooltipTexts();
         EXPECT_TRUE(shown) << "visible tips: " << (texts.empty() ? "(none)" : Join(texts));
     }

@@ -12,13 +12,11 @@
 
 namespace editor_test
 {
-// resources/LogFile.bcp, found from this file's own place in the source tree (the
+// resources/LogFile.bcp of the source tree, whose folder the build passes in (the
 // Windows build reads it through Wine's view of the same file system).
 inline std::string LogDefinitionText()
 {
-    std::string here = __FILE__;
-    size_t cut = here.find_last_of("/\\");
-    std::string root = here.substr(0, cut) + "/../../";
+    const std::string root = QUILLET_SOURCE_DIR "/";
     std::ifstream file(root + "resources/LogFile.bcp", std::ios::binary);
     std::ostringstream text;
     text << file.rdbuf();
