@@ -57,7 +57,7 @@ TEST_F(LogListTest, TwoThousandFilesCreatedAtOnce)
     ASSERT_TRUE(PumpUntil([&] { return ListRows(*m_list).size() == 1; })); // "No log files found"
     for (int i = 0; i < 2000; ++i)
         WriteTextFile(Folder("burst" + std::to_string(i) + ".log"), LogText(1, i % 3, i % 5, 1));
-    EXPECT_TRUE(WaitForFolder(30000))
+    EXPECT_TRUE(WaitForFolder(120000)) // generous: the 32-bit suite runs under emulation
         << Describe(ListRows(*m_list), 3) << "\nfull scans " << LogListTestAccess::FullScans(*m_list)
         << ", quick scans " << LogListTestAccess::QuickScans(*m_list) << ", model rows "
         << LogListTestAccess::RowCount(*m_list) << ", running "
