@@ -126,22 +126,36 @@ double Search(FastFindDlg& dialog, const char* text, bool matchCase, const std::
     return seconds < 0 ? -1 : bench::NowSeconds() - start;
 }
 
-// Native grep through Wine's bridge to Unix programs, on the same files.
-double Grep(const std::string& unixFolder, const char* text)
+// Native grep through Wine's bridge to Unix programs, on the same files. The bridge
+// gives no handle to wait on, so the shell writes the counts and then a marker file,
+// which is polled for. *total: the sum of grep's counts.
+double Grep(const std::string& unixFolder, const char* text, long* total)
 {
-    std::string command = "Z:\\bin\\sh -c \"LC_ALL=C grep -F -c -- '" + std::string(text) + "' " +
-                          unixFolder + "/*.log > /dev/null\"";
+    const char kCounts[] = "Z:\\tmp\\quillet_find_grep.txt";
+    const char kDone[] = "Z:\\tmp\\quillet_find_grep.done";
+    ::DeleteFileA(kCounts);
+    ::DeleteFileA(kDone);
+    std::string command = "Z:\\bin\\sh -c \"LC_ALL=C grep -F -c -- '" + std::string(text) + "' " + unixFolder +
+                          "/*.log > /tmp/quillet_find_grep.txt; echo > /tmp/quillet_find_grep.done\"";
     STARTUPINFOA startup = {};
     startup.cb = sizeof(startup);
     PROCESS_INFORMATION process = {};
     const double start = bench::NowSeconds();
-    if (!::CreateProcessA(nullptr, &command[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
-                          &process))
+    if (!::CreateProcessA(nullptr, &command[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process))
         return -1;
-    ::WaitForSingleObject(process.hProcess, INFINITE);
-    const double seconds = bench::NowSeconds() - start;
     ::CloseHandle(process.hThread);
     ::CloseHandle(process.hProcess);
+    while (::GetFileAttributesA(kDone) == INVALID_FILE_ATTRIBUTES)
+    {
+        if (bench::NowSeconds() - start > 300)
+            return -1;
+        ::Sleep(1);
+    }
+    const double seconds = bench::NowSeconds() - start;
+    *total = 0;
+    const std::string counts = testing_support::ReadTextFile(kCounts);
+    for (size_t at = counts.find(':'); at != std::string::npos; at = counts.find(':', at + 1))
+        *total += std::atol(counts.c_str() + at + 1);
     return seconds;
 }
 } // namespace
@@ -191,7 +205,9 @@ int main()
         std::printf("match case: %s\n", summary.c_str());
         folded.push_back(Search(dialog, kRare, false, folder, &summary));
         std::printf("any case: %s\n", summary.c_str());
-        grep.push_back(Grep(unixFolder, kRare));
+        long total = 0;
+        grep.push_back(Grep(unixFolder, kRare, &total));
+        std::printf("grep: %ld lines\n", total);
     }
     const double gb = static_cast<double>(bytes) / 1e9;
     const double exactS = bench::Median(exact);

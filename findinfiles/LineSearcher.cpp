@@ -92,32 +92,58 @@ bool LineSearcher::EndFile()
 
 std::string LineSearcher::ShownText(const char* text, size_t length, size_t maxColumns)
 {
+    std::string shown;
+    AppendShown(text, length, maxColumns, &shown);
+    return shown;
+}
+
+bool LineSearcher::AppendShown(const char* text, size_t length, size_t maxColumns, std::string* shown)
+{
     while (length > 0 && IsTrailingBlank(static_cast<unsigned char>(text[length - 1])))
         --length;
-    std::string shown;
+    const size_t start = shown->size();
     bool cut = false;
-    for (size_t at = 0; at < length && !cut; ++at)
+    size_t at = 0;
+    while (at < length && !cut)
     {
-        const char byte = text[at];
-        const size_t next = byte == '\t' ? (shown.size() / 8 + 1) * 8 : shown.size() + 1;
-        if (next > maxColumns)
+        // Plain bytes go over in one piece; only tabs and NULs need a look each.
+        size_t run = at;
+        while (run < length && text[run] != '\t' && text[run] != '\0')
+            ++run;
+        const size_t room = maxColumns - (shown->size() - start);
+        if (run - at > room)
+        {
+            shown->append(text + at, room);
             cut = true;
-        else if (byte == '\t')
-            shown.append(next - shown.size(), ' ');
-        else
-            shown.push_back(byte == '\0' ? ' ' : byte);
+            break;
+        }
+        shown->append(text + at, run - at);
+        at = run;
+        if (at == length)
+            break;
+        const size_t column = shown->size() - start;
+        const size_t next = text[at] == '\t' ? (column / 8 + 1) * 8 : column + 1;
+        if (next > maxColumns)
+        {
+            cut = true;
+            break;
+        }
+        shown->append(next - column, ' ');
+        ++at;
     }
     // A cut inside the line may leave blanks at the end again.
-    while (cut && !shown.empty() && shown.back() == ' ')
-        shown.pop_back();
-    return shown;
+    while (cut && shown->size() > start && shown->back() == ' ')
+        shown->pop_back();
+    return !cut;
 }
 
 bool LineSearcher::ReportWindow(const char* data, size_t lineStart, size_t lineEnd, size_t hit, uint64_t line)
 {
     const size_t start = hit - std::min(hit - lineStart, kContextBytes);
     const size_t end = std::min(lineEnd, start + kShownColumns);
-    const std::string shown = ShownText(data + start, end - start, kShownColumns);
+    std::string& shown = m_shown;
+    shown.clear();
+    AppendShown(data + start, end - start, kShownColumns, &shown);
     if (m_countedLine != line)
     {
         m_countedLine = line;
@@ -132,22 +158,11 @@ bool LineSearcher::ReportWindow(const char* data, size_t lineStart, size_t lineE
 bool LineSearcher::ReportLine(const char* data, size_t lineStart, size_t contentEnd, bool startKnown,
                               size_t firstHit, uint64_t line)
 {
-    // Whole when the shown form fits: its width is at least the byte count less
-    // the trailing blanks, so only short lines need measuring.
-    bool whole = startKnown;
-    std::string shown;
-    if (whole)
-    {
-        size_t trimmed = contentEnd;
-        while (trimmed > lineStart && IsTrailingBlank(static_cast<unsigned char>(data[trimmed - 1])))
-            --trimmed;
-        size_t columns = 0;
-        for (size_t at = lineStart; at < trimmed && columns <= kShownColumns; ++at)
-            columns = data[at] == '\t' ? (columns / 8 + 1) * 8 : columns + 1;
-        whole = columns <= kShownColumns;
-        if (whole)
-            shown = ShownText(data + lineStart, trimmed - lineStart, kShownColumns);
-    }
+    // Whole when the shown form fits, with all its occurrences on one row text.
+    std::string& shown = m_shown;
+    shown.clear();
+    const bool whole =
+        startKnown && AppendShown(data + lineStart, contentEnd - lineStart, kShownColumns, &shown);
     if (whole)
     {
         uint64_t count = 0;

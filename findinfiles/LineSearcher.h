@@ -58,6 +58,8 @@ class LineSearcher
     static std::string ShownText(const char* text, size_t length, size_t maxColumns);
 
   private:
+    // Appends the shown form to *shown; false when it had to be cut.
+    static bool AppendShown(const char* text, size_t length, size_t maxColumns, std::string* shown);
     bool Process(size_t size, bool final);
     bool ReportLine(const char* data, size_t lineStart, size_t contentEnd, bool startKnown, size_t firstHit,
                     uint64_t line);
@@ -76,4 +78,5 @@ class LineSearcher
     uint64_t m_linesWithOccurrences = 0;
     uint64_t m_occurrences = 0;
     uint64_t m_countedLine = 0; // the line last counted in m_linesWithOccurrences
+    std::string m_shown;        // reused for every row text
 };

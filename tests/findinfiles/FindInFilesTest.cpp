@@ -395,3 +395,61 @@ TEST_F(DocumentTest, FindInFilesOpensTheFirstResultAtItsLine)
     EXPECT_EQ(FindDialog("Find in Files"), dialog);
 }
 } // namespace document_tests
+
+namespace document_tests
+{
+// Resized large beside a document, with a few hundred results: the list takes all
+// the room, the controls keep their places, the smallest size keeps them whole.
+TEST_F(DocumentTest, TheDialogResizedLargeBesideADocument)
+{
+    OpenFrame();
+    for (int file = 0; file < 4; ++file)
+    {
+        std::string text;
+        for (int i = 1; i <= 400; ++i)
+            text += "2008-11-03 10:00:" + std::to_string(10 + i % 50) + ",000 [" + std::to_string(i % 9) +
+                    "]\t" +
+                    (i % 5 == 0 ? "ERROR Reved.Db.Connection - timeout after 30 s, retrying"
+                                : "INFO  Reved.NetInst.Setup - step done") +
+                    "\r\n";
+        WriteTextFile(m_folder.File("NetInst_" + std::to_string(file) + ".log"), text);
+    }
+    OpenAll({m_folder.File("NetInst_0.log")});
+    ::SetWindowPos(*m_frame, nullptr, 0, 0, 620, 760, SWP_NOZORDER);
+    m_frame->SetLogFolder(m_folder.Path().c_str());
+    m_frame->SendMessage(WM_COMMAND, MAKEWPARAM(IDM_EDIT_FINDINFILES, 0), 0);
+    HWND dialog = FindDialog("Find in Files");
+    ASSERT_NE(dialog, nullptr);
+    ::SetWindowPos(dialog, nullptr, 620, 0, 660, 760, SWP_NOZORDER);
+    ::SetWindowTextA(::GetDlgItem(dialog, IDC_FIND_TEXT), "timeout");
+    ::SetWindowTextA(::GetDlgItem(dialog, IDC_FIND_LOOKIN), "Log Folder");
+    HWND start = ::GetDlgItem(dialog, IDC_FIND_START);
+    ::SendMessageA(start, BM_CLICK, 0, 0);
+    ASSERT_TRUE(PumpUntil([&] { return WindowText(start) == "Start"; }, 60000));
+    EXPECT_EQ(WindowText(::GetDlgItem(dialog, IDC_FIND_COUNT)), "320 on 320 lines (Searched: 4 files).");
+
+    RECT client = {};
+    ::GetClientRect(dialog, &client);
+    auto place = [dialog](int id)
+    {
+        RECT rect = {};
+        ::GetWindowRect(::GetDlgItem(dialog, id), &rect);
+        ::MapWindowPoints(nullptr, dialog, reinterpret_cast<POINT*>(&rect), 2);
+        return rect;
+    };
+    const RECT list = place(IDC_FIND_RESULTS);
+    EXPECT_EQ(list.left, 6);
+    EXPECT_EQ(list.right, client.right - 6);
+    EXPECT_EQ(list.bottom, client.bottom - ::GetSystemMetrics(SM_CYHSCROLL));
+    EXPECT_EQ(place(IDC_FIND_START).right, client.right - 6) << "the button at the right edge";
+    EXPECT_EQ(place(IDC_FIND_TEXT).right, client.right - 6);
+    EXPECT_LT(place(IDC_FIND_CURRENTFILE).bottom, list.top);
+    EXPECT_LT(place(IDC_FIND_TEXTLABEL).right, place(IDC_FIND_TEXT).left);
+    MINMAXINFO limits = {};
+    ::SendMessageA(dialog, WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&limits));
+    EXPECT_GT(limits.ptMinTrackSize.x, 300);
+    EXPECT_GT(limits.ptMinTrackSize.y, 200);
+    PumpFor(300);
+    SaveScreenshot("find-in-files");
+}
+} // namespace document_tests
