@@ -135,13 +135,15 @@ double Grep(const std::string& unixFolder, const char* text, long* total)
     const char kDone[] = "Z:\\tmp\\quillet_find_grep.done";
     ::DeleteFileA(kCounts);
     ::DeleteFileA(kDone);
-    std::string command = "Z:\\bin\\sh -c \"LC_ALL=C grep -F -c -- '" + std::string(text) + "' " + unixFolder +
+    std::string command = "Z:\\bin\\sh -c \"LC_ALL=C grep -F -c -- '" + std::string(text) + "' " +
+                          unixFolder +
                           "/*.log > /tmp/quillet_find_grep.txt; echo > /tmp/quillet_find_grep.done\"";
     STARTUPINFOA startup = {};
     startup.cb = sizeof(startup);
     PROCESS_INFORMATION process = {};
     const double start = bench::NowSeconds();
-    if (!::CreateProcessA(nullptr, &command[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process))
+    if (!::CreateProcessA(nullptr, &command[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
+                          &process))
         return -1;
     ::CloseHandle(process.hThread);
     ::CloseHandle(process.hProcess);
