@@ -15,7 +15,7 @@ class FindResults
   public:
     // Far above any search an administrator reads through, and far below what a
     // 32-bit process can hold.
-    static constexpr size_t kMemoryLimit = 256 * 1024 * 1024;
+    static constexpr size_t kMemoryLimit = 512 * 1024 * 1024;
     static constexpr uint64_t kRowLimit = 100 * 1000 * 1000;
 
     struct Row

@@ -360,6 +360,45 @@ TEST_F(FindInFilesTest, ASearchWhileFilesAreWrittenAndDeleted)
     done = true;
     writer.join();
 }
+// The rows of shared lines map back to their line; a search that would pass the
+// limits is refused whole, and the rows kept so far stay readable.
+TEST(FindResultsTest, RowsOfSharedLinesAndTheLimits)
+{
+    FindResults results;
+    const uint32_t first = results.AddFile("a.log");
+    const uint32_t second = results.AddFile("b.log");
+    ASSERT_TRUE(results.Add(first, 7, "aaaa", 4, 3));
+    ASSERT_TRUE(results.Add(second, 5000000000ull, "x", 1, 1));
+    EXPECT_EQ(results.RowCount(), 4u);
+    const struct
+    {
+        uint64_t row;
+        const char* file;
+        uint64_t line;
+        const char* text;
+    } expected[] = {{0, "a.log", 7, "aaaa"}, {2, "a.log", 7, "aaaa"}, {3, "b.log", 5000000000ull, "x"}};
+    for (const auto& e : expected)
+    {
+        FindResults::Row row;
+        ASSERT_TRUE(results.GetRow(e.row, &row));
+        EXPECT_STREQ(row.file, e.file);
+        EXPECT_EQ(row.line, e.line);
+        EXPECT_EQ(std::string(row.text, row.length), e.text);
+    }
+    FindResults::Row row;
+    EXPECT_FALSE(results.GetRow(4, &row));
+
+    EXPECT_FALSE(results.Add(first, 8, "a", 1, FindResults::kRowLimit)) << "past the row limit";
+    const std::string text(200, 't');
+    size_t added = 0;
+    while (results.Add(first, 9, text.c_str(), text.size(), 1))
+        ++added;
+    EXPECT_GT(added, 2000000u) << "millions of rows fit";
+    EXPECT_LE(results.MemoryBytes(), FindResults::kMemoryLimit);
+    EXPECT_EQ(results.RowCount(), 4u + added);
+    results.Clear();
+    EXPECT_EQ(results.RowCount(), 0u);
+}
 } // namespace
 
 // Through the main window: the command creates the dialog, and Enter on the first
