@@ -10,6 +10,7 @@
 #include "resource.h"
 #include <gtest/gtest.h>
 #include <atomic>
+#include <clocale>
 #include <commctrl.h>
 #include <thread>
 
@@ -360,6 +361,19 @@ TEST_F(FindInFilesTest, ASearchWhileFilesAreWrittenAndDeleted)
     done = true;
     writer.join();
 }
+// Without regard to case, letters fold as the user's locale says (the program sets
+// it at start): under code page 1252 the capital and the small a with diaeresis match.
+TEST_F(FindInFilesTest, CaseFoldsAsTheUsersLocale)
+{
+    const std::string old = ::setlocale(LC_ALL, nullptr);
+    ::setlocale(LC_ALL, "");
+    WriteTextFile(m_folder.File("a.log"), "\xC4rger\n\xE4rger\nArger\n");
+    EXPECT_EQ(Search("\xE4RGER", m_folder.Path()), "2 on 2 lines (Searched: 1 files).");
+    Click(IDC_FIND_MATCHCASE);
+    EXPECT_EQ(Search("\xE4rger", m_folder.Path()), "1 on 1 lines (Searched: 1 files).");
+    ::setlocale(LC_ALL, old.c_str());
+}
+
 // The rows of shared lines map back to their line; a search that would pass the
 // limits is refused whole, and the rows kept so far stay readable.
 TEST(FindResultsTest, RowsOfSharedLinesAndTheLimits)
