@@ -199,6 +199,9 @@ int main()
     FastFindDlg dialog(host);
     dialog.Show();
     std::string summary;
+    // The fixed cost of a search: starting the worker, the end beep, the messages.
+    const double empty = Search(dialog, kRare, true, folder + "\\nothing-here", &summary);
+    std::printf("a search of no files: %.3f s\n", empty);
     Search(dialog, kRare, true, folder, &summary); // warms the cache
     std::vector<double> exact, folded, grep;
     for (int run = 0; run < 3; ++run)

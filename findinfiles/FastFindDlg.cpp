@@ -330,7 +330,6 @@ unsigned __stdcall FastFindDlg::FindInFilesThread(void* argument)
         // Out of memory while keeping a row: the rows so far stay.
         dialog->m_limitReached = true;
     }
-    ::MessageBeep(0xFFFFFFFF);
     ::PostMessageA(dialog->m_window, WM_FINDINFILES_DONE, 0, 0);
     return 0;
 }
@@ -489,6 +488,9 @@ void FastFindDlg::OnSearchDone()
     if (m_limitReached)
         summary += " Stopped: too many results to keep.";
     SetCountText(summary);
+    // The simple beep marks the end of every search, also after a stop. Given here,
+    // after the summary: under Wine the beep takes a tenth of a second.
+    ::MessageBeep(0xFFFFFFFF);
 }
 
 LRESULT FastFindDlg::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
