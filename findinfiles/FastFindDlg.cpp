@@ -488,8 +488,8 @@ void FastFindDlg::OnSearchDone()
     if (m_limitReached)
         summary += " Stopped: too many results to keep.";
     SetCountText(summary);
-    // The simple beep marks the end of every search, also after a stop. Given here,
-    // after the summary: under Wine the beep takes a tenth of a second.
+    // The simple beep marks the end of every search, also after a stop; given here,
+    // after the summary, so that the summary never waits for the sound.
     ::MessageBeep(0xFFFFFFFF);
 }
 
