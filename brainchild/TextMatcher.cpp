@@ -13,18 +13,43 @@
 #define TEXTMATCHER_TARGET
 #endif
 
-TextMatcher::TextMatcher(const std::string& pattern, const SearchOptions& options, const bool* delimiters)
+TextMatcher::TextMatcher(const std::string& pattern, const SearchOptions& options, const bool* delimiters,
+                         const unsigned char* fold)
     : m_pattern(pattern), m_options(options)
 {
     for (int i = 0; i < 256; ++i)
     {
         const unsigned char byte = static_cast<unsigned char>(i);
         m_boundary[i] = byte <= ' ' || byte == 0x7F || (delimiters != nullptr && delimiters[i]);
-        m_fold[i] =
-            (!options.matchCase && byte >= 'A' && byte <= 'Z') ? static_cast<unsigned char>(byte + 32) : byte;
+        if (options.matchCase)
+            m_fold[i] = byte;
+        else if (fold != nullptr)
+            m_fold[i] = fold[i];
+        else
+            m_fold[i] = (byte >= 'A' && byte <= 'Z') ? static_cast<unsigned char>(byte + 32) : byte;
     }
     for (char& c : m_pattern)
         c = static_cast<char>(m_fold[static_cast<unsigned char>(c)]);
+    if (m_pattern.empty())
+        return;
+    auto variants = [this](unsigned char folded, unsigned char* out)
+    {
+        int count = 0;
+        for (int i = 0; i < 256; ++i)
+        {
+            if (m_fold[i] != folded)
+                continue;
+            if (count < 2)
+                out[count] = static_cast<unsigned char>(i);
+            ++count;
+        }
+        if (count == 1)
+            out[1] = out[0];
+        return count >= 1 && count <= 2;
+    };
+    const bool firstFits = variants(static_cast<unsigned char>(m_pattern.front()), m_firstVariants);
+    const bool lastFits = variants(static_cast<unsigned char>(m_pattern.back()), m_lastVariants);
+    m_vectorScan = firstFits && lastFits;
 }
 
 bool TextMatcher::IsBoundary(unsigned char byte) const
@@ -61,19 +86,12 @@ TEXTMATCHER_TARGET size_t TextMatcher::ScanCandidates(const char* data, size_t s
         end = size - length + 1;
     size_t at = begin;
 #ifdef TEXTMATCHER_SSE2
-    const unsigned char first = static_cast<unsigned char>(m_pattern[0]);
-    const unsigned char last = static_cast<unsigned char>(m_pattern[length - 1]);
     // Both cases of a letter; the same byte twice otherwise.
-    auto upper = [this](unsigned char byte)
-    {
-        return (!m_options.matchCase && byte >= 'a' && byte <= 'z') ? static_cast<unsigned char>(byte - 32)
-                                                                    : byte;
-    };
-    const __m128i firstLower = _mm_set1_epi8(static_cast<char>(first));
-    const __m128i firstUpper = _mm_set1_epi8(static_cast<char>(upper(first)));
-    const __m128i lastLower = _mm_set1_epi8(static_cast<char>(last));
-    const __m128i lastUpper = _mm_set1_epi8(static_cast<char>(upper(last)));
-    while (at + 16 <= end)
+    const __m128i firstLower = _mm_set1_epi8(static_cast<char>(m_firstVariants[0]));
+    const __m128i firstUpper = _mm_set1_epi8(static_cast<char>(m_firstVariants[1]));
+    const __m128i lastLower = _mm_set1_epi8(static_cast<char>(m_lastVariants[0]));
+    const __m128i lastUpper = _mm_set1_epi8(static_cast<char>(m_lastVariants[1]));
+    while (m_vectorScan && at + 16 <= end)
     {
         const __m128i head = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + at));
         const __m128i tail = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + at + length - 1));

@@ -21,12 +21,16 @@ class TextMatcher
     static constexpr size_t kNone = SIZE_MAX;
 
     // delimiters: 256 flags, true for the bytes that end a word (besides spaces and
-    // control bytes, which always do); null for none. Letter case is folded for
-    // the ASCII letters.
-    TextMatcher(const std::string& pattern, const SearchOptions& options, const bool* delimiters);
+    // control bytes, which always do); null for none. fold: the lower-case form of
+    // every byte (the C locale's tolower, say), used when case does not matter; null
+    // folds the ASCII letters only.
+    TextMatcher(const std::string& pattern, const SearchOptions& options, const bool* delimiters,
+                const unsigned char* fold = nullptr);
 
     size_t Length() const { return m_pattern.size(); }
     bool Empty() const { return m_pattern.empty(); }
+    // The pattern as compared: folded when case does not matter.
+    const std::string& Pattern() const { return m_pattern; }
 
     // data[0, size) is a window of the text; a match may extend to its end. The byte
     // before data[0] and after data[size - 1] count as the text's ends (word
@@ -46,4 +50,9 @@ class TextMatcher
     SearchOptions m_options;
     bool m_boundary[256];
     unsigned char m_fold[256];
+    // The bytes that fold to the pattern's first and last byte; the vector scan
+    // looks for two of each and is left out when a fold table maps more onto one.
+    unsigned char m_firstVariants[2];
+    unsigned char m_lastVariants[2];
+    bool m_vectorScan = true;
 };

@@ -24,7 +24,8 @@ set(QUILLET_PURE_SOURCES
     brainchild/Bookmarks.cpp
     brainchild/SelectionText.cpp
     brainchild/TextMatcher.cpp
-    brainchild/LinkDetector.cpp)
+    brainchild/LinkDetector.cpp
+    findinfiles/LineSearcher.cpp)
 list(TRANSFORM QUILLET_PURE_SOURCES PREPEND ${CMAKE_SOURCE_DIR}/)
 
 # One set of options for the pure code and its tests, on every build.

@@ -1,10 +1,541 @@
 #include "findinfiles/FastFindDlg.h"
+#include "app/Messages.h"
+#include "app/Settings.h"
+#include "cls/ClsApp.h"
+#include "cls/ClsFindFile.h"
+#include "cls/ClsString.h"
+#include "resource.h"
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+
+namespace
+{
+const char kLogFolderScope[] = "Log Folder";
+const char kCurrentFileScope[] = "Current File";
+const char kLogPattern[] = "*.log*";
+const int kMargin = 6;
+const int kGap = 4;
+
+std::string WindowText(HWND window)
+{
+    const int length = ::GetWindowTextLengthA(window);
+    std::string text(static_cast<size_t>(std::max(length, 0)) + 1, '\0');
+    const int copied = ::GetWindowTextA(window, &text[0], length + 1);
+    text.resize(static_cast<size_t>(std::max(copied, 0)));
+    return text;
+}
+
+std::string FolderPattern(std::string folder)
+{
+    if (folder.empty() || folder.back() != '\\')
+        folder += '\\';
+    return folder + kLogPattern;
+}
+
+// A path buffer's limit: at most 259 characters, as everywhere in the program.
+std::string CutPath(std::string path)
+{
+    if (path.size() > MAX_PATH - 1)
+        path.resize(MAX_PATH - 1);
+    return path;
+}
+} // namespace
 
 FastFindDlg::FastFindDlg(FindInFilesHost& host) : m_host(host) {}
 
-FastFindDlg::~FastFindDlg() = default;
+FastFindDlg::Extent FastFindDlg::WindowSize(HWND window)
+{
+    RECT rect = {};
+    ::GetWindowRect(window, &rect);
+    Extent extent;
+    extent.cx = static_cast<int>(rect.right - rect.left);
+    extent.cy = static_cast<int>(rect.bottom - rect.top);
+    return extent;
+}
+
+FastFindDlg::~FastFindDlg()
+{
+    // The worker uses the request, the matcher, the lock and the rows: it ends first.
+    m_worker.Stop();
+    m_worker.Join();
+}
 
 void FastFindDlg::Show()
 {
-    // The dialog is not built yet; until then the command shows nothing.
+    if (m_hWnd == nullptr)
+    {
+        if (!CreateModeless(m_host.GetHostWindow(), IDD_FINDINFILES))
+            return;
+    }
+    ShowWindow(SW_SHOW);
+}
+
+std::string FastFindDlg::ResolvePattern(const std::string& lookIn, const std::string& logFolder,
+                                        const std::string& documentPath)
+{
+    if (CompareNoCase(lookIn.c_str(), kLogFolderScope) == 0)
+        return logFolder.empty() ? std::string() : CutPath(FolderPattern(logFolder));
+    if (CompareNoCase(lookIn.c_str(), kCurrentFileScope) == 0)
+        return documentPath.find('.') == std::string::npos ? std::string() : CutPath(documentPath);
+    char drive[_MAX_DRIVE];
+    char folder[_MAX_DIR];
+    char name[_MAX_FNAME];
+    char extension[_MAX_EXT];
+    const std::string text = CutPath(lookIn);
+    _splitpath(text.c_str(), drive, folder, name, extension);
+    const bool wildcard = text.find_first_of("*?") != std::string::npos;
+    if (CompareNoCase(extension, ".log") != 0 && !wildcard)
+        return CutPath(FolderPattern(text));
+    return text;
+}
+
+bool FastFindDlg::OnInitDialog()
+{
+    m_window = m_hWnd;
+    m_currentFile.Attach(GetDlgItem(IDC_FIND_CURRENTFILE));
+    m_currentFile.SetPathMode(true);
+    m_currentFile.SetBackgroundColor(::GetSysColor(COLOR_BTNFACE));
+    m_currentFile.SetTextColor(::GetSysColor(COLOR_BTNTEXT));
+
+    m_list.Initialise(&m_host, &m_results, &m_searchLock);
+    m_list.Attach(GetDlgItem(IDC_FIND_RESULTS));
+    m_list.SetExtendedStyle(~0u, LVS_EX_FULLROWSELECT);
+    m_list.InsertColumn(0, "File", 140, LVCFMT_LEFT);
+    m_list.InsertColumn(1, "Line", 40, LVCFMT_LEFT);
+    m_list.InsertColumn(2, "Text", 600, LVCFMT_LEFT);
+
+    m_searchText.Attach(GetDlgItem(IDC_FIND_TEXT));
+    m_matchCaseBox.Attach(GetDlgItem(IDC_FIND_MATCHCASE));
+    m_lookIn.Attach(GetDlgItem(IDC_FIND_LOOKIN));
+    m_lookIn.SendMessage(CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(kCurrentFileScope));
+    const LRESULT logFolder =
+        m_lookIn.SendMessage(CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(kLogFolderScope));
+    m_lookIn.SendMessage(CB_SETCURSEL, static_cast<WPARAM>(logFolder));
+
+    m_countText.Attach(GetDlgItem(IDC_FIND_COUNT));
+    m_startButton.Attach(GetDlgItem(IDC_FIND_START));
+
+    LoadComboHistory(m_lookIn, kSettingsKeyPath, kLastSearchFoldersList);
+    LoadWindowText(m_searchText, kSettingsKeyPath, kLastSearchStringValue);
+    UpdateStartButton();
+    SetUpLayout();
+    return true;
+}
+
+void FastFindDlg::SetUpLayout()
+{
+    const int labels[3] = {IDC_FIND_TEXTLABEL, IDC_FIND_LOOKINLABEL, IDC_FIND_COUNTLABEL};
+    for (int i = 0; i < 3; ++i)
+    {
+        HWND label = GetDlgItem(labels[i]);
+        if (label == nullptr)
+            return;
+        // The label's own text decides its width, whatever the template says.
+        HDC dc = ::GetDC(label);
+        HGDIOBJ old = ::SelectObject(dc, reinterpret_cast<HFONT>(::SendMessageA(label, WM_GETFONT, 0, 0)));
+        const std::string text = WindowText(label);
+        SIZE extent = {};
+        ::GetTextExtentPoint32A(dc, text.c_str(), static_cast<int>(text.size()), &extent);
+        ::SelectObject(dc, old);
+        ::ReleaseDC(label, dc);
+        m_labelSize[i].cx = static_cast<int>(extent.cx) + 2;
+        m_labelSize[i].cy = WindowSize(label).cy;
+    }
+    if (m_startButton.GetSafeHWND() == nullptr || m_currentFile.GetSafeHWND() == nullptr ||
+        m_list.GetSafeHWND() == nullptr || m_countText.GetSafeHWND() == nullptr)
+        return;
+    m_buttonSize = WindowSize(m_startButton);
+    m_checkSize = WindowSize(m_matchCaseBox);
+    m_rowHeight =
+        std::max(WindowSize(m_searchText).cy, std::max(m_buttonSize.cy, WindowSize(m_countText).cy));
+    m_fileHeight = WindowSize(m_currentFile).cy;
+    m_minColumnWidth = WindowSize(m_currentFile).cx;
+    m_laidOut = true;
+
+    const int labelWidth = std::max({m_labelSize[0].cx, m_labelSize[1].cx, m_labelSize[2].cx});
+    const int topHeight = 3 * m_rowHeight + m_checkSize.cy + m_fileHeight + 4 * kGap;
+    const int minWidth = kMargin + labelWidth + kMargin + m_minColumnWidth + kMargin;
+    const int minHeight = kMargin + topHeight + kGap + 3 * m_rowHeight + ::GetSystemMetrics(SM_CYHSCROLL);
+    SetMinTrackSize(minWidth + 2 * ::GetSystemMetrics(SM_CXFRAME),
+                    minHeight + ::GetSystemMetrics(SM_CYCAPTION) + 2 * ::GetSystemMetrics(SM_CYFRAME));
+    RECT client = {};
+    GetClientRect(&client);
+    LayoutControls(client.right, client.bottom);
+}
+
+void FastFindDlg::LayoutControls(int width, int height)
+{
+    if (!m_laidOut)
+        return;
+    const int labelWidth = std::max({m_labelSize[0].cx, m_labelSize[1].cx, m_labelSize[2].cx});
+    const int x = kMargin + labelWidth + kMargin;
+    const int columnWidth = std::max(width - x - kMargin, 0);
+    HDWP positions = ::BeginDeferWindowPos(10);
+    auto place = [&positions](HWND window, int left, int top, int w, int h)
+    {
+        if (positions != nullptr)
+            positions =
+                ::DeferWindowPos(positions, window, nullptr, left, top, w, h, SWP_NOZORDER | SWP_NOACTIVATE);
+    };
+    int y = kMargin;
+    const int rowTops[3] = {y, y + m_rowHeight + kGap, y + 2 * (m_rowHeight + kGap)};
+    const int labels[3] = {IDC_FIND_TEXTLABEL, IDC_FIND_LOOKINLABEL, IDC_FIND_COUNTLABEL};
+    for (int i = 0; i < 3; ++i)
+    {
+        // Right-aligned beside its row, centred on the row's height.
+        place(GetDlgItem(labels[i]), kMargin + labelWidth - m_labelSize[i].cx,
+              rowTops[i] + (m_rowHeight - m_labelSize[i].cy) / 2, m_labelSize[i].cx, m_labelSize[i].cy);
+    }
+    const int editHeight = WindowSize(m_searchText).cy;
+    place(m_searchText, x, rowTops[0] + (m_rowHeight - editHeight) / 2, columnWidth, editHeight);
+    // A drop-down combo box's height includes its list.
+    RECT dropped = {};
+    ::GetWindowRect(m_lookIn, &dropped);
+    const int lookInHeight = static_cast<int>(
+        m_lookIn.SendMessage(CB_GETDROPPEDCONTROLRECT, 0, reinterpret_cast<LPARAM>(&dropped)) != 0
+            ? dropped.bottom - dropped.top
+            : 200);
+    place(m_lookIn, x, rowTops[1], columnWidth, std::max(lookInHeight, 120));
+    const int countWidth = std::max(columnWidth - m_buttonSize.cx - kGap, 0);
+    place(m_countText, x, rowTops[2], countWidth, m_rowHeight);
+    place(m_startButton, x + countWidth + kGap, rowTops[2] + (m_rowHeight - m_buttonSize.cy) / 2,
+          m_buttonSize.cx, m_buttonSize.cy);
+    y = rowTops[2] + m_rowHeight + kGap;
+    place(m_matchCaseBox, x, y, m_checkSize.cx, m_checkSize.cy);
+    y += m_checkSize.cy + kGap;
+    place(m_currentFile, x, y, columnWidth, m_fileHeight);
+    y += m_fileHeight + kGap;
+    const int bottom = height - ::GetSystemMetrics(SM_CYHSCROLL);
+    place(m_list, kMargin, y, std::max(width - 2 * kMargin, 0), std::max(bottom - y, 0));
+    if (positions != nullptr)
+        ::EndDeferWindowPos(positions);
+}
+
+LRESULT FastFindDlg::OnSize(UINT, int width, int height)
+{
+    LayoutControls(width, height);
+    return 0;
+}
+
+void FastFindDlg::UpdateStartButton()
+{
+    const bool enable = ::GetWindowTextLengthA(m_searchText) > 0 && ::GetWindowTextLengthA(m_lookIn) > 0;
+    ::EnableWindow(m_startButton, enable ? TRUE : FALSE);
+}
+
+LRESULT FastFindDlg::OnCommand(UINT notifyCode, UINT id, HWND)
+{
+    switch (id)
+    {
+    case IDC_FIND_TEXT:
+        if (notifyCode == EN_CHANGE)
+            UpdateStartButton();
+        return 0;
+    case IDC_FIND_LOOKIN:
+    case IDC_FIND_MATCHCASE:
+        UpdateStartButton();
+        return 0;
+    case IDC_FIND_START:
+        if (notifyCode == BN_CLICKED)
+        {
+            if (m_searching)
+                StopSearch();
+            else
+                StartSearch();
+        }
+        return 0;
+    default:
+        return -1;
+    }
+}
+
+void FastFindDlg::SetCountText(const std::string& text)
+{
+    m_countText.SetText(text.c_str());
+}
+
+void FastFindDlg::StartSearch()
+{
+    if (m_worker.HasThread())
+        return;
+    SaveComboHistory(m_lookIn, kSettingsKeyPath, kLastSearchFoldersList, 2);
+    SaveWindowText(m_searchText, kSettingsKeyPath, kLastSearchStringValue);
+    m_list.SetRowCount(0);
+    m_listed = 0;
+    SetCountText("0");
+
+    // The scope is resolved here, on the dialog's thread, so that the worker never
+    // needs this thread: a Stop that waits for the worker can then never hang.
+    const std::string lookIn = WindowText(m_lookIn);
+    std::string document;
+    if (CompareNoCase(lookIn.c_str(), kCurrentFileScope) == 0)
+    {
+        char path[MAX_PATH] = {};
+        if (m_host.GetActiveDocumentPath(path, sizeof(path)))
+            document = path;
+        if (document.find('.') == std::string::npos)
+            ::MessageBoxA(m_hWnd, "No file selected!", "Failed", MB_OK);
+    }
+    const std::string pattern = ResolvePattern(lookIn, m_host.GetLogFolder(), document);
+
+    {
+        ClsLock lock(m_searchLock);
+        m_results.Clear();
+        m_currentFileName.clear();
+        m_filesSearched = 0;
+        m_linesWithOccurrences = 0;
+        m_limitReached = false;
+        m_rowsPosted = false;
+        m_filePosted = false;
+        m_pattern = pattern;
+        m_matcher.SetText(WindowText(m_searchText));
+        m_matcher.SetCase(m_matchCaseBox.GetState() & BST_CHECKED);
+    }
+    char folder[MAX_PATH] = {};
+    if (!pattern.empty())
+    {
+        char drive[_MAX_DRIVE];
+        char directory[_MAX_DIR];
+        _splitpath(pattern.c_str(), drive, directory, nullptr, nullptr);
+        FormatString(folder, sizeof(folder), "%s%s", drive, directory);
+    }
+    m_list.SetResultFolder(folder);
+
+    if (!m_worker.Start(&FastFindDlg::FindInFilesThread, this))
+        return;
+    m_searching = true;
+    ::EnableWindow(m_matchCaseBox, FALSE);
+    ::EnableWindow(m_searchText, FALSE);
+    ::EnableWindow(m_lookIn, FALSE);
+    m_startButton.SetText("Stop");
+    ::SetFocus(m_startButton);
+}
+
+void FastFindDlg::StopSearch()
+{
+    // Waits for the worker, which only reads files and never waits on this thread.
+    m_worker.Stop();
+}
+
+unsigned __stdcall FastFindDlg::FindInFilesThread(void* argument)
+{
+    auto* dialog = static_cast<FastFindDlg*>(argument);
+    try
+    {
+        dialog->SearchFiles();
+    }
+    catch (...)
+    {
+        // Out of memory while keeping a row: the rows so far stay.
+        dialog->m_limitReached = true;
+    }
+    ::PostMessageA(dialog->m_window, WM_FINDINFILES_DONE, 0, 0);
+    return 0;
+}
+
+void FastFindDlg::SearchFiles()
+{
+    if (m_worker.ShouldStop() || m_pattern.empty())
+        return;
+    ClsFindFile find;
+    if (!find.FindFile(m_pattern.c_str()))
+        return;
+    LineSearcher searcher(m_matcher.Matcher(), *this);
+    do
+    {
+        if (m_worker.ShouldStop() || m_limitReached)
+            break;
+        if (find.IsDots() || find.IsDirectory())
+            continue;
+        {
+            ClsLock lock(m_searchLock);
+            m_currentFileIndex = m_results.AddFile(find.GetFileName());
+            m_currentFileName = find.GetFileName();
+        }
+        if (!m_filePosted.exchange(true))
+            ::PostMessageA(m_window, WM_FINDINFILES_FILE, 0, 0);
+        char path[MAX_PATH];
+        if (!find.GetFilePath(path, sizeof(path)))
+            continue;
+        // Shared for writing and deleting: the writer of a log goes on while it is read.
+        HANDLE file =
+            ::CreateFileA(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                          OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
+        if (file == INVALID_HANDLE_VALUE)
+            continue;
+        ++m_filesSearched;
+        searcher.BeginFile();
+        bool goOn = true;
+        for (;;)
+        {
+            size_t capacity = 0;
+            char* room = searcher.ReadBuffer(&capacity);
+            DWORD read = 0;
+            if (!::ReadFile(file, room, static_cast<DWORD>(capacity), &read, nullptr) || read == 0)
+                break;
+            goOn = searcher.Consume(read) && !m_worker.ShouldStop();
+            if (!goOn)
+                break;
+        }
+        if (goOn)
+            searcher.EndFile();
+        ::CloseHandle(file);
+        m_linesWithOccurrences = searcher.LinesWithOccurrences();
+        if (!goOn)
+            break;
+    } while (find.FindNextFile());
+}
+
+bool FastFindDlg::OnOccurrences(uint64_t line, const char* text, size_t length, uint64_t count)
+{
+    bool kept = false;
+    {
+        ClsLock lock(m_searchLock);
+        kept = m_results.Add(m_currentFileIndex, line, text, length, count);
+    }
+    if (!kept)
+    {
+        m_limitReached = true;
+        return false;
+    }
+    if (!m_rowsPosted.exchange(true))
+        ::PostMessageA(m_window, WM_FINDINFILES_MATCH, 0, 0);
+    return !m_worker.ShouldStop();
+}
+
+void FastFindDlg::OnFileReported()
+{
+    m_filePosted = false;
+    std::string name;
+    {
+        ClsLock lock(m_searchLock);
+        name = m_currentFileName;
+    }
+    if (m_searching)
+        m_currentFile.SetWindowText(name.c_str());
+}
+
+void FastFindDlg::OnRowsReported()
+{
+    m_rowsPosted = false;
+    uint64_t rows = 0;
+    {
+        ClsLock lock(m_searchLock);
+        rows = m_results.RowCount();
+    }
+    if (rows == m_listed)
+        return;
+    const bool first = m_listed == 0;
+    m_listed = rows;
+    m_list.SetRowCount(rows);
+    if (first)
+    {
+        m_list.SetItemState(0, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+        m_list.SendMessage(LVM_SETSELECTIONMARK, 0, 0);
+    }
+    SetCountText(std::to_string(rows));
+}
+
+void FastFindDlg::SizeResultColumns()
+{
+    // Measured over the first rows, with the header: measuring a million rows
+    // through the list would take longer than the search.
+    const uint64_t measured = std::min<uint64_t>(m_listed, 2000);
+    int lineWidth =
+        static_cast<int>(m_list.SendMessage(LVM_GETSTRINGWIDTHA, 0, reinterpret_cast<LPARAM>("Line")));
+    int textWidth =
+        static_cast<int>(m_list.SendMessage(LVM_GETSTRINGWIDTHA, 0, reinterpret_cast<LPARAM>("Text")));
+    for (uint64_t row = 0; row < measured; ++row)
+    {
+        FindResults::Row found;
+        std::string line;
+        std::string text;
+        {
+            ClsLock lock(m_searchLock);
+            if (!m_results.GetRow(row, &found))
+                break;
+            line = std::to_string(found.line);
+            text.assign(found.text, found.length);
+        }
+        lineWidth = std::max(lineWidth, static_cast<int>(m_list.SendMessage(
+                                            LVM_GETSTRINGWIDTHA, 0, reinterpret_cast<LPARAM>(line.c_str()))));
+        textWidth = std::max(textWidth, static_cast<int>(m_list.SendMessage(
+                                            LVM_GETSTRINGWIDTHA, 0, reinterpret_cast<LPARAM>(text.c_str()))));
+    }
+    // The cell's padding on both sides.
+    const int padding = 16;
+    m_list.SendMessage(LVM_SETCOLUMNWIDTH, 1, MAKELPARAM(lineWidth + padding, 0));
+    m_list.SendMessage(LVM_SETCOLUMNWIDTH, 2, MAKELPARAM(textWidth + padding, 0));
+}
+
+void FastFindDlg::OnSearchDone()
+{
+    m_worker.Join();
+    ::EnableWindow(m_matchCaseBox, TRUE);
+    ::EnableWindow(m_searchText, TRUE);
+    ::EnableWindow(m_lookIn, TRUE);
+    m_startButton.SetText("Start");
+    m_currentFile.SetWindowText("");
+    m_searching = false;
+    // Every row the worker kept is listed, also those it found just before a stop.
+    OnRowsReported();
+    ::EnableWindow(m_startButton, FALSE);
+    ::SetFocus(m_list);
+    SizeResultColumns();
+    std::string summary = std::to_string(m_listed) + " on " + std::to_string(m_linesWithOccurrences) +
+                          " lines (Searched: " + std::to_string(m_filesSearched) + " files).";
+    if (m_limitReached)
+        summary += " Stopped: too many results to keep.";
+    SetCountText(summary);
+    // The simple beep marks the end of every search, also after a stop; given here,
+    // after the summary, so that the summary never waits for the sound.
+    ::MessageBeep(0xFFFFFFFF);
+}
+
+LRESULT FastFindDlg::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    switch (message)
+    {
+    case WM_FINDINFILES_FILE:
+        OnFileReported();
+        return 0;
+    case WM_FINDINFILES_MATCH:
+        if (m_searching)
+            OnRowsReported();
+        return 0;
+    case WM_FINDINFILES_DONE:
+        OnSearchDone();
+        return 0;
+    case WM_DESTROY:
+        // The window goes with the main window, perhaps before this object.
+        m_worker.Stop();
+        m_worker.Join();
+        break;
+    default:
+        break;
+    }
+    return ClsSizeDialog::WindowProc(message, wParam, lParam);
+}
+
+LRESULT FastFindDlg::OnClose()
+{
+    if (m_searching)
+        StopSearch();
+    ShowWindow(SW_HIDE);
+    return 0;
+}
+
+LRESULT FastFindDlg::OnOK()
+{
+    return 0;
+}
+
+LRESULT FastFindDlg::OnCancel()
+{
+    if (m_searching)
+        StopSearch();
+    else
+        ShowWindow(SW_HIDE);
+    return 0;
 }

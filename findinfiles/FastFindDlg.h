@@ -1,21 +1,115 @@
 // FastFindDlg: the modeless Find in Files dialog (template 101) with its result
-// list. The main window creates it on first use and keeps it until it is destroyed
-// itself.
+// list. The main window creates it on first use, hides it when the user closes it
+// and destroys it with itself.
+//
+// The search runs on one worker thread per search. It never touches a window and
+// never waits on the user-interface thread: the scope is resolved here before it
+// starts, rows go into FindResults under the search lock, and a message is posted
+// only when the dialog has taken the previous one, so the queue holds at most one
+// of each kind however many occurrences there are. Stop is an atomic flag that the
+// worker reads between blocks and occurrences, so it ends within milliseconds.
 #pragma once
+#include "cls/ClsBoyerMoore.h"
+#include "cls/ClsButton.h"
+#include "cls/ClsCriticalSection.h"
+#include "cls/ClsEdit.h"
+#include "cls/ClsInfoBar.h"
+#include "cls/ClsSizeDialog.h"
+#include "cls/ClsStatic.h"
+#include "cls/ClsWorkerThread.h"
 #include "findinfiles/FindInFilesHost.h"
+#include "findinfiles/FindListCtrl.h"
+#include "findinfiles/FindResults.h"
+#include "findinfiles/LineSearcher.h"
+#include <atomic>
+#include <string>
 
-class FastFindDlg
+class FastFindDlg : public ClsSizeDialog, private OccurrenceSink
 {
   public:
     explicit FastFindDlg(FindInFilesHost& host);
-    ~FastFindDlg();
-    FastFindDlg(const FastFindDlg&) = delete;
-    FastFindDlg& operator=(const FastFindDlg&) = delete;
+    ~FastFindDlg() override;
 
     // The command Find in Files: creates the dialog's window the first time, shows it
     // again afterwards.
     void Show();
+    bool IsSearching() const { return m_searching; }
+
+    // The file pattern that a look-in text stands for; empty when it names no file.
+    // "Log Folder" uses logFolder; "Current File" uses documentPath (empty: none).
+    static std::string ResolvePattern(const std::string& lookIn, const std::string& logFolder,
+                                      const std::string& documentPath);
+
+  protected:
+    LRESULT OnCommand(UINT notifyCode, UINT id, HWND control) override;
+    LRESULT OnSize(UINT sizeType, int width, int height) override;
+    LRESULT OnClose() override;
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+    LRESULT OnOK() override;
+    LRESULT OnCancel() override;
+    bool OnInitDialog() override;
 
   private:
+    static unsigned __stdcall FindInFilesThread(void* argument);
+    void SearchFiles();
+    void SearchFile(const char* path);
+    bool OnOccurrences(uint64_t line, const char* text, size_t length, uint64_t count) override;
+
+    void StartSearch();
+    void StopSearch();
+    void OnFileReported();
+    void OnRowsReported();
+    void OnSearchDone();
+    void UpdateStartButton();
+    void SetUpLayout();
+    void LayoutControls(int width, int height);
+    void SizeResultColumns();
+    void SetCountText(const std::string& text);
+
     FindInFilesHost& m_host;
+    ClsEdit m_searchText;
+    ClsWindow m_lookIn;
+    ClsButton m_matchCaseBox;
+    ClsButton m_startButton;
+    ClsStatic m_countText;
+    ClsInfoBar m_currentFile;
+    CFindListCtrl m_list;
+
+    struct Extent
+    {
+        int cx = 0;
+        int cy = 0;
+    };
+    static Extent WindowSize(HWND window);
+
+    // Measured once from the template, in pixels.
+    Extent m_labelSize[3];
+    Extent m_buttonSize;
+    Extent m_checkSize;
+    int m_rowHeight = 0;
+    int m_fileHeight = 0;
+    int m_minColumnWidth = 0;
+    bool m_laidOut = false;
+
+    bool m_searching = false;
+    uint64_t m_listed = 0; // rows shown in the list in this search
+
+    // The request, set before the worker starts and read by it.
+    std::string m_pattern;
+    ClsBoyerMoore m_matcher;
+    ClsWorkerThread m_worker;
+    HWND m_window = nullptr;
+
+    // Guards m_results and m_currentFileName between the worker and the dialog.
+    ClsCriticalSection m_searchLock;
+    FindResults m_results;
+    std::string m_currentFileName;
+
+    // Worker side; read by the dialog only after it has joined the worker.
+    uint32_t m_currentFileIndex = 0;
+    uint64_t m_filesSearched = 0;
+    uint64_t m_linesWithOccurrences = 0;
+    bool m_limitReached = false;
+    std::atomic<bool> m_rowsPosted{false};
+    std::atomic<bool> m_filePosted{false};
 };

@@ -1,0 +1,238 @@
+// Find in Files on 1 GiB of VidEdevedu-style logs (500 files), warm in the cache:
+// through the real dialog, from Start until the final count text, for a rare text
+// with and without regard to case, against native grep -F -c on the same files in
+// the same run, and for a text with 1,000,000 occurrences (time and the private
+// memory the results add).
+//
+// The corpus is generated once into CORPUS (default Z:\tmp\quillet_find_corpus, the
+// Unix folder /tmp/quillet_find_corpus) and kept for later runs.
+#include "bench/BenchSupport.h"
+#include "cls/ClsApp.h"
+#include "findinfiles/FastFindDlg.h"
+#include "resource.h"
+#include <commctrl.h>
+#include <psapi.h>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+namespace
+{
+const int kFiles = 500;
+const size_t kFileBytes = (size_t{1} << 30) / kFiles;
+const char kRare[] = "Xq7-FATAL-CORRUPTION";
+const char kMillion[] = "DISKQUOTA";
+const int kMillionPerFile = 1000000 / kFiles;
+const int kRarePlaces = 7;
+
+double PrivateMegabytes()
+{
+    PROCESS_MEMORY_COUNTERS_EX counters = {};
+    counters.cb = sizeof(counters);
+    ::GetProcessMemoryInfo(::GetCurrentProcess(), reinterpret_cast<PROCESS_MEMORY_COUNTERS*>(&counters),
+                           sizeof(counters));
+    return static_cast<double>(counters.PagefileUsage) / (1024.0 * 1024.0);
+}
+
+std::string FileName(const std::string& folder, int i)
+{
+    char name[64];
+    std::snprintf(name, sizeof(name), "\\NetInst_%04d.log", i);
+    return folder + name;
+}
+
+// One log: lines of levels, threads, classes and messages; the million text in
+// kMillionPerFile lines spread over the file, the rare text in a few files.
+bool WriteLog(const std::string& path, int index)
+{
+    static const char* levels[] = {"INFO ", "DEBUG", "WARN ", "ERROR"};
+    static const char* classes[] = {"Reved.NetInst.Setup", "Reved.Core.Scheduler", "Reved.Db.Connection",
+                                    "Reved.Net.Transfer", "Reved.Ui.Shell"};
+    static const char* messages[] = {"step completed in %d ms", "opening connection to server%d",
+                                     "retrying transfer of block %d", "queue length is %d",
+                                     "user session %d refreshed"};
+    std::string text;
+    text.reserve(kFileBytes + 256);
+    char line[256];
+    int lineNumber = 0;
+    int millionLeft = kMillionPerFile;
+    const size_t millionEvery = kFileBytes / 90 / kMillionPerFile;
+    while (text.size() < kFileBytes)
+    {
+        ++lineNumber;
+        int length =
+            std::snprintf(line, sizeof(line), "2008-11-03 10:%02d:%02d,%03d [%d] %s %s - ",
+                          (lineNumber / 3600) % 60, (lineNumber / 60) % 60, lineNumber % 1000,
+                          1 + lineNumber % 12, levels[(lineNumber * 7) % 4], classes[(lineNumber * 3) % 5]);
+        length += std::snprintf(line + length, sizeof(line) - static_cast<size_t>(length),
+                                messages[(lineNumber * 11) % 5], (lineNumber * 37) % 10007);
+        text.append(line, static_cast<size_t>(length));
+        if (millionLeft > 0 && static_cast<size_t>(lineNumber) % millionEvery == 0)
+        {
+            text += " ";
+            text += kMillion;
+            --millionLeft;
+        }
+        if (index % (kFiles / kRarePlaces) == 3 && lineNumber == 12345)
+            text += std::string(" ") + kRare;
+        text += "\r\n";
+    }
+    HANDLE file = ::CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+    if (file == INVALID_HANDLE_VALUE)
+        return false;
+    DWORD written = 0;
+    const BOOL ok = ::WriteFile(file, text.data(), static_cast<DWORD>(text.size()), &written, nullptr);
+    ::CloseHandle(file);
+    return ok && millionLeft == 0;
+}
+
+uint64_t CorpusBytes(const std::string& folder)
+{
+    uint64_t total = 0;
+    for (int i = 0; i < kFiles; ++i)
+    {
+        WIN32_FILE_ATTRIBUTE_DATA data = {};
+        if (!::GetFileAttributesExA(FileName(folder, i).c_str(), GetFileExInfoStandard, &data))
+            return 0;
+        total += (static_cast<uint64_t>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
+    }
+    return total;
+}
+
+class Host : public FindInFilesHost
+{
+  public:
+    HWND GetHostWindow() const override { return nullptr; }
+    const char* GetLogFolder() const override { return ""; }
+    bool GetActiveDocumentPath(char*, size_t) const override { return false; }
+    bool OpenDocumentAtLine(const char*, int) override { return false; }
+};
+
+// Seconds from Start until the final count text.
+double Search(FastFindDlg& dialog, const char* text, bool matchCase, const std::string& folder,
+              std::string* summary)
+{
+    ::SetDlgItemTextA(dialog, IDC_FIND_TEXT, text);
+    ::SetDlgItemTextA(dialog, IDC_FIND_LOOKIN, folder.c_str());
+    ::CheckDlgButton(dialog, IDC_FIND_MATCHCASE, matchCase ? BST_CHECKED : BST_UNCHECKED);
+    ::EnableWindow(::GetDlgItem(dialog, IDC_FIND_START), TRUE);
+    const double start = bench::NowSeconds();
+    ::SendMessageA(::GetDlgItem(dialog, IDC_FIND_START), BM_CLICK, 0, 0);
+    const double seconds = bench::SecondsUntil([&] { return !dialog.IsSearching(); }, 600);
+    char count[300] = {};
+    ::GetDlgItemTextA(dialog, IDC_FIND_COUNT, count, sizeof(count));
+    *summary = count;
+    return seconds < 0 ? -1 : bench::NowSeconds() - start;
+}
+
+// Native grep through Wine's bridge to Unix programs, on the same files. The bridge
+// gives no handle to wait on, so the shell writes the counts and then a marker file,
+// which is polled for. *total: the sum of grep's counts.
+double Grep(const std::string& unixFolder, const char* text, long* total)
+{
+    const char kCounts[] = "Z:\\tmp\\quillet_find_grep.txt";
+    const char kDone[] = "Z:\\tmp\\quillet_find_grep.done";
+    ::DeleteFileA(kCounts);
+    ::DeleteFileA(kDone);
+    std::string command = "Z:\\bin\\sh -c \"LC_ALL=C grep -F -c -- '" + std::string(text) + "' " +
+                          unixFolder +
+                          "/*.log > /tmp/quillet_find_grep.txt; echo > /tmp/quillet_find_grep.done\"";
+    STARTUPINFOA startup = {};
+    startup.cb = sizeof(startup);
+    PROCESS_INFORMATION process = {};
+    const double start = bench::NowSeconds();
+    if (!::CreateProcessA(nullptr, &command[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
+                          &process))
+        return -1;
+    ::CloseHandle(process.hThread);
+    ::CloseHandle(process.hProcess);
+    while (::GetFileAttributesA(kDone) == INVALID_FILE_ATTRIBUTES)
+    {
+        if (bench::NowSeconds() - start > 300)
+            return -1;
+        ::Sleep(1);
+    }
+    const double seconds = bench::NowSeconds() - start;
+    *total = 0;
+    const std::string counts = testing_support::ReadTextFile(kCounts);
+    for (size_t at = counts.find(':'); at != std::string::npos; at = counts.find(':', at + 1))
+        *total += std::atol(counts.c_str() + at + 1);
+    return seconds;
+}
+} // namespace
+
+int main()
+{
+    INITCOMMONCONTROLSEX icc = {sizeof(icc), ICC_WIN95_CLASSES | ICC_STANDARD_CLASSES | ICC_LISTVIEW_CLASSES};
+    ::InitCommonControlsEx(&icc);
+    ClsApp app;
+    app.Setup(::GetModuleHandleA(nullptr), "", SW_SHOWNORMAL, 0, "Quillet");
+
+    const char* corpus = std::getenv("CORPUS");
+    const std::string folder = corpus != nullptr ? corpus : "Z:\\tmp\\quillet_find_corpus";
+    std::string unixFolder = folder;
+    if (unixFolder.size() > 2 && (unixFolder[0] == 'Z' || unixFolder[0] == 'z') && unixFolder[1] == ':')
+        unixFolder = unixFolder.substr(2);
+    for (char& c : unixFolder)
+        if (c == '\\')
+            c = '/';
+
+    uint64_t bytes = CorpusBytes(folder);
+    if (bytes == 0)
+    {
+        ::CreateDirectoryA(folder.c_str(), nullptr);
+        for (int i = 0; i < kFiles; ++i)
+        {
+            if (!WriteLog(FileName(folder, i), i))
+            {
+                std::printf("cannot write the corpus in %s\n", folder.c_str());
+                return 1;
+            }
+        }
+        bytes = CorpusBytes(folder);
+    }
+    std::printf("corpus: %d files, %.0f MiB in %s\n", kFiles, static_cast<double>(bytes) / (1 << 20),
+                folder.c_str());
+
+    Host host;
+    FastFindDlg dialog(host);
+    dialog.Show();
+    std::string summary;
+    // The fixed cost of a search: starting the worker, the end beep, the messages.
+    const double empty = Search(dialog, kRare, true, folder + "\\nothing-here", &summary);
+    std::printf("a search of no files: %.3f s\n", empty);
+    Search(dialog, kRare, true, folder, &summary); // warms the cache
+    std::vector<double> exact, folded, grep;
+    for (int run = 0; run < 3; ++run)
+    {
+        exact.push_back(Search(dialog, kRare, true, folder, &summary));
+        std::printf("match case: %s\n", summary.c_str());
+        folded.push_back(Search(dialog, kRare, false, folder, &summary));
+        std::printf("any case: %s\n", summary.c_str());
+        long total = 0;
+        grep.push_back(Grep(unixFolder, kRare, &total));
+        std::printf("grep: %ld lines\n", total);
+    }
+    const double gb = static_cast<double>(bytes) / 1e9;
+    const double exactS = bench::Median(exact);
+    const double grepS = bench::Median(grep);
+    bench::Report("findinfiles.gbps", gb / exactS, "GB/s");
+    bench::Report("findinfiles.nocase_gbps", gb / bench::Median(folded), "GB/s");
+    if (grepS > 0)
+    {
+        std::printf("grep -F -c: %.3f s, us: %.3f s\n", grepS, exactS);
+        bench::Report("findinfiles.vs_grep", grepS / exactS, "x");
+    }
+
+    // A fresh dialog, so that the memory counts only this search's results.
+    FastFindDlg millionDialog(host);
+    millionDialog.Show();
+    const double before = PrivateMegabytes();
+    const double millionS = Search(millionDialog, kMillion, true, folder, &summary);
+    const double after = PrivateMegabytes();
+    std::printf("million: %s\n", summary.c_str());
+    bench::Report("findinfiles.million_s", millionS, "s");
+    bench::Report("findinfiles.million_mb", after - before, "MB");
+    return 0;
+}
