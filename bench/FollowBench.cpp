@@ -113,9 +113,10 @@ bool WriteLog(const std::string& path, unsigned long long bytes)
                  "] INFO  Reved.Core.Scheduler - step " + std::to_string(i * 7919u % 100000) +
                  " finished\r\n";
     bool ok = true;
+    // Whole chunks, so that the log ends with a whole line (a little over bytes).
     for (unsigned long long written = 0; ok && written < bytes;)
     {
-        const DWORD size = static_cast<DWORD>(std::min<unsigned long long>(chunk.size(), bytes - written));
+        const DWORD size = static_cast<DWORD>(chunk.size());
         DWORD done = 0;
         ok = ::WriteFile(file, chunk.data(), size, &done, nullptr) && done == size;
         written += done;

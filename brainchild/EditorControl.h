@@ -44,7 +44,7 @@ class EditorControl
     // second; seldom once it has been quiet for a while, so that ten idle documents
     // cost next to nothing.
     static const UINT kFileTimerFastMs = 50;
-    static const UINT kFileTimerQuietMs = 250;
+    static const UINT kFileTimerQuietMs = 500;
     static const unsigned kQuietLooks = 40; // two seconds of fast looks
 
     // The host's messages, the control's birth and its notifications (EditorControl.cpp).

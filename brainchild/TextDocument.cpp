@@ -305,7 +305,6 @@ TextDocument::FileChange TextDocument::Poll()
         return FileChange::None;
     if (!m_letGo && m_viewFile.DeletePending())
         return FileChange::Gone;
-    const uint64_t size = m_letGo ? TextBytes() : m_viewFile.CurrentSize();
     WIN32_FILE_ATTRIBUTE_DATA atPath = {};
     if (!::GetFileAttributesExA(m_path.c_str(), GetFileExInfoStandard, &atPath))
     {
@@ -320,6 +319,12 @@ TextDocument::FileChange TextDocument::Poll()
     if (m_letGo)
         return FileChange::Replaced;
     const uint64_t sizeAtPath = static_cast<uint64_t>(atPath.nFileSizeHigh) << 32 | atPath.nFileSizeLow;
+    const uint64_t known = TextBytes();
+    // The path's size as known and the index complete: nothing to ask the open file.
+    if (sizeAtPath == known && ++m_pollsSinceIdentity < kIdentityEvery && !Indexing() &&
+        IndexedBytes() >= known)
+        return FileChange::None;
+    const uint64_t size = m_viewFile.CurrentSize();
     if (sizeAtPath != size || ++m_pollsSinceIdentity >= kIdentityEvery)
     {
         m_pollsSinceIdentity = 0;
@@ -329,7 +334,6 @@ TextDocument::FileChange TextDocument::Poll()
         if (state == PathState::Other)
             return FileChange::Replaced;
     }
-    const uint64_t known = TextBytes();
     if (size < known)
         return FileChange::Replaced;
     // Also when an indexer stopped just before it saw the last growth.
