@@ -10,6 +10,7 @@ const char kFrameMaximizedValue[] = "FrameMaximized";
 const char kSplitterWidthValue[] = "SplitterWidth";
 const char kAssociateValue[] = "AssiciateWithLogExt";
 const char kScrollToEndValue[] = "ScrollToEndOnFileLoad";
+const char kFollowEndValue[] = "FollowEndOfFile";
 const char kLastLogFolderValue[] = "LastLogFolder";
 const char kSortColumnValue[] = "SortColumn";
 const char kSortUpValue[] = "SortUp";

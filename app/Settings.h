@@ -15,6 +15,9 @@ extern const char kFrameMaximizedValue[];
 extern const char kSplitterWidthValue[];
 extern const char kAssociateValue[];
 extern const char kScrollToEndValue[];
+// REG_DWORD 0/1, default 1: a document's view follows the end of its growing file
+// while the caret is on the last line.
+extern const char kFollowEndValue[];
 extern const char kLastLogFolderValue[];
 extern const char kSortColumnValue[];
 extern const char kSortUpValue[];

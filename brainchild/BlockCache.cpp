@@ -17,6 +17,14 @@ void BlockCache::Clear()
     m_lastSlot = 0;
 }
 
+void BlockCache::ForgetFrom(uint64_t offset)
+{
+    const uint64_t first = offset / kBlockSize;
+    for (Slot& slot : m_slots)
+        if (slot.block != UINT64_MAX && slot.block >= first)
+            slot = Slot();
+}
+
 const BlockCache::Slot& BlockCache::Fetch(uint64_t block, const char** data)
 {
     // Consecutive reads mostly stay in one block.

@@ -22,6 +22,9 @@ class BlockCache
     void Attach(const FileReader* file);
     // Forgets every block.
     void Clear();
+    // Forgets the blocks from the one holding offset on: the file grew there, and a
+    // block read before holds only what the file had then.
+    void ForgetFrom(uint64_t offset);
     // Copies the bytes [offset, offset + size) into out as far as the file has them;
     // gives the number copied.
     size_t Read(uint64_t offset, size_t size, char* out);

@@ -24,10 +24,24 @@ const UINT EDM_ISMODIFIED = WM_USER + 313;
 // The number of lines; a final line break does not begin another line.
 const UINT EDM_GETLINECOUNT = WM_USER + 316;
 
+// The shown file is live: the control looks at it again several times a second,
+// shows appended lines without a reload and opens the file anew when it was cut
+// short or replaced under its name. While the caret is on the last line the view
+// follows the end: new lines move the caret to the last line and into view.
+// wParam nonzero lets the view follow the end (the default), 0 keeps it where the
+// user put it. Answers TRUE.
+const UINT EDM_SETFOLLOWEND = WM_USER + 400;
+// Nonzero while the view follows the end of the file.
+const UINT EDM_ISFOLLOWINGEND = WM_USER + 401;
+
 // WM_NOTIFY codes (NMHDR::code), idFrom being the control's id.
 const UINT EDN_CARETPOS = 1;
 const UINT EDN_STATUS = 2;
 const UINT EDN_FILENAME = 3;
+// EditorFollowState: the view started or stopped following the end of the file.
+const UINT EDN_FOLLOWEND = 16;
+// EditorFileChange: the file changed under the text other than by growing.
+const UINT EDN_FILECHANGE = 17;
 
 // EDN_CARETPOS: where the caret is, counted from 1.
 struct EditorCaretPosition
@@ -54,6 +68,23 @@ struct EditorFileName
     const char* path;
 };
 
+// EDN_FOLLOWEND.
+struct EditorFollowState
+{
+    NMHDR header;
+    int following; // nonzero: the view follows the end of the file
+};
+
+// EDN_FILECHANGE: what happened to the file. EDN_FILENAME, EDN_CARETPOS and
+// EDN_STATUS of a reload come before it.
+const int EDFC_RELOADED = 1; // cut short or replaced: shown anew from its start
+const int EDFC_DELETED = 2;  // no file by the name any more: the last text stays
+struct EditorFileChange
+{
+    NMHDR header;
+    int change; // EDFC_RELOADED or EDFC_DELETED
+};
+
 // EDM_GETFILEINFO. The icon is the small shell icon of the file; it belongs to
 // the control (do not destroy it) and lives until the next load or the control's end.
 struct EditorFileInfo
@@ -75,5 +106,9 @@ static_assert(offsetof(EditorStatusRecord, canCopy) == 28, "EDN_STATUS copy flag
 static_assert(offsetof(EditorStatusRecord, hasBookmarks) == 52, "EDN_STATUS bookmark flag offset");
 static_assert(offsetof(EditorFileName, path) == 12, "EDN_FILENAME path offset");
 static_assert(sizeof(EditorFileInfo) == 20, "EditorFileInfo size");
+static_assert(offsetof(EditorFollowState, following) == 12, "EDN_FOLLOWEND flag offset");
+static_assert(sizeof(EditorFollowState) == 16, "EDN_FOLLOWEND size");
+static_assert(offsetof(EditorFileChange, change) == 12, "EDN_FILECHANGE change offset");
+static_assert(sizeof(EditorFileChange) == 16, "EDN_FILECHANGE size");
 static_assert(offsetof(EditorFileInfo, icon) == 12, "EditorFileInfo icon offset");
 #endif

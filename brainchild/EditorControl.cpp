@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <climits>
 #include <cstdio>
+#include <limits>
 
 namespace
 {
@@ -78,12 +79,17 @@ LRESULT EditorControl::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam)
         return 0; // the text is only shown, never changed
     case EDM_GETLINECOUNT:
         return OnGetLineCount();
+    case EDM_SETFOLLOWEND:
+        return OnSetFollowEnd(wParam != 0);
+    case EDM_ISFOLLOWINGEND:
+        return m_following ? TRUE : 0;
     case EDM_PRIVATE_LASTKEYCOMMAND:
     case EDM_PRIVATE_INDEXBYTES:
     case EDM_PRIVATE_INDEXING:
     case EDM_PRIVATE_FIND:
     case EDM_PRIVATE_RENDERPAGE:
     case EDM_PRIVATE_HOLDINDEXING:
+    case EDM_PRIVATE_INDEXEDTEXT:
         return OnPrivateMessage(message, wParam, lParam);
 
     case WM_CREATE:
@@ -151,6 +157,8 @@ LRESULT EditorControl::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam)
             OnDragTimer();
         else if (wParam == kIndexTimer)
             OnIndexTimer();
+        else if (wParam == kFileTimer)
+            OnFileTimer();
         return 0;
     case WM_SETCURSOR:
         if (reinterpret_cast<HWND>(wParam) == m_window && LOWORD(lParam) == HTCLIENT && OnSetCursor())
@@ -182,6 +190,12 @@ LRESULT EditorControl::OnPrivateMessage(UINT message, WPARAM wParam, LPARAM lPar
         return static_cast<LRESULT>(m_document->IndexMemoryBytes());
     case EDM_PRIVATE_INDEXING:
         return m_document->Indexing() ? 1 : 0;
+    case EDM_PRIVATE_INDEXEDTEXT:
+    {
+        const uint64_t bytes = m_document->IndexedBytes();
+        const uint64_t most = static_cast<uint64_t>(std::numeric_limits<LRESULT>::max());
+        return static_cast<LRESULT>(bytes < most ? bytes : most);
+    }
     case EDM_PRIVATE_FIND:
         if (lParam == 0)
             return 0;
@@ -217,6 +231,7 @@ LRESULT EditorControl::OnLoadFile(bool reload, const char* path)
         return 0; // the control keeps what it showed and says nothing
 
     ::KillTimer(m_window, kIndexTimer);
+    const bool wasFollowing = reload && m_following;
     m_document = std::move(document); // the old document's indexer stops here
     m_definition = std::move(definition);
     m_path = path;
@@ -239,10 +254,16 @@ LRESULT EditorControl::OnLoadFile(bool reload, const char* path)
     UpdateScrollBars();
     PlaceCaret();
     ::InvalidateRect(m_window, nullptr, FALSE);
+    m_fileGone = false;
+    m_quietLooks = 0;
+    SetFileTimer(kFileTimerFastMs);
+    if (wasFollowing)
+        FollowToEnd();
 
     m_notifier.FileName(m_path.c_str());
     NotifyCaretPosition(true);
     NotifyStatus(true);
+    UpdateFollowing();
     return TRUE;
 }
 
@@ -387,6 +408,7 @@ void EditorControl::AfterChange(TextPosition oldAnchor, TextPosition oldCaret)
     PlaceCaret();
     NotifyCaretPosition(false);
     NotifyStatus(false);
+    UpdateFollowing();
 }
 
 void EditorControl::NotifyCaretPosition(bool always)

@@ -39,6 +39,13 @@ class EditorControl
     };
     static const UINT_PTR kIndexTimer = 1; // while the index grows: scroll bars follow
     static const UINT_PTR kDragTimer = 2;  // while a drag leaves the window: the view follows
+    static const UINT_PTR kFileTimer = 3;  // while a file is shown: it is looked at again
+    // Often while the file changes, so that new lines show within a fraction of a
+    // second; seldom once it has been quiet for a while, so that ten idle documents
+    // cost next to nothing.
+    static const UINT kFileTimerFastMs = 50;
+    static const UINT kFileTimerQuietMs = 500;
+    static const unsigned kQuietLooks = 40; // two seconds of fast looks
 
     // The host's messages, the control's birth and its notifications (EditorControl.cpp).
     LRESULT OnLoadFile(bool reload, const char* path);
@@ -59,6 +66,20 @@ class EditorControl
     void AfterChange(TextPosition oldAnchor, TextPosition oldCaret);
     void NotifyCaretPosition(bool always);
     void NotifyStatus(bool always);
+
+    // The live file: growth, replacement and deletion (EditorControlFollow.cpp).
+    LRESULT OnSetFollowEnd(bool enabled);
+    void OnFileTimer();
+    // The file was cut short, replaced or has come back: shown anew from its start.
+    void ReloadChangedFile();
+    // More lines are indexed: the scroll bars, the rows at the end, and the caret
+    // and view when they follow the end.
+    void OnTextGrew();
+    // The caret (without a selection) to the last line, and that line into view.
+    void FollowToEnd();
+    // Following is on exactly while the option allows it and the caret is on the last line.
+    void UpdateFollowing();
+    void SetFileTimer(UINT interval);
 
     // The commands of the key map and EDM_EXECUTE: the caret, marking, copying and
     // bookmarks (EditorControlCommands.cpp).
@@ -193,6 +214,11 @@ class EditorControl
     POINT m_lastMouse = {0, 0};
     uint64_t m_knownGeneration = 0; // the document's progress the view has shown
     uint64_t m_knownCount = 1;      // the line count the view last showed
+    bool m_followEnabled = true;    // the host's option: the view may follow the end
+    bool m_following = false;       // the caret is on the last line and the view follows
+    bool m_fileGone = false;        // the path named no file at the last look
+    unsigned m_quietLooks = 0;      // looks at the file since it last changed
+    UINT m_fileTimerInterval = 0;   // the file timer's period; 0 while it is off
 
     ParentNotifier m_notifier;
     int m_lastKeyCommand = 0;

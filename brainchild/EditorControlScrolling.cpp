@@ -214,15 +214,7 @@ void EditorControl::OnIndexTimer()
     const bool finished = !m_document->Indexing();
     const uint64_t generation = m_document->Generation();
     if (generation != m_knownGeneration || finished)
-    {
-        m_knownGeneration = generation;
-        UpdateScrollBars();
-        // Only rows that showed the end of the text so far may have more to show
-        // now; repainting others would take time from the indexer.
-        if (m_knownCount < m_topLine + VisibleRows() + 1)
-            ::InvalidateRect(m_window, nullptr, FALSE);
-        m_knownCount = LineCount();
-    }
+        OnTextGrew();
     if (finished)
         ::KillTimer(m_window, kIndexTimer);
 }

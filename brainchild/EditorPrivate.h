@@ -23,6 +23,9 @@ const UINT EDM_PRIVATE_FIND = WM_USER + 904;
 // when it is not negative, and answers the number of pages. The tests render into
 // an enhanced metafile, since there is no printer to print on.
 const UINT EDM_PRIVATE_RENDERPAGE = WM_USER + 905;
+// Bytes of the file the line index covers so far (clamped to the LRESULT's range):
+// how far a followed view is behind a writer.
+const UINT EDM_PRIVATE_INDEXEDTEXT = WM_USER + 906;
 struct PrivatePageRequest
 {
     HDC dc;

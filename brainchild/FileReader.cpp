@@ -24,6 +24,12 @@ bool FileReader::Open(const char* path)
     return true;
 }
 
+void FileReader::Adopt(HANDLE handle)
+{
+    Close();
+    m_handle = handle;
+}
+
 void FileReader::Close()
 {
     if (m_handle != INVALID_HANDLE_VALUE)
@@ -58,4 +64,45 @@ size_t FileReader::ReadAt(uint64_t offset, void* buffer, size_t size) const
         done += got;
     }
     return done;
+}
+
+namespace
+{
+bool IdentityOfHandle(HANDLE handle, ULONGLONG* identity, DWORD* volume)
+{
+    BY_HANDLE_FILE_INFORMATION info = {};
+    if (handle == INVALID_HANDLE_VALUE || !::GetFileInformationByHandle(handle, &info))
+        return false;
+    *identity = static_cast<ULONGLONG>(info.nFileIndexHigh) << 32 | info.nFileIndexLow;
+    *volume = info.dwVolumeSerialNumber;
+    return true;
+}
+} // namespace
+
+bool FileReader::Identity(ULONGLONG* identity, DWORD* volume) const
+{
+    return IdentityOfHandle(m_handle, identity, volume);
+}
+
+bool FileReader::DeletePending() const
+{
+    FILE_STANDARD_INFO info = {};
+    return m_handle != INVALID_HANDLE_VALUE &&
+           ::GetFileInformationByHandleEx(m_handle, FileStandardInfo, &info, sizeof(info)) &&
+           info.DeletePending;
+}
+
+bool FileReader::IdentityOfPath(const char* path, ULONGLONG* identity, DWORD* volume)
+{
+    // No data access: asking costs the writer nothing and is never refused for sharing.
+    HANDLE handle =
+        ::CreateFileA(path, FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                      nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (handle == INVALID_HANDLE_VALUE)
+        return false;
+    const bool known = IdentityOfHandle(handle, identity, volume);
+    const DWORD error = ::GetLastError();
+    ::CloseHandle(handle);
+    ::SetLastError(error);
+    return known;
 }

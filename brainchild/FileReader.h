@@ -17,6 +17,8 @@ class FileReader
     // False when the path cannot be opened for reading (GetLastError tells why) or
     // names a folder.
     bool Open(const char* path);
+    // Takes over an open handle (closed with the reader).
+    void Adopt(HANDLE handle);
     void Close();
     bool IsOpen() const { return m_handle != INVALID_HANDLE_VALUE; }
     // The file's size now, or 0 when it cannot be asked.
@@ -25,6 +27,15 @@ class FileReader
     // the end of the file (also when it shrank meanwhile), 0 on failure. Safe to call
     // from one thread while another reads through a different FileReader.
     size_t ReadAt(uint64_t offset, void* buffer, size_t size) const;
+
+    // Which file the handle reads: the volume and the file's number on it. False
+    // when the system cannot tell.
+    bool Identity(ULONGLONG* identity, DWORD* volume) const;
+    // True when the file is deleted but lives on while handles (this one) are open.
+    bool DeletePending() const;
+    // The same for the file a path names now, without keeping it open; false when
+    // the path names nothing or cannot be opened (GetLastError tells why).
+    static bool IdentityOfPath(const char* path, ULONGLONG* identity, DWORD* volume);
 
   private:
     HANDLE m_handle = INVALID_HANDLE_VALUE;

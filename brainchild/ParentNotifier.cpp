@@ -38,6 +38,20 @@ void ParentNotifier::FileName(const char* path)
     Send(name.header, EDN_FILENAME);
 }
 
+void ParentNotifier::FollowEnd(bool following)
+{
+    EditorFollowState state = {};
+    state.following = following ? 1 : 0;
+    Send(state.header, EDN_FOLLOWEND);
+}
+
+void ParentNotifier::FileChange(int change)
+{
+    EditorFileChange record = {};
+    record.change = change;
+    Send(record.header, EDN_FILECHANGE);
+}
+
 LRESULT ParentNotifier::Send(NMHDR& header, UINT code)
 {
     HWND parent = ::GetParent(m_control);

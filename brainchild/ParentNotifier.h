@@ -26,6 +26,10 @@ class ParentNotifier
     void Status(bool canCopy, bool hasBookmarks, bool always);
     // EDN_FILENAME; the path is the parent's to read during the call.
     void FileName(const char* path);
+    // EDN_FOLLOWEND, sent by the caller only on a change.
+    void FollowEnd(bool following);
+    // EDN_FILECHANGE with EDFC_RELOADED or EDFC_DELETED.
+    void FileChange(int change);
 
   private:
     void SendCaret(uint64_t line, uint64_t column);

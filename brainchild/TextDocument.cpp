@@ -40,6 +40,12 @@ ColumnCheckpoint FindCheckpoint(const std::vector<LongLine>& longLines, uint64_t
                                   { return v < (byColumn ? mark.column : mark.offset); });
     return after == marks.begin() ? ColumnCheckpoint{0, 0} : *(after - 1);
 }
+// Appended runs up to this size are indexed on the view's thread at once; longer
+// ones go to the indexer thread, so that the view stays responsive.
+const uint64_t kInlineGrowth = 4 * 1024 * 1024;
+// Every this many polls the path's file identity is asked even when sizes agree: a
+// rotated log may by chance have the same size as the old one.
+const unsigned kIdentityEvery = 8;
 } // namespace
 
 TextDocument::TextDocument() : m_scanner(new LineScanner(m_index, 8))
@@ -80,19 +86,24 @@ bool TextDocument::Open(const char* path, unsigned tabSize, bool holdIndexer)
     // behind the view's small ones (or the other way round).
     if (!m_indexFile.Open(path))
         return false;
-    m_fileSize = m_viewFile.CurrentSize();
+    m_path = path;
+    m_identityKnown = m_viewFile.Identity(&m_identity, &m_volume);
+    m_fileSize.store(m_viewFile.CurrentSize(), std::memory_order_release);
     m_scanner.reset(new LineScanner(m_index, tabSize));
     m_cache.Attach(&m_viewFile);
 
     std::unique_ptr<char[]> first(new char[kFirstPiece]);
-    const bool more = IndexPiece(first.get(), kFirstPiece);
-    if (!more)
-    {
-        m_indexFile.Close();
-        return true;
-    }
+    if (IndexPiece(first.get(), kFirstPiece))
+        StartIndexer(holdIndexer);
+    return true;
+}
+
+void TextDocument::StartIndexer(bool hold)
+{
+    StopIndexer(); // a finished one: joined at once
+    m_stop.store(false, std::memory_order_release);
     m_done = ::CreateEventA(nullptr, TRUE, FALSE, nullptr);
-    m_resume = ::CreateEventA(nullptr, TRUE, holdIndexer ? FALSE : TRUE, nullptr);
+    m_resume = ::CreateEventA(nullptr, TRUE, hold ? FALSE : TRUE, nullptr);
     m_indexing.store(true, std::memory_order_release);
     m_thread = m_done != nullptr && m_resume != nullptr
                    ? ::CreateThread(nullptr, 0, IndexerEntry, this, 0, nullptr)
@@ -103,7 +114,6 @@ bool TextDocument::Open(const char* path, unsigned tabSize, bool holdIndexer)
         ResumeIndexer();
         IndexRest();
     }
-    return true;
 }
 
 DWORD WINAPI TextDocument::IndexerEntry(void* self)
@@ -129,7 +139,6 @@ void TextDocument::IndexRest()
     {
         // Out of memory for the index: the text shows as far as it was indexed.
     }
-    m_indexFile.Close();
     m_indexing.store(false, std::memory_order_release);
     m_generation.fetch_add(1, std::memory_order_acq_rel);
     if (m_done != nullptr)
@@ -139,9 +148,10 @@ void TextDocument::IndexRest()
 bool TextDocument::IndexPiece(char* buffer, size_t size)
 {
     const uint64_t at = m_scanner->ScannedBytes();
-    if (at >= m_fileSize)
+    const uint64_t fileSize = m_fileSize.load(std::memory_order_acquire);
+    if (at >= fileSize)
         return false;
-    const size_t want = static_cast<size_t>(std::min<uint64_t>(size, m_fileSize - at));
+    const size_t want = static_cast<size_t>(std::min<uint64_t>(size, fileSize - at));
     const size_t got = m_indexFile.ReadAt(at, buffer, want);
     // In slices, so that the view's thread never waits long for the lock while it paints.
     for (size_t done = 0; done < got; done += kLockedSlice)
@@ -151,7 +161,7 @@ bool TextDocument::IndexPiece(char* buffer, size_t size)
     }
     m_generation.fetch_add(1, std::memory_order_acq_rel);
     // A short read: the file shrank while it was being read; the text ends here.
-    return got == want && at + got < m_fileSize;
+    return got == want && at + got < fileSize;
 }
 
 void TextDocument::ResumeIndexer()
@@ -188,7 +198,6 @@ TextDocument::Extent TextDocument::ExtentOf(uint64_t line)
     if (line == m_memoLine && generation == m_memoGeneration)
         return m_memo;
     Extent extent = {0, 0};
-    bool terminated = false;
     {
         SharedLock lock(&m_lock);
         const uint64_t count = CountLocked();
@@ -200,9 +209,9 @@ TextDocument::Extent TextDocument::ExtentOf(uint64_t line)
         extent.start = starts[0];
         const uint64_t end = hasNext ? starts[1] - 1 : m_scanner->ScannedBytes();
         extent.length = end > extent.start ? end - extent.start : 0;
-        terminated = hasNext;
     }
-    if (terminated && extent.length > 0)
+    // The last line may end in the CR of a CR LF whose LF is not written yet.
+    if (extent.length > 0)
     {
         char last = 0;
         if (m_cache.Read(extent.start + extent.length - 1, 1, &last) == 1 && last == '\r')
@@ -263,9 +272,10 @@ size_t TextDocument::IndexMemoryBytes() const
 
 size_t TextDocument::ReadText(uint64_t offset, size_t size, char* out) const
 {
-    if (offset >= m_fileSize)
+    const uint64_t fileSize = TextBytes();
+    if (offset >= fileSize)
         return 0;
-    size = static_cast<size_t>(std::min<uint64_t>(size, m_fileSize - offset));
+    size = static_cast<size_t>(std::min<uint64_t>(size, fileSize - offset));
     return m_viewFile.ReadAt(offset, out, size);
 }
 
@@ -287,4 +297,135 @@ TextPosition TextDocument::PositionOf(uint64_t offset)
     const Extent extent = ExtentOf(line);
     const uint64_t within = offset > extent.start ? offset - extent.start : 0;
     return TextPosition{line, std::min(within, extent.length)};
+}
+
+TextDocument::FileChange TextDocument::Poll()
+{
+    if (m_path.empty() || !m_viewFile.IsOpen())
+        return FileChange::None;
+    if (!m_letGo && m_viewFile.DeletePending())
+        return FileChange::Gone;
+    WIN32_FILE_ATTRIBUTE_DATA atPath = {};
+    if (!::GetFileAttributesExA(m_path.c_str(), GetFileExInfoStandard, &atPath))
+    {
+        const DWORD error = ::GetLastError();
+        // Access denied stands for a file deleted while it is still open somewhere
+        // (here, for one); other failures (a network that does not answer) may pass.
+        if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND || error == ERROR_ACCESS_DENIED)
+            return FileChange::Gone;
+        return FileChange::None;
+    }
+    // A copy of a deleted file: any file under the name again is a new one.
+    if (m_letGo)
+        return FileChange::Replaced;
+    const uint64_t sizeAtPath = static_cast<uint64_t>(atPath.nFileSizeHigh) << 32 | atPath.nFileSizeLow;
+    const uint64_t known = TextBytes();
+    // The path's size as known and the index complete: nothing to ask the open file.
+    if (sizeAtPath == known && ++m_pollsSinceIdentity < kIdentityEvery && !Indexing() &&
+        IndexedBytes() >= known)
+        return FileChange::None;
+    const uint64_t size = m_viewFile.CurrentSize();
+    if (sizeAtPath != size || ++m_pollsSinceIdentity >= kIdentityEvery)
+    {
+        m_pollsSinceIdentity = 0;
+        const PathState state = FileAtPath();
+        if (state == PathState::Gone)
+            return FileChange::Gone;
+        if (state == PathState::Other)
+            return FileChange::Replaced;
+    }
+    if (size < known)
+        return FileChange::Replaced;
+    // Also when an indexer stopped just before it saw the last growth.
+    if (size == known && (Indexing() || IndexedBytes() >= known))
+        return FileChange::None;
+    Extend(size);
+    return FileChange::Grew;
+}
+
+TextDocument::PathState TextDocument::FileAtPath()
+{
+    ULONGLONG identity = 0;
+    DWORD volume = 0;
+    if (!m_identityKnown)
+        return PathState::Same;
+    if (!FileReader::IdentityOfPath(m_path.c_str(), &identity, &volume))
+    {
+        // A file deleted while open cannot be opened again (access denied). Any
+        // other failure is taken to be the same file: only a known other file
+        // throws the text away.
+        const DWORD error = ::GetLastError();
+        return error == ERROR_ACCESS_DENIED || error == ERROR_FILE_NOT_FOUND ? PathState::Gone
+                                                                             : PathState::Same;
+    }
+    return identity == m_identity && volume == m_volume ? PathState::Same : PathState::Other;
+}
+
+bool TextDocument::LetGoOfDeletedFile()
+{
+    if (m_letGo)
+        return true;
+    StopIndexer(); // it reads the file being let go
+    char folder[MAX_PATH] = {};
+    char name[MAX_PATH] = {};
+    const DWORD length = ::GetTempPathA(sizeof(folder), folder);
+    if (length == 0 || length >= sizeof(folder) || ::GetTempFileNameA(folder, "bcl", 0, name) == 0)
+        return false;
+    HANDLE copy =
+        ::CreateFileA(name, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr,
+                      CREATE_ALWAYS, FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
+    if (copy == INVALID_HANDLE_VALUE)
+    {
+        ::DeleteFileA(name);
+        return false;
+    }
+    const uint64_t size = TextBytes();
+    const size_t kChunk = 4 * 1024 * 1024;
+    std::unique_ptr<char[]> buffer(new char[kChunk]);
+    bool copied = true;
+    for (uint64_t at = 0; copied && at < size;)
+    {
+        const size_t want = static_cast<size_t>(std::min<uint64_t>(kChunk, size - at));
+        const size_t got = m_viewFile.ReadAt(at, buffer.get(), want);
+        DWORD written = 0;
+        copied = got == want && ::WriteFile(copy, buffer.get(), static_cast<DWORD>(got), &written, nullptr) &&
+                 written == got;
+        at += got;
+    }
+    HANDLE second = nullptr;
+    if (!copied || !::DuplicateHandle(::GetCurrentProcess(), copy, ::GetCurrentProcess(), &second, 0, FALSE,
+                                      DUPLICATE_SAME_ACCESS))
+    {
+        ::CloseHandle(copy);
+        return false;
+    }
+    m_viewFile.Adopt(copy);
+    m_indexFile.Adopt(second);
+    m_cache.Clear();
+    m_letGo = true;
+    // Whatever was not indexed yet is indexed from the copy.
+    if (IndexedBytes() < size)
+        StartIndexer(false);
+    return true;
+}
+
+void TextDocument::Extend(uint64_t size)
+{
+    const uint64_t oldSize = TextBytes();
+    m_fileSize.store(size, std::memory_order_release);
+    m_cache.ForgetFrom(oldSize);
+    // A running indexer goes on to the new size by itself; should it have stopped
+    // just before it saw it, the next poll finds the rest unindexed.
+    if (Indexing())
+        return;
+    const uint64_t rest = size - IndexedBytes();
+    if (rest > kInlineGrowth)
+    {
+        StartIndexer(false);
+        return;
+    }
+    std::unique_ptr<char[]> buffer(new char[static_cast<size_t>(rest > 0 ? rest : 1)]);
+    while (IndexPiece(buffer.get(), static_cast<size_t>(rest)))
+    {
+    }
 }

@@ -9,6 +9,12 @@
 // the index under the exclusive side of m_lock, one piece of the file at a time.
 // The view learns of progress by polling Generation() (on a timer), never through
 // a message from the indexer.
+//
+// The text is live: Poll(), on the view's thread, looks at the file again. Bytes
+// appended since are indexed from where the index ended (a few on the spot, a
+// large run by the indexer thread); nothing indexed before is read again. A file
+// that got shorter, or a path that now names another file (a log rotated away and
+// created anew), is reported for the owner to open afresh.
 #pragma once
 #include "brainchild/BlockCache.h"
 #include "brainchild/FileReader.h"
@@ -50,6 +56,24 @@ class TextDocument : public LineSource
     // Changes whenever the indexer has added lines.
     uint64_t Generation() const { return m_generation.load(std::memory_order_acquire); }
 
+    // What Poll() found.
+    enum class FileChange
+    {
+        None,     // as before (or not to be told now)
+        Grew,     // bytes were appended; they are being indexed
+        Replaced, // cut short, or the path names another file now: open it anew
+        Gone,     // the path names no file; the text stays as it was
+    };
+    // Looks at the file under the path it was opened by. Cheap while nothing
+    // changes: the size of the open file and the path's attributes; the path's file
+    // identity only when they disagree, and now and then.
+    FileChange Poll();
+    // The file is deleted, but its name stays taken while it is open here: the text
+    // is copied to a private temporary file that goes when the document goes, and
+    // the file is let go, so that the writer can create it anew. Costs a copy of
+    // the file once. False when the copy cannot be made (the file stays open).
+    bool LetGoOfDeletedFile();
+
     // LineSource: the lines indexed so far (all of them once indexing is done).
     uint64_t LineCount() override;
     uint64_t LineLength(uint64_t line) override;
@@ -68,7 +92,7 @@ class TextDocument : public LineSource
     // The bytes of the text as the file had them when it was opened: the search
     // reads them in large pieces straight from the file, past the block cache, so
     // that a search through gigabytes does not push out the blocks the view shows.
-    uint64_t TextBytes() const { return m_fileSize; }
+    uint64_t TextBytes() const { return m_fileSize.load(std::memory_order_acquire); }
     size_t ReadText(uint64_t offset, size_t size, char* out) const;
     // The byte offset of a place in the text, and the place of a byte offset
     // (which waits for the index to reach it).
@@ -87,6 +111,18 @@ class TextDocument : public LineSource
     // Reads and indexes the next piece; false at the end of the file or on failure.
     bool IndexPiece(char* buffer, size_t size);
     void StopIndexer();
+    void StartIndexer(bool hold);
+    // Indexes appended bytes up to the file's new size.
+    void Extend(uint64_t size);
+    // False when the path names another file than the one open.
+    // What the path names now, compared with the open file.
+    enum class PathState
+    {
+        Same,  // or cannot be told
+        Other, // another file
+        Gone,  // deleted, waiting for its handles to close
+    };
+    PathState FileAtPath();
     Extent ExtentOf(uint64_t line);
     uint64_t CountLocked() const;
 
@@ -97,7 +133,14 @@ class TextDocument : public LineSource
     mutable SRWLOCK m_lock = SRWLOCK_INIT;
     LineIndex m_index;
     std::unique_ptr<LineScanner> m_scanner;
-    uint64_t m_fileSize = 0; // the size when the file was opened: the index stops there
+    // The size the index goes to: the file's size when it was opened, moved on by Poll().
+    std::atomic<uint64_t> m_fileSize{0};
+    std::string m_path;
+    ULONGLONG m_identity = 0;
+    DWORD m_volume = 0;
+    bool m_identityKnown = false;
+    bool m_letGo = false; // the text lives in a private copy: the file was deleted
+    unsigned m_pollsSinceIdentity = 0;
 
     HANDLE m_thread = nullptr;
     HANDLE m_done = nullptr;   // set when the indexer has finished

@@ -47,6 +47,16 @@ int ClsBrainchild::GetLineCount() const
     return static_cast<int>(SendMessage(EDM_GETLINECOUNT));
 }
 
+void ClsBrainchild::SetFollowEnd(bool enabled) const
+{
+    SendMessage(EDM_SETFOLLOWEND, enabled ? 1 : 0, 0);
+}
+
+bool ClsBrainchild::IsFollowingEnd() const
+{
+    return SendMessage(EDM_ISFOLLOWINGEND) != 0;
+}
+
 LRESULT ClsBrainchild::OnCaretPos(const EditorCaretPosition*)
 {
     return 0;
@@ -62,6 +72,16 @@ LRESULT ClsBrainchild::OnFileName(const EditorFileName*)
     return 0;
 }
 
+LRESULT ClsBrainchild::OnFollowEnd(const EditorFollowState*)
+{
+    return 0;
+}
+
+LRESULT ClsBrainchild::OnFileChange(const EditorFileChange*)
+{
+    return 0;
+}
+
 LRESULT ClsBrainchild::OnReflectedNotify(LPNMHDR header)
 {
     switch (header->code)
@@ -72,6 +92,10 @@ LRESULT ClsBrainchild::OnReflectedNotify(LPNMHDR header)
         return OnStatus(reinterpret_cast<const EditorStatusRecord*>(header));
     case EDN_FILENAME:
         return OnFileName(reinterpret_cast<const EditorFileName*>(header));
+    case EDN_FOLLOWEND:
+        return OnFollowEnd(reinterpret_cast<const EditorFollowState*>(header));
+    case EDN_FILECHANGE:
+        return OnFileChange(reinterpret_cast<const EditorFileChange*>(header));
     default:
         return -1;
     }

@@ -2,7 +2,8 @@
 // "BrainchildEditControl32" of brainchild.dll). It creates the control, binds itself
 // to it by subclassing, so the control's messages pass its WindowProc first, and turns
 // the notifications the control sends its parent (EDN_CARETPOS, EDN_STATUS,
-// EDN_FILENAME) into one virtual handler each. The other members are one message each.
+// EDN_FILENAME, EDN_FOLLOWEND, EDN_FILECHANGE) into one virtual handler each. The other members are one
+// message each.
 #pragma once
 #include "brainchild/BrainchildMessages.h"
 #include "cls/ClsWindow.h"
@@ -33,12 +34,18 @@ class ClsBrainchild : public ClsWindow
     bool IsModified() const;
     // EDM_GETLINECOUNT.
     int GetLineCount() const;
+    // EDM_SETFOLLOWEND: whether the view may follow the end of its growing file.
+    void SetFollowEnd(bool enabled) const;
+    // EDM_ISFOLLOWINGEND.
+    bool IsFollowingEnd() const;
 
   protected:
     // One handler per notification; each answers the notification (0).
     virtual LRESULT OnCaretPos(const EditorCaretPosition* position);
     virtual LRESULT OnStatus(const EditorStatusRecord* status);
     virtual LRESULT OnFileName(const EditorFileName* fileName);
+    virtual LRESULT OnFollowEnd(const EditorFollowState* state);
+    virtual LRESULT OnFileChange(const EditorFileChange* change);
 
     LRESULT OnReflectedNotify(LPNMHDR header) override;
 };

@@ -15,6 +15,46 @@ void BCChildWnd::SetFilePath(const char* path)
 {
     CopyString(m_path, path);
     SetWindowText(path);
+    // Every load (the user's or the control's own) comes with the name: old news goes.
+    SetFileNote(FileNote::None);
+}
+
+void BCChildWnd::SetFileNote(FileNote note)
+{
+    m_fileNote = note;
+    ShowNote();
+}
+
+void BCChildWnd::SetFollowing(bool following)
+{
+    m_following = following;
+    ShowNote();
+}
+
+void BCChildWnd::GetNoteText(char* text, size_t size) const
+{
+    const char* file = m_fileNote == FileNote::Deleted    ? "File deleted: showing its last content"
+                       : m_fileNote == FileNote::Reloaded ? "File was cut short or replaced: reloaded"
+                                                          : "";
+    const char* follow = m_following ? "LIVE - following the end of the file" : "";
+    FormatString(text, size, "%s%s%s", follow, *follow != '\0' && *file != '\0' ? "  |  " : "", file);
+}
+
+bool BCChildWnd::IsActive() const
+{
+    if (m_hWnd == nullptr || m_host == nullptr)
+        return false;
+    return reinterpret_cast<HWND>(::SendMessageA(m_host->GetDocumentClient(), WM_MDIGETACTIVE, 0, 0)) ==
+           m_hWnd;
+}
+
+void BCChildWnd::ShowNote() const
+{
+    if (!IsActive())
+        return;
+    char text[MAX_PATH];
+    GetNoteText(text, sizeof(text));
+    m_host->ShowDocumentNote(text);
 }
 
 LRESULT BCChildWnd::OnMDICreate(LPCREATESTRUCTA)
@@ -61,6 +101,9 @@ LRESULT BCChildWnd::OnMDIActivate(HWND)
     UpdateIconAndTitle();
     m_host->ShowCaretPanes();
     m_host->ShowCaretPosition(m_editor.GetLine(), m_editor.GetColumn());
+    char note[MAX_PATH];
+    GetNoteText(note, sizeof(note));
+    m_host->ShowDocumentNote(note);
     m_host->SelectDocumentTab(this);
     return 0;
 }

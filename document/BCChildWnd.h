@@ -1,7 +1,9 @@
 // BCChildWnd: the document window of one open log file, an MDI child of the main
 // window. It hosts the file's editor control, keeps the file's path and shows it as
 // its title (with "*" while the control reports the text as changed) and the file's
-// icon, and tells its host as it becomes active or inactive.
+// icon, and tells its host as it becomes active or inactive. Its file is live: while
+// it is active the host's status bar tells whether the view follows the end of the
+// file and whether the file was reloaded or deleted under it.
 #pragma once
 #include "cls/ClsMDIChildWindow.h"
 #include "document/Brainchild.h"
@@ -34,6 +36,21 @@ class BCChildWnd : public ClsMDIChildWindow
     // text as changed.
     void UpdateTitleMark();
 
+    // What last happened to the file beyond growing; a new load forgets it.
+    enum class FileNote
+    {
+        None,
+        Reloaded,
+        Deleted,
+    };
+    void SetFileNote(FileNote note);
+    FileNote GetFileNote() const { return m_fileNote; }
+    // The control's view started or stopped following the end of the file.
+    void SetFollowing(bool following);
+    bool IsFollowing() const { return m_following; }
+    // The status bar's note for this document, "" when there is nothing to say.
+    void GetNoteText(char* text, size_t size) const;
+
   protected:
     LRESULT OnSize(UINT sizeType, int width, int height) override;
     LRESULT OnClose() override;
@@ -43,7 +60,13 @@ class BCChildWnd : public ClsMDIChildWindow
     LRESULT OnMDICreate(LPCREATESTRUCTA createStruct) override;
 
   private:
+    bool IsActive() const;
+    // Shows the note while this document is the active one.
+    void ShowNote() const;
+
     DocumentHost* m_host = nullptr;
     Brainchild m_editor;
     char m_path[MAX_PATH] = "";
+    bool m_following = false;
+    FileNote m_fileNote = FileNote::None;
 };

@@ -37,6 +37,24 @@ LRESULT Brainchild::OnFileName(const EditorFileName* fileName)
     return 0;
 }
 
+LRESULT Brainchild::OnFollowEnd(const EditorFollowState* state)
+{
+    if (m_owner != nullptr)
+        m_owner->SetFollowing(state->following != 0);
+    return 0;
+}
+
+LRESULT Brainchild::OnFileChange(const EditorFileChange* change)
+{
+    if (m_owner == nullptr)
+        return 0;
+    if (change->change == EDFC_RELOADED)
+        m_owner->SetFileNote(BCChildWnd::FileNote::Reloaded);
+    else if (change->change == EDFC_DELETED)
+        m_owner->SetFileNote(BCChildWnd::FileNote::Deleted);
+    return 0;
+}
+
 void Brainchild::ShowContextMenu() const
 {
     DocumentHost* host = Host();

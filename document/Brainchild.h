@@ -1,7 +1,7 @@
 // Brainchild: the editor control of one log document. It remembers the caret
 // position the control last reported and tells the document's host of it and of the
-// control's status (Copy, bookmarks), hands new file names to its document window,
-// and asks the host for the document context menu.
+// control's status (Copy, bookmarks), hands new file names and the news of its live
+// file to its document window, and asks the host for the document context menu.
 #pragma once
 #include "cls/ClsBrainchild.h"
 
@@ -28,6 +28,8 @@ class Brainchild : public ClsBrainchild
     LRESULT OnCaretPos(const EditorCaretPosition* position) override;
     LRESULT OnStatus(const EditorStatusRecord* status) override;
     LRESULT OnFileName(const EditorFileName* fileName) override;
+    LRESULT OnFollowEnd(const EditorFollowState* state) override;
+    LRESULT OnFileChange(const EditorFileChange* change) override;
 
   private:
     // The owner's host, or null.

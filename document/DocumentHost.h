@@ -26,6 +26,9 @@ class DocumentHost
     virtual void ShowCaretPosition(int line, int column) = 0;
     // Selects the tab of a document that has just become active.
     virtual void SelectDocumentTab(BCChildWnd* document) = 0;
+    // Shows the active document's note on its live file in the status bar (whether
+    // it follows the end, was reloaded or deleted); an empty text clears it.
+    virtual void ShowDocumentNote(const char* text) = 0;
     // Shows the document context menu at a point of the screen.
     virtual void ShowDocumentContextMenu(POINT screen) = 0;
 

@@ -181,6 +181,7 @@ void BCFrameWnd::LoadSettings()
     m_sidebarWidth = static_cast<int>(LoadSettingDword(kSplitterWidthValue, kDefaultSidebarWidth));
     m_associate = LoadSettingDword(kAssociateValue, 0) != 0 ? 1 : 0;
     m_scrollToEnd = LoadSettingDword(kScrollToEndValue, 0) != 0 ? 1 : 0;
+    m_followEnd = LoadSettingDword(kFollowEndValue, 1) != 0 ? 1 : 0;
     char folder[MAX_PATH];
     GetDefaultLogFolder(folder, sizeof(folder));
     SetLogFolder(folder);
@@ -190,6 +191,7 @@ void BCFrameWnd::CheckOptionItems()
 {
     CheckMenuCommand(IDM_OPTIONS_ASSOCIATE, m_associate != 0);
     CheckMenuCommand(IDM_OPTIONS_SCROLLTOEND, m_scrollToEnd != 0);
+    CheckMenuCommand(IDM_OPTIONS_FOLLOWEND, m_followEnd != 0);
 }
 
 void BCFrameWnd::CreateSidebarAndSplitter()
@@ -323,7 +325,8 @@ void BCFrameWnd::WriteSettings()
     SaveSettingDwords({{kSplitterWidthValue, static_cast<DWORD>(m_sidebarWidth)},
                        {kFrameMaximizedValue, ::IsZoomed(m_hWnd) ? 1u : 0u},
                        {kAssociateValue, static_cast<DWORD>(m_associate)},
-                       {kScrollToEndValue, static_cast<DWORD>(m_scrollToEnd)}});
+                       {kScrollToEndValue, static_cast<DWORD>(m_scrollToEnd)},
+                       {kFollowEndValue, static_cast<DWORD>(m_followEnd)}});
     SaveSettingString(kLastLogFolderValue, m_logFolder);
     m_recentFiles.SaveRecentFiles();
 }

@@ -98,6 +98,7 @@ class BCFrameWnd : public ClsMDIMainWindow,
     ClsSplitter* GetSplitter() const { return m_splitter; }
     int GetRememberedSidebarWidth() const { return m_sidebarWidth; }
     bool GetScrollToEndOption() const { return m_scrollToEnd != 0; }
+    bool GetFollowEndOption() const { return m_followEnd != 0; }
     bool GetAssociateOption() const { return m_associate != 0; }
 
     // The command lines this instance has acted on, oldest first.
@@ -125,6 +126,7 @@ class BCFrameWnd : public ClsMDIMainWindow,
     void ShowCaretPanes() override;
     void ShowCaretPosition(int line, int column) override;
     void ShowDocumentContextMenu(POINT screen) override;
+    void ShowDocumentNote(const char* text) override;
 
   private:
     // Posted by the frame to itself: documents whose windows are gone can be deleted.
@@ -189,11 +191,14 @@ class BCFrameWnd : public ClsMDIMainWindow,
     void ShowFindInFiles();
     void SendActiveDocumentAsEmail();
     void ToggleOption(UINT command, int& option);
+    // The view of every document may follow the end of its file, or none.
+    void ToggleFollowEnd();
     void CheckMenuCommand(UINT command, bool checked);
     void ShowAbout();
 
     int m_sidebarWidth = kDefaultSidebarWidth;
     int m_scrollToEnd = 0;
+    int m_followEnd = 1;
     int m_associate = 0;
     char m_logFolder[MAX_PATH] = "";
     FastFindDlg* m_findInFiles = nullptr;

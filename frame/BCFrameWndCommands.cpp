@@ -114,6 +114,9 @@ LRESULT BCFrameWnd::OnCommand(UINT, UINT id, HWND)
     case IDM_OPTIONS_SCROLLTOEND:
         ToggleOption(id, m_scrollToEnd);
         return 0;
+    case IDM_OPTIONS_FOLLOWEND:
+        ToggleFollowEnd();
+        return 0;
     case IDM_EDIT_FINDINFILES:
         ShowFindInFiles();
         return 0;
@@ -177,6 +180,14 @@ void BCFrameWnd::ToggleOption(UINT command, int& option)
     CheckMenuCommand(command, option != 0);
     if (option)
         RegisterLogExtension();
+}
+
+void BCFrameWnd::ToggleFollowEnd()
+{
+    m_followEnd = m_followEnd ? 0 : 1;
+    CheckMenuCommand(IDM_OPTIONS_FOLLOWEND, m_followEnd != 0);
+    for (BCChildWnd* document : m_documents)
+        document->GetEditor().SetFollowEnd(m_followEnd != 0);
 }
 
 void BCFrameWnd::ShowAbout()

@@ -144,6 +144,7 @@ void BCFrameWnd::AddDocumentTab(const char* fullPath)
 void BCFrameWnd::LoadIntoDocument(BCChildWnd* document, const char* fullPath)
 {
     Brainchild& editor = document->GetEditor();
+    editor.SetFollowEnd(m_followEnd != 0);
     editor.LoadFile(fullPath, false);
     m_recentFiles.AddRecentFile(fullPath);
     document->UpdateIconAndTitle();
@@ -432,6 +433,11 @@ void BCFrameWnd::ShowCaretPanes()
 void BCFrameWnd::ShowCaretPosition(int line, int column)
 {
     m_status.SetLineColumn(line, column);
+}
+
+void BCFrameWnd::ShowDocumentNote(const char* text)
+{
+    m_status.SetNote(text);
 }
 
 void BCFrameWnd::ShowDocumentContextMenu(POINT screen)

@@ -51,6 +51,14 @@ void BCStatus::SetLineColumn(long line, long column)
     ::UpdateWindow(m_hWnd);
 }
 
+void BCStatus::SetNote(const char* text)
+{
+    if (!m_caretPanes)
+        return;
+    SetText(0, text);
+    ::UpdateWindow(m_hWnd);
+}
+
 void BCStatus::LayoutPanes()
 {
     RECT client = {};

@@ -1,5 +1,6 @@
 // BCStatus: the main window's status bar; with the caret panes on, its two right-hand
-// panes show "Ln %ld" and "Col %ld" of the active document.
+// panes show "Ln %ld" and "Col %ld" of the active document, and its wide first pane
+// the active document's note on its live file.
 #pragma once
 #include "cls/ClsStatusbar.h"
 
@@ -16,6 +17,8 @@ class BCStatus : public ClsStatusbar
     bool CaretPanesShown() const { return m_caretPanes; }
     // Shows line and column (only while the caret panes are on) and repaints at once.
     void SetLineColumn(long line, long column);
+    // The first pane's text (only while the caret panes are on); repainted at once.
+    void SetNote(const char* text);
     // Sets the panes' right edges for the current width and switch.
     void LayoutPanes();
     // The height of the status bar window in pixels.

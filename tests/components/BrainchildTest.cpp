@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 #include <commctrl.h>
+#include <algorithm>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
@@ -54,6 +55,8 @@ struct Notification
     std::string path;
     int canCopy = -1;
     int hasBookmarks = -1;
+    int following = -1;
+    int change = -1;
 };
 
 const char kParentClass[] = "QuilletTestEditorParent";
@@ -87,6 +90,10 @@ LRESULT CALLBACK RecordingParentProc(HWND window, UINT message, WPARAM wParam, L
                 seen.canCopy = status->canCopy;
                 seen.hasBookmarks = status->hasBookmarks;
             }
+            else if (header->code == EDN_FOLLOWEND)
+                seen.following = reinterpret_cast<const EditorFollowState*>(header)->following;
+            else if (header->code == EDN_FILECHANGE)
+                seen.change = reinterpret_cast<const EditorFileChange*>(header)->change;
             log->push_back(seen);
         }
         return 0;
@@ -130,6 +137,10 @@ std::string CodeName(UINT code)
         return "EDN_STATUS";
     case EDN_FILENAME:
         return "EDN_FILENAME";
+    case EDN_FOLLOWEND:
+        return "EDN_FOLLOWEND";
+    case EDN_FILECHANGE:
+        return "EDN_FILECHANGE";
     default:
         return "code " + std::to_string(code);
     }
@@ -1038,7 +1049,7 @@ TEST_F(BrainchildTest, AnotherProcessWritesWhileTheFileIsShown)
     ::SendMessageA(m_editor, EDM_GOTOLINE, 1000, 0);
 
     ASSERT_EQ(writer("append \"" + path + "\" 10 1001"), 0u);
-    EXPECT_EQ(LineCount(), 1000) << "the view keeps what it loaded until a reload";
+    EXPECT_TRUE(PumpUntil([&] { return LineCount() == 1010; }, 20000)) << "the view takes in appended lines";
     exercise("after the append");
     ASSERT_NE(Load(path, true), 0);
     EXPECT_EQ(LineCount(), 1010);
@@ -1975,4 +1986,323 @@ TEST_F(BrainchildToolsTest, LinksAreUnderlined)
     EXPECT_EQ(blueInRow(0, 0, 4), 0) << "under \"see \"";
     EXPECT_EQ(blueInRow(0, 19, 23), 0) << "under \" now\"";
     EXPECT_EQ(blueInRow(1, 0, 12), 0) << "a line without a link";
+}
+
+// The shown file is live: a second process writes it while the control shows it.
+class BrainchildFollowTest : public BrainchildToolsTest
+{
+  protected:
+    static DWORD RunWriter(const std::string& arguments)
+    {
+        ChildProcess process;
+        if (!process.Start("log_writer.exe", arguments) || !process.WaitExit(60000))
+            return static_cast<DWORD>(-1);
+        return process.ExitCode();
+    }
+    static std::string Quoted(const std::string& text) { return "\"" + text + "\""; }
+
+    bool IsFollowing() const { return ::SendMessageA(m_editor, EDM_ISFOLLOWINGEND, 0, 0) != 0; }
+    // The line count once the view has taken in the file's growth (the count message
+    // itself never looks at the file again).
+    bool WaitForLines(LRESULT count, DWORD timeoutMs = 20000)
+    {
+        return PumpUntil([&] { return LineCount() == count; }, timeoutMs);
+    }
+    int ChangesOf(int change) const
+    {
+        int seen = 0;
+        for (const Notification& n : m_notifications)
+            seen += n.code == EDN_FILECHANGE && n.change == change ? 1 : 0;
+        return seen;
+    }
+    bool WaitForChange(int change, int count = 1)
+    {
+        return PumpUntil([&] { return ChangesOf(change) >= count; }, 20000);
+    }
+    // The whole text as the control copies it.
+    std::string AllText()
+    {
+        Execute(EditorCommand::MarkAll);
+        return Selection();
+    }
+    // The view's last shown line is the text's last line.
+    bool ViewEndsAtLastLine()
+    {
+        const SCROLLINFO bar = VerticalScroll();
+        return bar.nPos + static_cast<int>(bar.nPage) > bar.nMax;
+    }
+    void PlaceBookmarks(std::initializer_list<WPARAM> lines)
+    {
+        for (WPARAM line : lines)
+        {
+            ::SendMessageA(m_editor, EDM_GOTOLINE, line, 0);
+            Execute(EditorCommand::BookmarkToggle);
+        }
+    }
+    std::vector<int> BookmarkedLines()
+    {
+        std::vector<int> lines;
+        if (Execute(EditorCommand::BookmarkGotoFirst) == 0)
+            return lines;
+        const int first = Last(EDN_CARETPOS)->line;
+        lines.push_back(first);
+        for (;;)
+        {
+            Execute(EditorCommand::BookmarkGotoNext);
+            const int line = Last(EDN_CARETPOS)->line;
+            if (line == first)
+                return lines;
+            lines.push_back(line);
+        }
+    }
+};
+
+// Appends in awkward pieces reach the view without a reload: single bytes, a half
+// line completed later, a CR LF split between two writes.
+TEST_F(BrainchildFollowTest, AppendsShowWithoutAReload)
+{
+    struct Case
+    {
+        const char* name;
+        std::vector<const char*> writes; // one writer run each, the view catching up in between
+        const char* shown;               // the text as the control copies it afterwards
+        LRESULT lines;
+    };
+    const Case cases[] = {
+        {"single bytes", {"b", "c", "\\r", "\\n", "d"}, "first\r\nbc\r\nd", 3},
+        {"half line completed later",
+         {"second ha", "lf\\r\\nthird\\r\\n"},
+         "first\r\nsecond half\r\nthird",
+         3},
+        {"CR LF split between writes", {"x\\r", "\\ny\\r", "\\n"}, "first\r\nx\r\ny", 3},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const std::string path =
+            WriteFile(std::string("grow-") + std::to_string(&c - cases) + ".log", "first\r\n");
+        ASSERT_NE(Load(path), 0);
+        for (const char* write : c.writes)
+        {
+            ASSERT_EQ(RunWriter("write " + Quoted(path) + " " + Quoted(write)), 0u) << write;
+            // The view catches up with every piece, a CR waiting for its LF not shown.
+            std::string expected = ReadTextFile(path);
+            for (char end : {'\n', '\r'})
+                if (!expected.empty() && expected.back() == end)
+                    expected.pop_back();
+            EXPECT_TRUE(PumpUntil([&] { return AllText() == expected; }, 20000))
+                << write << ": " << AllText();
+        }
+        EXPECT_TRUE(WaitForLines(c.lines)) << LineCount();
+        EXPECT_TRUE(PumpUntil([&] { return AllText() == c.shown; }, 20000)) << AllText();
+        EXPECT_EQ(ChangesOf(EDFC_RELOADED), 0) << "growth is never a reload";
+    }
+}
+
+// A writer appending as fast as it can for seconds: the view ends exactly at the
+// file's last line, with as many lines as the file has.
+TEST_F(BrainchildFollowTest, WriterAtFullSpeed)
+{
+    const std::string path = WriteNumberedLines("fast.log", 50);
+    ASSERT_NE(Load(path), 0);
+    PressKey(VK_END, false, true);
+    ASSERT_TRUE(IsFollowing());
+    ChildProcess writer;
+    ASSERT_TRUE(writer.Start("log_writer.exe", "stream " + Quoted(path) + " 4000"));
+    // The view keeps up while the writer runs, painting as it goes.
+    EXPECT_TRUE(PumpUntil([&] { return !writer.Running(); }, 60000));
+    ASSERT_EQ(writer.ExitCode(), 0u);
+
+    const std::string text = ReadTextFile(path);
+    const LRESULT fileLines = static_cast<LRESULT>(std::count(text.begin(), text.end(), '\n'));
+    ASSERT_GT(fileLines, 10000) << "the writer wrote too little to tell";
+    EXPECT_TRUE(WaitForLines(fileLines, 60000)) << LineCount() << " of " << fileLines;
+    PumpUntil([&] { return Last(EDN_CARETPOS)->line == fileLines; }, 20000);
+    EXPECT_EQ(Last(EDN_CARETPOS)->line, fileLines) << "the caret follows to the last line";
+    EXPECT_TRUE(IsFollowing());
+    EXPECT_TRUE(ViewEndsAtLastLine());
+    const SCROLLINFO bar = VerticalScroll();
+    EXPECT_EQ(bar.nMax, fileLines - 1) << "the scroll range is the file's";
+}
+
+// Following: on while the caret is on the last line, off once it moves up, on again
+// with Ctrl+End; the host's option turns it off altogether.
+TEST_F(BrainchildFollowTest, FollowingTheEndOnAndOff)
+{
+    const std::string path = WriteNumberedLines("follow.log", 100);
+    ASSERT_NE(Load(path), 0);
+    EXPECT_FALSE(IsFollowing()) << "a first load shows the start";
+    auto append = [&](int count, int first)
+    {
+        ASSERT_EQ(
+            RunWriter("append " + Quoted(path) + " " + std::to_string(count) + " " + std::to_string(first)),
+            0u);
+    };
+
+    PressKey(VK_END, false, true); // Ctrl+End
+    EXPECT_TRUE(IsFollowing());
+    ASSERT_NE(Last(EDN_FOLLOWEND), nullptr);
+    EXPECT_EQ(Last(EDN_FOLLOWEND)->following, 1);
+    append(50, 101);
+    ASSERT_TRUE(WaitForLines(150));
+    EXPECT_TRUE(PumpUntil([&] { return Caret() == "150:1"; })) << Caret();
+    EXPECT_TRUE(ViewEndsAtLastLine());
+
+    PressKey(VK_UP);
+    EXPECT_FALSE(IsFollowing());
+    EXPECT_EQ(Last(EDN_FOLLOWEND)->following, 0);
+    const int top = VerticalScroll().nPos;
+    append(50, 151);
+    ASSERT_TRUE(WaitForLines(200));
+    PumpFor(300);
+    EXPECT_EQ(Caret(), "149:1") << "the caret stays where the user put it";
+    EXPECT_EQ(VerticalScroll().nPos, top) << "and so does the view";
+    EXPECT_EQ(VerticalScroll().nMax, 199) << "the scroll bar grows";
+
+    ::SendMessageA(m_editor, EDM_GOTOLINE, 200, 0); // the last line, another way
+    EXPECT_TRUE(IsFollowing());
+    EXPECT_EQ(::SendMessageA(m_editor, EDM_SETFOLLOWEND, 0, 0), TRUE);
+    EXPECT_FALSE(IsFollowing()) << "the host's option off";
+    EXPECT_EQ(Last(EDN_FOLLOWEND)->following, 0);
+    append(10, 201);
+    ASSERT_TRUE(WaitForLines(210));
+    PumpFor(300);
+    EXPECT_EQ(Caret(), "200:1");
+    EXPECT_FALSE(IsFollowing());
+    ::SendMessageA(m_editor, EDM_SETFOLLOWEND, 1, 0);
+    EXPECT_FALSE(IsFollowing()) << "the caret is no longer on the last line";
+    PressKey(VK_END, false, true);
+    EXPECT_TRUE(IsFollowing());
+}
+
+// Growth keeps the user's selection, bookmarks and scroll position.
+TEST_F(BrainchildFollowTest, SelectionAndBookmarksKeptAcrossGrowth)
+{
+    const std::string path = WriteNumberedLines("keep.log", 200);
+    ASSERT_NE(Load(path), 0);
+    PlaceBookmarks({3, 150});
+    ::SendMessageA(m_editor, EDM_GOTOLINE, 120, 0);
+    PressKey(VK_DOWN, true);
+    PressKey(VK_END, true);
+    const std::string selected = Selection();
+    ASSERT_EQ(selected, "line 120\r\nline 121");
+    const int top = VerticalScroll().nPos;
+
+    ASSERT_EQ(RunWriter("append " + Quoted(path) + " 300 201"), 0u);
+    ASSERT_TRUE(WaitForLines(500));
+    EXPECT_EQ(Selection(), selected);
+    EXPECT_EQ(VerticalScroll().nPos, top);
+    EXPECT_EQ(BookmarkedLines(), (std::vector<int>{3, 150}));
+}
+
+// A file cut short is shown anew from its start: bookmarks beyond its new end go,
+// and the parent hears of the reload.
+TEST_F(BrainchildFollowTest, TruncationReloads)
+{
+    struct Case
+    {
+        const char* name;
+        long long size;
+        LRESULT lines;
+        std::vector<int> bookmarks;
+    };
+    // "line 1\r\n" .. "line 9\r\n" are 8 bytes, the next ninety 9 bytes each.
+    const Case cases[] = {
+        {"to zero", 0, 1, {}},
+        {"to the middle", 72 + 9 * 41, 50, {3}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        m_notifications.clear();
+        const std::string path =
+            WriteNumberedLines(std::string("cut-") + std::to_string(c.size) + ".log", 99);
+        ASSERT_NE(Load(path), 0);
+        PlaceBookmarks({3, 70});
+        PressKey(VK_END, false, true);
+        ASSERT_EQ(RunWriter("truncate " + Quoted(path) + " " + std::to_string(c.size)), 0u);
+        ASSERT_TRUE(WaitForChange(EDFC_RELOADED));
+        EXPECT_EQ(LineCount(), c.lines);
+        EXPECT_EQ(BookmarkedLines(), c.bookmarks);
+        ASSERT_EQ(RunWriter("append " + Quoted(path) + " 5 1000"), 0u);
+        EXPECT_TRUE(WaitForLines(c.size == 0 ? 5 : c.lines + 5)) << "and goes on growing";
+    }
+}
+
+// Rotation: the log is renamed away and a new one is created under its name, on
+// a local folder and on a share. The new file is shown; the old one is not held.
+TEST_F(BrainchildFollowTest, RotationShowsTheNewFile)
+{
+    // \\<this computer>\<share> is served by Wine from dosdevices\unc\<name>\<share>
+    // of the prefix; the test makes the share's folder there itself.
+    char prefix[MAX_PATH] = {};
+    std::string uncFolder;
+    if (::GetEnvironmentVariableA("WINEPREFIX", prefix, sizeof(prefix)) > 0 && prefix[0] == '/')
+    {
+        std::string root = std::string("Z:") + prefix;
+        std::replace(root.begin(), root.end(), '/', '\\');
+        const std::string share = root + "\\dosdevices\\unc\\quillet-follow";
+        ::CreateDirectoryA((root + "\\dosdevices\\unc").c_str(), nullptr);
+        ::CreateDirectoryA(share.c_str(), nullptr);
+        ::CreateDirectoryA((share + "\\logs").c_str(), nullptr);
+        uncFolder = "\\\\quillet-follow\\logs\\";
+    }
+    std::vector<std::pair<std::string, std::string>> folders = {{"local", m_folder.File("")}};
+    if (!uncFolder.empty())
+        folders.push_back({"UNC", uncFolder});
+    for (const auto& folder : folders)
+    {
+        SCOPED_TRACE(folder.first);
+        m_notifications.clear();
+        const std::string path = folder.second + "rotate.log";
+        const std::string old = folder.second + "rotate.log.1";
+        ::DeleteFileA(path.c_str());
+        ::DeleteFileA(old.c_str());
+        ASSERT_EQ(RunWriter("create " + Quoted(path) + " 40 1"), 0u);
+        ASSERT_NE(Load(path), 0);
+        PlaceBookmarks({5, 30});
+        ASSERT_EQ(RunWriter("rename " + Quoted(path) + " " + Quoted(old)), 0u);
+        ASSERT_EQ(RunWriter("create " + Quoted(path) + " 12 501"), 0u);
+        ASSERT_TRUE(WaitForChange(EDFC_RELOADED));
+        EXPECT_TRUE(WaitForLines(12));
+        ::SendMessageA(m_editor, EDM_GOTOLINE, 1, 0);
+        Execute(EditorCommand::MarkLine);
+        EXPECT_EQ(Selection(), "line 501");
+        EXPECT_EQ(BookmarkedLines(), (std::vector<int>{5}));
+        EXPECT_TRUE(::DeleteFileA(old.c_str())) << "the rotated file is not held";
+        ASSERT_NE(Load(WriteFile("other.log", "x\n")), 0);
+        ::DeleteFileA(path.c_str());
+    }
+    if (uncFolder.empty())
+        GTEST_SKIP() << "no Wine prefix to serve a share from: the local folder was tested";
+}
+
+// A deleted file keeps its last text on screen and is reported; a file created
+// under the name again is shown.
+TEST_F(BrainchildFollowTest, DeleteAndRecreate)
+{
+    const std::string path = WriteNumberedLines("gone.log", 30);
+    ASSERT_NE(Load(path), 0);
+    // Wine keeps the name of a file deleted while open until its last handle closes
+    // and tells the holder nothing (Windows answers access denied, or drops the name
+    // at once). So the log is moved away first and deleted there: the name goes as
+    // it does on Windows, and the deleted file must go once the control lets go.
+    const std::string moved = m_folder.File("gone.log.deleted");
+    ASSERT_EQ(RunWriter("rename " + Quoted(path) + " " + Quoted(moved)), 0u);
+    ASSERT_EQ(RunWriter("delete " + Quoted(moved)), 0u);
+    ASSERT_TRUE(WaitForChange(EDFC_DELETED));
+    EXPECT_TRUE(PumpUntil([&] { return !FileExists(moved); })) << "the control holds the deleted file";
+    PumpFor(300);
+    EXPECT_EQ(ChangesOf(EDFC_DELETED), 1) << "told once";
+    EXPECT_EQ(LineCount(), 30);
+    ::SendMessageA(m_editor, EDM_GOTOLINE, 30, 0);
+    Execute(EditorCommand::MarkLine);
+    EXPECT_EQ(Selection(), "line 30");
+    EXPECT_EQ(ChangesOf(EDFC_RELOADED), 0);
+
+    ASSERT_EQ(RunWriter("create " + Quoted(path) + " 3 1"), 0u);
+    ASSERT_TRUE(WaitForChange(EDFC_RELOADED));
+    EXPECT_TRUE(WaitForLines(3));
+    ASSERT_EQ(RunWriter("append " + Quoted(path) + " 2 4"), 0u);
+    EXPECT_TRUE(WaitForLines(5)) << "the new file is followed";
 }

@@ -50,6 +50,7 @@ class RecordingHost : public ClsMDIMainWindow, public DocumentHost
         Record("tab of " + FileName(WindowText(*document)));
     }
     void ShowDocumentContextMenu(POINT) override { Record("context menu"); }
+    void ShowDocumentNote(const char* text) override { Record(std::string("note \"") + text + "\""); }
 
   protected:
     LRESULT OnCreate(LPCREATESTRUCTA) override
@@ -98,13 +99,13 @@ TEST_F(DocumentTest, ADocumentAsksItsHostForEverythingOutsideItsWindow)
     EXPECT_EQ(WindowText(*a), first);
 
     // Opening a second document deactivates the first, then activates the new one
-    // with the caret it last reported (none yet).
+    // with the caret it last reported (none yet) and its note (nothing to say).
     host.calls.clear();
     std::unique_ptr<BCChildWnd> b = open(second);
     std::vector<std::string> activation(host.calls.begin(),
-                                        host.calls.begin() + std::min<size_t>(host.calls.size(), 5));
-    const std::vector<std::string> expected = {"commands off", "commands on", "caret panes", "caret 0:0",
-                                               "tab of second.log"};
+                                        host.calls.begin() + std::min<size_t>(host.calls.size(), 6));
+    const std::vector<std::string> expected = {"commands off", "commands on", "caret panes",
+                                               "caret 0:0",    "note \"\"",   "tab of second.log"};
     EXPECT_EQ(Lines(activation), Lines(expected)) << "all calls:\n" << Lines(host.calls);
 
     // The caret and the control's status reach the host as the control reports them.

@@ -327,7 +327,7 @@ TEST_F(MenuTest, MainMenuKeepsEveryTextAndShowsTheImageOfItsCommand)
                     ASSERT_EQ(canvas->Pixel(x, y), bandColor) << x << "," << y;
         }
     }
-    EXPECT_EQ(commands, 34);
+    EXPECT_EQ(commands, 35);
 }
 
 TEST_F(MenuTest, MenuBarItemsStayNativeAndEveryPopupItemIsOwnerDrawn)
@@ -344,7 +344,7 @@ TEST_F(MenuTest, MenuBarItemsStayNativeAndEveryPopupItemIsOwnerDrawn)
     }
     std::vector<ItemRef> items;
     CollectItems(bar, false, &items);
-    EXPECT_EQ(items.size(), 49u) << "every popup item and separator of the menu";
+    EXPECT_EQ(items.size(), 50u) << "every popup item and separator of the menu";
     for (const ItemRef& item : items)
     {
         EXPECT_NE(item.type & MFT_OWNERDRAW, 0u) << item.text;
