@@ -180,7 +180,10 @@ TEST_F(LogFolderDlgTest, TheComputersFolderGoesToTheSidebarWhichFollowsItsChange
                             if (::GetEnvironmentVariableA("QUILLET_SCREENSHOTS", nullptr, 0) != 0)
                             {
                                 HWND box = ::GetDlgItem(dialog, IDC_LOGFOLDER_COMPUTER);
+                                ::SetForegroundWindow(dialog);
                                 ::SendMessageA(box, CB_SHOWDROPDOWN, TRUE, 0);
+                                PumpUntil([&] { return ::SendMessageA(box, CB_GETDROPPEDSTATE, 0, 0) != 0; },
+                                          5000);
                                 ::RedrawWindow(frameWindow, nullptr, nullptr,
                                                RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
                                 ::Sleep(500); // only for the picture: the list's first paint

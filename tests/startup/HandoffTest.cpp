@@ -111,7 +111,8 @@ TEST_F(QuilletProcessTest, AStartWhoseFoundWindowAnswersZeroBecomesAnInstance)
     ASSERT_TRUE(foreign.Create(0, "ClsWindowClass", "Someone else", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0,
                                200, 100, nullptr, nullptr));
     ChildProcess quillet;
-    ASSERT_TRUE(Start(quillet, "C:\\Logs\\a.log"));
+    // A line that acts without a message: the frame is shown only after its parse.
+    ASSERT_TRUE(Start(quillet, "-filter abc"));
     HWND frame = WaitForFrame(quillet);
     ASSERT_NE(frame, nullptr) << "no frame; exit code " << quillet.ExitCode();
     EXPECT_EQ(WindowText(frame), "Quillet");
