@@ -9,10 +9,21 @@ const char kLogSettingsKey[] = "SOFTWARE\\DidOdavori";
 const char kLogSettingsWowKey[] = "SOFTWARE\\Wow6432Node\\DidOdavori";
 const char kSharesKey[] = "SYSTEM\\CurrentControlSet\\Services\\lanmanserver\\Shares";
 
+// Removed from both registry views: a 32-bit test program writes VidEdevedu's key in
+// its own view, and the Wow6432Node key in the 64-bit view, where a 64-bit computer
+// keeps it.
 void DeleteMachineKey(const char* path)
 {
-    ::RegDeleteTreeA(HKEY_LOCAL_MACHINE, path);
-    ::RegDeleteKeyA(HKEY_LOCAL_MACHINE, path);
+    for (REGSAM view : {KEY_WOW64_64KEY, KEY_WOW64_32KEY})
+    {
+        HKEY key = nullptr;
+        if (::RegOpenKeyExA(HKEY_LOCAL_MACHINE, path, 0, KEY_ALL_ACCESS | view, &key) == ERROR_SUCCESS)
+        {
+            ::RegDeleteTreeA(key, nullptr);
+            ::RegCloseKey(key);
+        }
+        ::RegDeleteKeyExA(HKEY_LOCAL_MACHINE, path, view, 0);
+    }
 }
 
 void CreateFolders(const std::string& path)
@@ -70,8 +81,9 @@ void RemoteComputer::SetLogFilePath(const char* path, bool wow6432Node)
     std::string key =
         std::string(wow6432Node ? kLogSettingsWowKey : kLogSettingsKey) + "\\VidEdevedu\\LogFileSettings";
     HKEY settings = nullptr;
-    if (::RegCreateKeyExA(HKEY_LOCAL_MACHINE, key.c_str(), 0, nullptr, 0, KEY_WRITE, nullptr, &settings,
-                          nullptr) != ERROR_SUCCESS)
+    REGSAM view = wow6432Node ? KEY_WOW64_64KEY : 0;
+    if (::RegCreateKeyExA(HKEY_LOCAL_MACHINE, key.c_str(), 0, nullptr, 0, KEY_WRITE | view, nullptr,
+                          &settings, nullptr) != ERROR_SUCCESS)
         return;
     if (path != nullptr)
         ::RegSetValueExA(settings, "ResolvedLogFilePath", 0, REG_SZ, reinterpret_cast<const BYTE*>(path),
