@@ -1,6 +1,44 @@
 #include "app/CommandLine.h"
+#include "app/SplitCommandLine.h"
 #include <windows.h>
 #include <shlwapi.h>
+#include <cctype>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+namespace
+{
+bool IsAbsolute(const char* path)
+{
+    if (path[0] == '\\' && path[1] == '\\')
+        return true;
+    return std::isalpha(static_cast<unsigned char>(path[0])) && path[1] == ':' && path[2] == '\\';
+}
+} // namespace
+
+CommandLineToken ClassifyCommandLineToken(const char* token)
+{
+    if (token[0] != '-' && token[0] != '/')
+        return CommandLineToken::Path;
+    const char* name = token + 1;
+    if (_stricmp(name, "computer") == 0)
+        return CommandLineToken::Computer;
+    if (_stricmp(name, "folder") == 0)
+        return CommandLineToken::Folder;
+    if (_stricmp(name, "filter") == 0)
+        return CommandLineToken::Filter;
+    if (_stricmp(name, "hyperlink") == 0)
+        return CommandLineToken::Hyperlink;
+    return CommandLineToken::Ignored;
+}
+
+bool HasLogExtension(const char* path)
+{
+    char extension[_MAX_EXT];
+    _splitpath(path, nullptr, nullptr, nullptr, extension);
+    return _stricmp(extension, ".log") == 0;
+}
 
 std::string CorrectFileNameCase(const char* path)
 {
@@ -15,18 +53,55 @@ std::string CorrectFileNameCase(const char* path)
     return result;
 }
 
-void TraceCommandLine(const char* commandLine)
+std::string MakeCommandLinePathsAbsolute(const char* commandLine)
 {
-    char path[MAX_PATH];
-    DWORD length = ::GetEnvironmentVariableA("QUILLET_COMMANDLINE_LOG", path, sizeof(path));
-    if (length == 0 || length >= sizeof(path))
-        return;
-    HANDLE file = ::CreateFileA(path, FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                                OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE)
-        return;
-    std::string line = std::string(commandLine) + "\n";
-    DWORD written = 0;
-    ::WriteFile(file, line.data(), static_cast<DWORD>(line.size()), &written, nullptr);
-    ::CloseHandle(file);
+    std::string original(commandLine != nullptr ? commandLine : "");
+    std::vector<char> copy(original.begin(), original.end());
+    copy.push_back('\0');
+    std::vector<char*> tokens;
+    SplitCommandLine(copy.data(), tokens);
+
+    std::string result;
+    size_t done = 0;
+    bool expectingValue = false;
+    CommandLineToken option = CommandLineToken::Path;
+    for (char* token : tokens)
+    {
+        bool isPath;
+        if (expectingValue)
+        {
+            isPath = option == CommandLineToken::Folder;
+            expectingValue = false;
+        }
+        else
+        {
+            option = ClassifyCommandLineToken(token);
+            expectingValue = option != CommandLineToken::Path && option != CommandLineToken::Ignored;
+            isPath = option == CommandLineToken::Path;
+        }
+        size_t start = static_cast<size_t>(token - copy.data());
+        size_t end = start + std::strlen(token);
+        std::string value(token);
+        std::vector<char> unquoted(value.begin(), value.end());
+        unquoted.push_back('\0');
+        const char* path = RemoveSurroundingQuotes(unquoted.data());
+        if (!isPath || path[0] == '\0' || IsAbsolute(path))
+            continue;
+        char full[MAX_PATH];
+        DWORD length = ::GetFullPathNameA(path, sizeof(full), full, nullptr);
+        if (length == 0 || length >= sizeof(full))
+            continue;
+        // The token's own quotes go with it.
+        if (start > 0 && original[start - 1] == '"')
+            --start;
+        if (end < original.size() && original[end] == '"')
+            ++end;
+        result.append(original, done, start - done);
+        result += '"';
+        result += full;
+        result += '"';
+        done = end;
+    }
+    result.append(original, done, std::string::npos);
+    return result;
 }

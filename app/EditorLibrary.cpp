@@ -80,8 +80,8 @@ bool CEditorLibrary::Place(HMODULE module)
     if (length > 0 && temp[length - 1] == '\\')
         temp[length - 1] = '\0';
     FormatString(m_folder, sizeof(m_folder), "%s\\Brainchild", temp);
+    // The library is loaded by its full path: the current folder stays the user's.
     ::CreateDirectoryA(m_folder, nullptr);
-    ::SetCurrentDirectoryA(m_folder);
 
     MakeFolderAndDefaults(m_folder, m_definition, m_definitionSize);
     char path[MAX_PATH];

@@ -20,8 +20,8 @@ class CEditorLibrary
     CEditorLibrary(const CEditorLibrary&) = delete;
     CEditorLibrary& operator=(const CEditorLibrary&) = delete;
 
-    // Creates %TEMP%\Brainchild and its Defaults folder, makes it the current
-    // folder, and writes the definition and the library. False when a resource
+    // Creates %TEMP%\Brainchild and its Defaults folder and writes the definition
+    // and the library; the current folder stays as it is. False when a resource
     // cannot be found, loaded or locked. Files that cannot be written are left as
     // they are on disk.
     bool Place(HMODULE module);

@@ -1,4 +1,5 @@
 #include "app/Startup.h"
+#include "app/CommandLine.h"
 #include "app/CommandLineHandoff.h"
 #include "app/EditorLibrary.h"
 #include "app/HandoffLock.h"
@@ -7,6 +8,7 @@
 #include "frame/BCFrameWnd.h"
 #include "resource.h"
 #include <commctrl.h>
+#include <string>
 
 namespace
 {
@@ -21,10 +23,13 @@ int QuilletMain(HINSTANCE instance, LPSTR commandLine, int showCommand)
     if (commandLine == nullptr)
         commandLine = const_cast<LPSTR>("");
 
+    // Relative paths mean the folder the user started from, also in the running
+    // instance, whose current folder is another.
+    std::string line = MakeCommandLinePathsAbsolute(commandLine);
     CHandoffLock handoff;
     handoff.Acquire(kHandoffLockWaitMs);
-    StoreCommandLine(commandLine);
-    if (HandCommandLineOver(commandLine))
+    StoreCommandLine(line.c_str());
+    if (HandCommandLineOver(line.c_str()))
         return kExitOk;
 
     // The common controls (delay-loaded, like the shell) are set up only by a start
@@ -43,7 +48,7 @@ int QuilletMain(HINSTANCE instance, LPSTR commandLine, int showCommand)
         return kExitStartupFailed;
 
     ClsApp app;
-    if (!app.Setup(instance, commandLine, showCommand, IDI_QUILLET, "Quillet"))
+    if (!app.Setup(instance, line.c_str(), showCommand, IDI_QUILLET, "Quillet"))
         return kExitStartupFailed;
 
     bool maximized = LoadSettingDword(kFrameMaximizedValue, 0) != 0;

@@ -6,7 +6,8 @@
 //
 // Its code is split by concern: BCFrameWnd.cpp creates, lays out and closes the
 // window; BCFrameWndDocuments.cpp opens, reloads and closes documents and keeps the
-// tab strip and the recent files; BCFrameWndCommands.cpp dispatches the commands.
+// tab strip and the recent files; BCFrameWndCommands.cpp dispatches the commands;
+// FrameCommandLine.cpp acts on command lines.
 #pragma once
 #include "cls/ClsDotNetTabCtrl.h"
 #include "cls/ClsMDIMainWindow.h"
@@ -23,6 +24,7 @@
 #include <vector>
 
 class BCChildWnd;
+class CLogFolderLocator;
 class CSidebarDlg;
 class ClsSplitter;
 class FastFindDlg;
@@ -178,6 +180,17 @@ class BCFrameWnd : public ClsMDIMainWindow,
     void OpenRecentFile(UINT id);
     void OnDropFiles(HDROP drop);
     void SelectNextTab(int step);
+
+    // The command line (FrameCommandLine.cpp). A failure is reported and leaves the
+    // log folder as it was; a cancelled logon is reported to nobody.
+    void UseCommandLineComputer(CLogFolderLocator& locator, const char* computer);
+    void UseCommandLineFolder(CLogFolderLocator& locator, const char* path);
+    // Opens a .log file named on the command line, collapsing the sidebar for the
+    // first document.
+    void OpenCommandLineFile(const char* path);
+    // A link of a log document: a .log link opens as a document (a bare name next to
+    // the active document), any other goes to RunLinkTarget.
+    void FollowHyperlink(const char* link);
 
     // Commands.
     // The receiving side of the hand-off: comes to the foreground and acts on the

@@ -1,7 +1,6 @@
 // The frame's command dispatch: every menu, accelerator, toolbar and context-menu
 // command arrives at OnCommand, which hands it to the room that carries it out.
 #include "frame/BCFrameWnd.h"
-#include "app/CommandLine.h"
 #include "app/CommandLineHandoff.h"
 #include "brainchild/EditorCommands.h"
 #include "cls/ClsApp.h"
@@ -199,12 +198,6 @@ void BCFrameWnd::ShowAbout()
     box.SetText(kAboutText);
     box.AddButton("&OK", IDOK);
     box.DoModal(m_hWnd);
-}
-
-void BCFrameWnd::ParseCommandLine(const char* commandLine)
-{
-    m_receivedCommandLines.emplace_back(commandLine != nullptr ? commandLine : "");
-    TraceCommandLine(m_receivedCommandLines.back().c_str());
 }
 
 LRESULT BCFrameWnd::OnCommandLineHandoff(LPARAM storedLength)

@@ -419,6 +419,13 @@ TEST_F(FrameTest, EveryAcceleratorReachesItsCommandUnlessItsItemIsGrayed)
             PressKey(*frame, k.key, {k.shift, k.control});
             EXPECT_TRUE(open.Wait());
         }
+        else if (k.command == IDM_LOGFOLDER_OPEN)
+        {
+            // Ctrl+Shift+O shows the Change Log Folder dialog; the user cancels it.
+            DialogAnswerer change("Change Log Folder", IDCANCEL);
+            PressKey(*frame, k.key, {k.shift, k.control});
+            EXPECT_TRUE(change.Wait());
+        }
         else
             PressKey(*frame, k.key, {k.shift, k.control});
         PumpPending();

@@ -47,6 +47,8 @@ class HandoffTest : public QuilletProcessTest
     const std::string& LastReceived() const { return m_frame.GetReceivedCommandLines().back(); }
 
     BCFrameWnd m_frame;
+    // The lines name files and folders that do not exist: their messages are answered.
+    BoxAnswerer m_boxes{nullptr};
 };
 
 TEST_F(HandoffTest, ASecondStartHandsItsLineOverAndEndsWithoutAWindow)
@@ -89,9 +91,9 @@ TEST_F(HandoffTest, AnOverlongLineIsReadThreeTimesThenTakenAsEmpty)
     EXPECT_LE(elapsed, 1000.0);
 
     // A line that fits but was overwritten by another start: the last text read is used.
-    key.SetString(kLastCmdLineValue, "other start", true);
+    key.SetString(kLastCmdLineValue, "-filter abc", true);
     EXPECT_EQ(m_frame.SendMessage(WM_COMMANDLINE_HANDOFF, 0, 5), 1);
-    EXPECT_EQ(LastReceived(), "other start");
+    EXPECT_EQ(LastReceived(), "-filter abc");
 
     // The expected length: one read, no waiting.
     start = NowMs();
@@ -109,7 +111,8 @@ TEST_F(QuilletProcessTest, AStartWhoseFoundWindowAnswersZeroBecomesAnInstance)
     ASSERT_TRUE(foreign.Create(0, "ClsWindowClass", "Someone else", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0,
                                200, 100, nullptr, nullptr));
     ChildProcess quillet;
-    ASSERT_TRUE(Start(quillet, "C:\\Logs\\a.log"));
+    // A line that acts without a message: the frame is shown only after its parse.
+    ASSERT_TRUE(Start(quillet, "-filter abc"));
     HWND frame = WaitForFrame(quillet);
     ASSERT_NE(frame, nullptr) << "no frame; exit code " << quillet.ExitCode();
     EXPECT_EQ(WindowText(frame), "Quillet");
@@ -120,31 +123,33 @@ TEST_F(QuilletProcessTest, AStartWhoseFoundWindowAnswersZeroBecomesAnInstance)
 TEST_F(QuilletProcessTest, SimultaneousStartsGiveOneInstanceThatReceivesEveryLine)
 {
     const int kStarts = 8;
-    std::string log = m_temp.File("received.txt");
     std::vector<ChildProcess> starts(kStarts);
-    std::set<std::string> expected;
+    std::vector<std::string> files;
     for (int i = 0; i < kStarts; ++i)
     {
-        std::string line = "C:\\Logs\\start" + std::to_string(i) + ".log";
-        expected.insert(line);
-        ASSERT_TRUE(
-            Start(starts[static_cast<size_t>(i)], line, "quillet.exe", {"QUILLET_COMMANDLINE_LOG=" + log}));
+        files.push_back(m_temp.File("start" + std::to_string(i) + ".log"));
+        ASSERT_TRUE(WriteTextFile(files.back(), "first\n0 0 0\n"));
+        ASSERT_TRUE(Start(starts[static_cast<size_t>(i)], files.back()));
     }
-    auto received = [&]
-    {
-        std::set<std::string> lines;
-        std::string text = ReadTextFile(log);
-        size_t begin = 0;
-        for (size_t end; (end = text.find('\n', begin)) != std::string::npos; begin = end + 1)
-            lines.insert(text.substr(begin, end - begin));
-        return lines;
-    };
     auto running = [&] {
         return std::count_if(starts.begin(), starts.end(), [](const ChildProcess& p) { return p.Running(); });
     };
-    EXPECT_TRUE(PumpUntil([&] { return received().size() == kStarts && running() == 1; }, 60000))
-        << "received " << received().size() << " lines, " << running() << " processes running";
-    EXPECT_EQ(received(), expected);
+    // Every line arrived when the instance shows every file as a document.
+    auto received = [&]
+    {
+        for (const ChildProcess& start : starts)
+        {
+            HWND frame = start.Running() ? start.VisibleWindow("ClsWindowClass") : nullptr;
+            if (frame == nullptr)
+                continue;
+            return std::count_if(files.begin(), files.end(),
+                                 [&](const std::string& file)
+                                 { return !FindDescendants(frame, file).empty(); });
+        }
+        return std::ptrdiff_t{0};
+    };
+    EXPECT_TRUE(PumpUntil([&] { return received() == kStarts && running() == 1; }, 60000))
+        << "received " << received() << " lines, " << running() << " processes running";
 
     for (ChildProcess& start : starts)
     {

@@ -139,3 +139,65 @@ std::string CopyWithResource(const std::string& folder, const char* type, WORD i
         return std::string();
     return ok ? copy : std::string();
 }
+
+namespace
+{
+struct DescendantSearch
+{
+    const std::string* text;
+    std::vector<HWND> found;
+};
+
+BOOL CALLBACK CollectDescendant(HWND window, LPARAM param)
+{
+    auto* search = reinterpret_cast<DescendantSearch*>(param);
+    if (WindowText(window) == *search->text)
+        search->found.push_back(window);
+    return TRUE;
+}
+} // namespace
+
+std::vector<HWND> FindDescendants(HWND parent, const std::string& text)
+{
+    DescendantSearch search{&text, {}};
+    ::EnumChildWindows(parent, CollectDescendant, reinterpret_cast<LPARAM>(&search));
+    return search.found;
+}
+
+BoxAnswerer::BoxAnswerer(const char* title)
+    : m_title(title != nullptr ? title : ""), m_anyTitle(title == nullptr), m_thread([this] { Run(); })
+{
+}
+
+BoxAnswerer::~BoxAnswerer()
+{
+    m_stop = true;
+    m_thread.join();
+}
+
+std::vector<std::string> BoxAnswerer::Texts()
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_texts;
+}
+
+void BoxAnswerer::Run()
+{
+    while (!m_stop)
+    {
+        HWND box = FindDialog(m_anyTitle ? nullptr : m_title.c_str());
+        if (box == nullptr)
+        {
+            ::Sleep(10);
+            continue;
+        }
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_texts.push_back(DialogStaticText(box));
+        }
+        ::PostMessageA(box, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED),
+                       reinterpret_cast<LPARAM>(::GetDlgItem(box, IDOK)));
+        while (::IsWindow(box) && !m_stop)
+            ::Sleep(10);
+    }
+}

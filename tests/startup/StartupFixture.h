@@ -3,6 +3,9 @@
 #pragma once
 #include "tests/support/TestSupport.h"
 #include <gtest/gtest.h>
+#include <atomic>
+#include <mutex>
+#include <thread>
 
 class QuilletProcessTest : public ::testing::Test
 {
@@ -26,7 +29,29 @@ class QuilletProcessTest : public ::testing::Test
     testing_support::ScopedTempDir m_temp{"qs"};
 };
 
+// The windows below parent (any depth, any process) whose text is text.
+std::vector<HWND> FindDescendants(HWND parent, const std::string& text);
+
 // A copy of quillet.exe in folder with one resource replaced (data) or removed
 // (data empty). Gives the copy's path, or an empty text on failure.
 std::string CopyWithResource(const std::string& folder, const char* type, WORD id, WORD language,
                              const std::string& data);
+
+// Answers every message box of this process titled title (null: any title) while it
+// lives, noting the texts, so that nothing waits for a user.
+class BoxAnswerer
+{
+  public:
+    explicit BoxAnswerer(const char* title);
+    ~BoxAnswerer();
+    std::vector<std::string> Texts();
+
+  private:
+    void Run();
+    std::string m_title;
+    bool m_anyTitle;
+    std::atomic<bool> m_stop{false};
+    std::mutex m_mutex;
+    std::vector<std::string> m_texts;
+    std::thread m_thread;
+};

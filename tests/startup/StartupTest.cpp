@@ -26,19 +26,19 @@ TEST_F(QuilletProcessTest, AStartShowsTheFrameAndPlacesItsFiles)
 // over, the Open dialog comes up and is cancelled, and File > Exit ends the program.
 TEST_F(QuilletProcessTest, AStartTakesAHandOffShowsTheOpenDialogAndExitsFromItsMenu)
 {
-    std::string log = m_temp.File("received.txt");
+    std::string handed = m_temp.File("handed.log");
+    ASSERT_TRUE(WriteTextFile(handed, "first\n0 0 0\n"));
     ChildProcess quillet;
-    ASSERT_TRUE(Start(quillet, "", "quillet.exe", {"QUILLET_COMMANDLINE_LOG=" + log}));
+    ASSERT_TRUE(Start(quillet, ""));
     HWND frame = WaitForFrame(quillet);
     ASSERT_NE(frame, nullptr) << "no frame; exit code " << quillet.ExitCode();
 
     ChildProcess second;
-    ASSERT_TRUE(Start(second, "C:\\Logs\\handed.log"));
+    ASSERT_TRUE(Start(second, handed));
     ASSERT_TRUE(second.WaitExit(30000));
     EXPECT_EQ(second.ExitCode(), 0u);
-    EXPECT_TRUE(PumpUntil(
-        [&] { return ReadTextFile(log).find("C:\\Logs\\handed.log\n") != std::string::npos; }, 20000))
-        << ReadTextFile(log);
+    // The running instance opened the handed file as a document (titled by its path).
+    EXPECT_TRUE(PumpUntil([&] { return !FindDescendants(frame, handed).empty(); }, 20000));
 
     ::PostMessageA(frame, WM_COMMAND, IDM_FILE_OPEN, 0);
     HWND open = nullptr;
