@@ -111,8 +111,10 @@ TEST_F(LinkTargetTest, ScriptsOpenInTheirEditorProgramsShowTheirFolderWebLinksOp
             BoxAnswerer boxes("Error");
             m_frame.ParseCommandLine(("-hyperlink \"" + link + "\"").c_str());
             if (row.recorded[0] != '\0')
+            {
                 EXPECT_TRUE(
                     PumpUntil([&] { return ReadTextFile(m_record).find('\n') != std::string::npos; }, 30000));
+            }
             messages = boxes.Texts();
         }
         std::string recorded = ReadTextFile(m_record);
@@ -121,9 +123,13 @@ TEST_F(LinkTargetTest, ScriptsOpenInTheirEditorProgramsShowTheirFolderWebLinksOp
         // although it started the program, so only the rows that expect a message are
         // checked for one.
         if (row.message[0] != '\0')
+        {
             EXPECT_EQ(messages, std::vector<std::string>{expand(row.message)});
+        }
         else if (std::string(row.recorded).rfind("folder", 0) != 0)
+        {
             EXPECT_EQ(messages, std::vector<std::string>{});
+        }
     }
 }
 } // namespace
