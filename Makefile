@@ -1,5 +1,5 @@
 # Thin wrapper over the CMake presets. `make` builds both Windows architectures.
-.PHONY: all win64 win32 native test run bench fuzz clean deps
+.PHONY: all win64 win32 native test run bench fuzz clean deps package
 
 all: win64 win32
 
@@ -32,6 +32,10 @@ bench:
 
 fuzz:
 	bash scripts/fuzz.sh
+
+# The release of the 32-bit program: installer package and portable zip.
+package:
+	bash scripts/package.sh
 
 clean:
 	rm -rf build

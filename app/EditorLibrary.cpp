@@ -46,6 +46,49 @@ bool MakeFolderAndDefaults(const char* folder, const void* definition, DWORD def
 }
 } // namespace
 
+HANDLE OpenVerifiedCopy(const char* folder, const char* path, const void* data, DWORD size)
+{
+    if (IsReparsePoint(folder) || IsReparsePoint(path))
+        return INVALID_HANDLE_VALUE;
+    HANDLE file = ::CreateFileA(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                                FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+    if (file == INVALID_HANDLE_VALUE)
+        return INVALID_HANDLE_VALUE;
+    BY_HANDLE_FILE_INFORMATION info;
+    bool plainFile = ::GetFileInformationByHandle(file, &info) &&
+                     (info.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) == 0;
+    if (plainFile && FileEquals(file, data, size))
+        return file;
+    ::CloseHandle(file);
+    return INVALID_HANDLE_VALUE;
+}
+
+bool CreatePrivateFolder(const char* parent, const char* prefix, char* folder, size_t size)
+{
+    DWORD process = ::GetCurrentProcessId();
+    for (DWORD attempt = 0; attempt < 100; ++attempt)
+    {
+        if (!FormatString(folder, size, "%s\\%s%lu-%lu", parent, prefix, static_cast<unsigned long>(process),
+                          static_cast<unsigned long>(::GetTickCount() + attempt)))
+            return false;
+        if (::CreateDirectoryA(folder, nullptr))
+            return true;
+    }
+    return false;
+}
+
+void GetTempFolder(char* folder, size_t size)
+{
+    char temp[MAX_PATH];
+    DWORD length = ::GetTempPathA(sizeof(temp), temp);
+    if (length == 0 || length >= sizeof(temp))
+        temp[0] = '\0';
+    length = static_cast<DWORD>(std::strlen(temp));
+    if (length > 0 && temp[length - 1] == '\\')
+        temp[length - 1] = '\0';
+    CopyString(folder, size, temp);
+}
+
 void LimitDllSearchToSystem()
 {
     typedef BOOL(WINAPI * SetDefaultDllDirectoriesFn)(DWORD);
@@ -73,12 +116,7 @@ bool CEditorLibrary::Place(HMODULE module)
         return false;
 
     char temp[MAX_PATH];
-    DWORD length = ::GetTempPathA(sizeof(temp), temp);
-    if (length == 0 || length >= sizeof(temp))
-        temp[0] = '\0';
-    length = static_cast<DWORD>(std::strlen(temp));
-    if (length > 0 && temp[length - 1] == '\\')
-        temp[length - 1] = '\0';
+    GetTempFolder(temp, sizeof(temp));
     FormatString(m_folder, sizeof(m_folder), "%s\\Brainchild", temp);
     // The library is loaded by its full path: the current folder stays the user's.
     ::CreateDirectoryA(m_folder, nullptr);
@@ -102,18 +140,11 @@ bool CEditorLibrary::Load()
 
 bool CEditorLibrary::LoadVerified(const char* folder, const char* path)
 {
-    if (IsReparsePoint(folder) || IsReparsePoint(path))
-        return false;
     // Writers and deleters stay locked out from the check until the library is mapped.
-    HANDLE file = ::CreateFileA(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                                FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+    HANDLE file = OpenVerifiedCopy(folder, path, m_library, m_librarySize);
     if (file == INVALID_HANDLE_VALUE)
         return false;
-    BY_HANDLE_FILE_INFORMATION info;
-    bool plainFile = ::GetFileInformationByHandle(file, &info) &&
-                     (info.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) == 0;
-    if (plainFile && FileEquals(file, m_library, m_librarySize))
-        m_module = ::LoadLibraryExA(path, nullptr, 0);
+    m_module = ::LoadLibraryExA(path, nullptr, 0);
     ::CloseHandle(file);
     if (m_module == nullptr)
         return false;
@@ -123,26 +154,16 @@ bool CEditorLibrary::LoadVerified(const char* folder, const char* path)
 
 bool CEditorLibrary::PlaceInPrivateFolder()
 {
-    DWORD process = ::GetCurrentProcessId();
-    for (DWORD attempt = 0; attempt < 100; ++attempt)
-    {
-        char folder[MAX_PATH];
-        if (!FormatString(folder, sizeof(folder), "%s\\%lu-%lu", m_folder,
-                          static_cast<unsigned long>(process),
-                          static_cast<unsigned long>(::GetTickCount() + attempt)))
-            return false;
-        // Only a folder this process has just created is trusted.
-        if (!::CreateDirectoryA(folder, nullptr))
-            continue;
-        CopyString(m_privateFolder, folder);
-        char path[MAX_PATH];
-        if (!MakeFolderAndDefaults(folder, m_definition, m_definitionSize) ||
-            !FormatString(path, sizeof(path), "%s\\%s", folder, kLibraryName) ||
-            !WriteWholeFile(path, m_library, m_librarySize))
-            return false;
-        return LoadVerified(folder, path);
-    }
-    return false;
+    char folder[MAX_PATH];
+    if (!CreatePrivateFolder(m_folder, "", folder, sizeof(folder)))
+        return false;
+    CopyString(m_privateFolder, folder);
+    char path[MAX_PATH];
+    if (!MakeFolderAndDefaults(folder, m_definition, m_definitionSize) ||
+        !FormatString(path, sizeof(path), "%s\\%s", folder, kLibraryName) ||
+        !WriteWholeFile(path, m_library, m_librarySize))
+        return false;
+    return LoadVerified(folder, path);
 }
 
 void CEditorLibrary::RemovePrivateFolder()

@@ -49,6 +49,22 @@ class CEditorLibrary
     HMODULE m_module = nullptr;
 };
 
+// Opens the file at path in folder for reading, with writers and deleters locked out,
+// and gives the handle when it is a plain file (not a link, not a folder, neither it
+// nor its folder a reparse point) holding exactly the size bytes at data; else
+// INVALID_HANDLE_VALUE. The caller keeps the handle open while it loads or starts
+// the file, so that what was checked is what runs.
+HANDLE OpenVerifiedCopy(const char* folder, const char* path, const void* data, DWORD size);
+
+// Creates a fresh folder below parent named prefix, this process's id and a count,
+// and gives its path. Only a folder this call has just created is given: one that
+// already exists may belong to someone else.
+bool CreatePrivateFolder(const char* parent, const char* prefix, char* folder, size_t size);
+
+// The temporary folder as GetTempPathA gives it, without its final backslash; empty
+// when the system gives none that fits.
+void GetTempFolder(char* folder, size_t size);
+
 // Limits the DLL search of the process to the system folders, so that no library is
 // ever picked up from the current or the program's folder.
 void LimitDllSearchToSystem();

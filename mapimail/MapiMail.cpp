@@ -37,9 +37,14 @@ bool IsExistingFile(const char* path)
 
 // We are started with SW_HIDE, and the system applies the start-up show state to
 // the first top-level unowned window the process shows: that would be our message
-// box, which would then never appear. A throwaway window takes that first show.
+// box, or one the mail system shows, which would then never appear and never be
+// answered. A throwaway window takes that first show, before anything else can.
 void ConsumeStartupShowState()
 {
+    static bool consumed = false;
+    if (consumed)
+        return;
+    consumed = true;
     HWND window = ::CreateWindowExA(WS_EX_TOOLWINDOW, "STATIC", "", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr,
                                     ::GetModuleHandleA(nullptr), nullptr);
     if (window == nullptr)
@@ -79,6 +84,7 @@ int ReportMailError(const char* fileName, ULONG result)
 
 int SendFile(const char* path)
 {
+    ConsumeStartupShowState();
     const char* fileName = FileNamePart(path);
     if (!IsExistingFile(path))
         return ReportMissingFile(path);

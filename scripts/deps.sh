@@ -10,7 +10,8 @@ installed() { dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q "install o
 
 packages=(make cmake ninja-build g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix mingw-w64-tools
           wine wine64 xvfb xauth x11-utils fonts-wine fonts-liberation2 googletest imagemagick python3
-          clang libclang-rt-14-dev clang-format ccache binfmt-support wine32:i386)
+          clang libclang-rt-14-dev clang-format ccache binfmt-support wine32:i386
+          wixl zip)
 missing=()
 for p in "${packages[@]}"; do installed "$p" || missing+=("$p"); done
 

@@ -19,4 +19,7 @@ for build in win64 win32; do
     echo "== Tests of build/$build"
     ctest --test-dir "build/$build" --output-on-failure --timeout 1800 || status=1
 done
+# The release: the 32-bit installer package installed, upgraded and removed under
+# Wine, in a prefix of its own.
+bash tests/package/installer_test.sh build/win32 || status=1
 exit $status

@@ -426,6 +426,13 @@ TEST_F(FrameTest, EveryAcceleratorReachesItsCommandUnlessItsItemIsGrayed)
             PressKey(*frame, k.key, {k.shift, k.control});
             EXPECT_TRUE(change.Wait());
         }
+        else if (k.command == IDM_DELETE_ALL)
+        {
+            // Deleting asks first; the user says No.
+            DialogAnswerer question("Delete Log Files", IDNO);
+            PressKey(*frame, k.key, {k.shift, k.control});
+            EXPECT_TRUE(question.Wait());
+        }
         else
             PressKey(*frame, k.key, {k.shift, k.control});
         PumpPending();
