@@ -32,4 +32,16 @@ double SecondsUntil(const std::function<bool()>& done, double timeoutS)
         return -1;
     return NowSeconds() - start;
 }
+HWND CreateHostWindow()
+{
+    static const char kHostClass[] = "QuilletBenchHost";
+    WNDCLASSEXA hostClass = {};
+    hostClass.cbSize = sizeof(hostClass);
+    hostClass.lpfnWndProc = ::DefWindowProcA;
+    hostClass.hInstance = ::GetModuleHandleA(nullptr);
+    hostClass.lpszClassName = kHostClass;
+    ::RegisterClassExA(&hostClass);
+    return ::CreateWindowExA(0, kHostClass, "bench", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 1000, 720,
+                             nullptr, nullptr, ::GetModuleHandleA(nullptr), nullptr);
+}
 } // namespace bench

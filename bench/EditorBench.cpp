@@ -20,7 +20,6 @@ namespace
 {
 const unsigned long long kLogBytes = 1ull << 30;
 const unsigned long long kHugeBytes = 5ull << 30;
-const char kHostClass[] = "QuilletEditorBenchHost";
 
 // The process's committed private memory, counted region by region: Wine's
 // process counters do not track it.
@@ -175,14 +174,7 @@ int main()
     ::WriteFile(small, "warm-up\r\n", 9, &written, nullptr);
     ::CloseHandle(small);
 
-    WNDCLASSEXA hostClass = {};
-    hostClass.cbSize = sizeof(hostClass);
-    hostClass.lpfnWndProc = ::DefWindowProcA;
-    hostClass.hInstance = ::GetModuleHandleA(nullptr);
-    hostClass.lpszClassName = kHostClass;
-    ::RegisterClassExA(&hostClass);
-    HWND host = ::CreateWindowExA(0, kHostClass, "bench", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 1000, 720,
-                                  nullptr, nullptr, ::GetModuleHandleA(nullptr), nullptr);
+    HWND host = bench::CreateHostWindow();
     RECT client = {};
     ::GetClientRect(host, &client);
     HWND editor =

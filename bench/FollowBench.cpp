@@ -25,7 +25,6 @@ namespace
 {
 const unsigned long long kLogBytes = 1ull << 30;
 const int kTickLines = 300;
-const char kHostClass[] = "QuilletFollowBenchHost";
 const char kTimesName[] = "QuilletFollowBenchTimes";
 
 double Seconds()
@@ -247,14 +246,7 @@ int main(int argc, char** argv)
         std::printf("follow benchmark: cannot set up (error %lu)\n", ::GetLastError());
         return 1;
     }
-    WNDCLASSEXA hostClass = {};
-    hostClass.cbSize = sizeof(hostClass);
-    hostClass.lpfnWndProc = ::DefWindowProcA;
-    hostClass.hInstance = ::GetModuleHandleA(nullptr);
-    hostClass.lpszClassName = kHostClass;
-    ::RegisterClassExA(&hostClass);
-    HWND host = ::CreateWindowExA(0, kHostClass, "bench", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 1000, 720,
-                                  nullptr, nullptr, ::GetModuleHandleA(nullptr), nullptr);
+    HWND host = bench::CreateHostWindow();
     HWND editor = CreateEditor(host);
     Load(editor, logPath);
     FollowTheEnd(editor); // waits for the 1 GiB index
