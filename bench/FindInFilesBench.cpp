@@ -203,6 +203,8 @@ int main()
     const double empty = Search(dialog, kRare, true, folder + "\\nothing-here", &summary);
     std::printf("a search of no files: %.3f s\n", empty);
     Search(dialog, kRare, true, folder, &summary); // warms the cache
+    std::printf("a search of no files, once warm: %.3f s\n",
+                Search(dialog, kRare, true, folder + "\\nothing-here", &summary));
     std::vector<double> exact, folded, grep;
     for (int run = 0; run < 3; ++run)
     {

@@ -35,7 +35,7 @@ class LineSearcher
   public:
     static constexpr size_t kShownColumns = 259;
     static constexpr size_t kContextBytes = 32;
-    static constexpr size_t kBlockSize = 1024 * 1024;
+    static constexpr size_t kBlockSize = 256 * 1024;
 
     // Both must outlive the searcher.
     LineSearcher(const TextMatcher& matcher, OccurrenceSink& sink);
