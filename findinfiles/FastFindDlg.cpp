@@ -14,6 +14,8 @@ namespace
 const char kLogFolderScope[] = "Log Folder";
 const char kCurrentFileScope[] = "Current File";
 const char kLogPattern[] = "*.log*";
+const UINT_PTR kFileNameTimer = 1;
+const DWORD kFileNameInterval = 100;
 const int kMargin = 6;
 const int kGap = 4;
 
@@ -407,13 +409,23 @@ bool FastFindDlg::OnOccurrences(uint64_t line, const char* text, size_t length, 
 void FastFindDlg::OnFileReported()
 {
     m_filePosted = false;
+    if (!m_searching)
+        return;
+    if (::GetTickCount() - m_fileNameShownAt >= kFileNameInterval)
+        ShowCurrentFileName();
+    else if (!m_fileNameTimerSet)
+        m_fileNameTimerSet = ::SetTimer(m_window, kFileNameTimer, kFileNameInterval, nullptr) != 0;
+}
+
+void FastFindDlg::ShowCurrentFileName()
+{
     std::string name;
     {
         ClsLock lock(m_searchLock);
         name = m_currentFileName;
     }
-    if (m_searching)
-        m_currentFile.SetWindowText(name.c_str());
+    m_currentFile.SetWindowText(name.c_str());
+    m_fileNameShownAt = ::GetTickCount();
 }
 
 void FastFindDlg::OnRowsReported()
@@ -476,6 +488,9 @@ void FastFindDlg::OnSearchDone()
     ::EnableWindow(m_searchText, TRUE);
     ::EnableWindow(m_lookIn, TRUE);
     m_startButton.SetText("Start");
+    if (m_fileNameTimerSet)
+        ::KillTimer(m_window, kFileNameTimer);
+    m_fileNameTimerSet = false;
     m_currentFile.SetWindowText("");
     m_searching = false;
     // Every row the worker kept is listed, also those it found just before a stop.
@@ -506,6 +521,14 @@ LRESULT FastFindDlg::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         return 0;
     case WM_FINDINFILES_DONE:
         OnSearchDone();
+        return 0;
+    case WM_TIMER:
+        if (wParam != kFileNameTimer)
+            break;
+        ::KillTimer(m_window, kFileNameTimer);
+        m_fileNameTimerSet = false;
+        if (m_searching)
+            ShowCurrentFileName();
         return 0;
     case WM_DESTROY:
         // The window goes with the main window, perhaps before this object.

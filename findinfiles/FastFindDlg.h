@@ -58,6 +58,7 @@ class FastFindDlg : public ClsSizeDialog, private OccurrenceSink
     void StartSearch();
     void StopSearch();
     void OnFileReported();
+    void ShowCurrentFileName();
     void OnRowsReported();
     void OnSearchDone();
     void UpdateStartButton();
@@ -93,6 +94,10 @@ class FastFindDlg : public ClsSizeDialog, private OccurrenceSink
 
     bool m_searching = false;
     uint64_t m_listed = 0; // rows shown in the list in this search
+    // The file being searched is shown at most every tenth of a second: repainting
+    // the bar for each of hundreds of small files would cost more than searching them.
+    DWORD m_fileNameShownAt = 0;
+    bool m_fileNameTimerSet = false;
 
     // The request, set before the worker starts and read by it.
     std::string m_pattern;
