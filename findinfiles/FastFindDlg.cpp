@@ -289,7 +289,6 @@ void FastFindDlg::StartSearch()
         m_linesWithOccurrences = 0;
         m_limitReached = false;
         m_rowsPosted = false;
-        m_filePosted = false;
         m_pattern = pattern;
         m_matcher.SetText(WindowText(m_searchText));
         m_matcher.SetCase(m_matchCaseBox.GetState() & BST_CHECKED);
@@ -307,6 +306,9 @@ void FastFindDlg::StartSearch()
     if (!m_worker.Start(&FastFindDlg::FindInFilesThread, this))
         return;
     m_searching = true;
+    // The file being searched is shown ten times a second, not for each file: a message
+    // and a repaint per file would cost more than searching hundreds of small files.
+    m_fileNameTimerSet = ::SetTimer(m_window, kFileNameTimer, kFileNameInterval, nullptr) != 0;
     ::EnableWindow(m_matchCaseBox, FALSE);
     ::EnableWindow(m_searchText, FALSE);
     ::EnableWindow(m_lookIn, FALSE);
@@ -355,8 +357,6 @@ void FastFindDlg::SearchFiles()
             m_currentFileIndex = m_results.AddFile(find.GetFileName());
             m_currentFileName = find.GetFileName();
         }
-        if (!m_filePosted.exchange(true))
-            ::PostMessageA(m_window, WM_FINDINFILES_FILE, 0, 0);
         char path[MAX_PATH];
         if (!find.GetFilePath(path, sizeof(path)))
             continue;
@@ -406,17 +406,6 @@ bool FastFindDlg::OnOccurrences(uint64_t line, const char* text, size_t length, 
     return !m_worker.ShouldStop();
 }
 
-void FastFindDlg::OnFileReported()
-{
-    m_filePosted = false;
-    if (!m_searching)
-        return;
-    if (::GetTickCount() - m_fileNameShownAt >= kFileNameInterval)
-        ShowCurrentFileName();
-    else if (!m_fileNameTimerSet)
-        m_fileNameTimerSet = ::SetTimer(m_window, kFileNameTimer, kFileNameInterval, nullptr) != 0;
-}
-
 void FastFindDlg::ShowCurrentFileName()
 {
     std::string name;
@@ -425,7 +414,6 @@ void FastFindDlg::ShowCurrentFileName()
         name = m_currentFileName;
     }
     m_currentFile.SetWindowText(name.c_str());
-    m_fileNameShownAt = ::GetTickCount();
 }
 
 void FastFindDlg::OnRowsReported()
@@ -512,9 +500,6 @@ LRESULT FastFindDlg::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
     switch (message)
     {
-    case WM_FINDINFILES_FILE:
-        OnFileReported();
-        return 0;
     case WM_FINDINFILES_MATCH:
         if (m_searching)
             OnRowsReported();
@@ -525,8 +510,6 @@ LRESULT FastFindDlg::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
     case WM_TIMER:
         if (wParam != kFileNameTimer)
             break;
-        ::KillTimer(m_window, kFileNameTimer);
-        m_fileNameTimerSet = false;
         if (m_searching)
             ShowCurrentFileName();
         return 0;

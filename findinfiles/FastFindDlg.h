@@ -57,7 +57,6 @@ class FastFindDlg : public ClsSizeDialog, private OccurrenceSink
 
     void StartSearch();
     void StopSearch();
-    void OnFileReported();
     void ShowCurrentFileName();
     void OnRowsReported();
     void OnSearchDone();
@@ -93,11 +92,8 @@ class FastFindDlg : public ClsSizeDialog, private OccurrenceSink
     bool m_laidOut = false;
 
     bool m_searching = false;
-    uint64_t m_listed = 0; // rows shown in the list in this search
-    // The file being searched is shown at most every tenth of a second: repainting
-    // the bar for each of hundreds of small files would cost more than searching them.
-    DWORD m_fileNameShownAt = 0;
-    bool m_fileNameTimerSet = false;
+    uint64_t m_listed = 0;           // rows shown in the list in this search
+    bool m_fileNameTimerSet = false; // shows the file being searched while a search runs
 
     // The request, set before the worker starts and read by it.
     std::string m_pattern;
@@ -116,5 +112,4 @@ class FastFindDlg : public ClsSizeDialog, private OccurrenceSink
     uint64_t m_linesWithOccurrences = 0;
     bool m_limitReached = false;
     std::atomic<bool> m_rowsPosted{false};
-    std::atomic<bool> m_filePosted{false};
 };
