@@ -203,6 +203,10 @@ void BCFrameWnd::ShowAbout()
 LRESULT BCFrameWnd::OnCommandLineHandoff(LPARAM storedLength)
 {
     std::string commandLine = ReadHandedOverCommandLine(storedLength);
+    // The line is ours now: the start that sent it may end, also while its line is
+    // answered with a message that waits for the user.
+    if (::InSendMessage())
+        ::ReplyMessage(1);
     ::SetForegroundWindow(m_hWnd);
     ::BringWindowToTop(m_hWnd);
     ParseCommandLine(commandLine.c_str());

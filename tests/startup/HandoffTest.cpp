@@ -4,7 +4,9 @@
 #include "cls/ClsRegKey.h"
 #include "frame/BCFrameWnd.h"
 #include <algorithm>
+#include <atomic>
 #include <set>
+#include <thread>
 
 using namespace testing_support;
 
@@ -99,6 +101,40 @@ TEST_F(HandoffTest, AnOverlongLineIsReadThreeTimesThenTakenAsEmpty)
     start = NowMs();
     EXPECT_EQ(m_frame.SendMessage(WM_COMMANDLINE_HANDOFF, 0, 11), 1);
     EXPECT_LT(NowMs() - start, 90.0);
+}
+
+// The instance may answer a line with a message (here: the file does not exist); the
+// start that handed it over must not wait for the user to close it.
+TEST_F(QuilletProcessTest, AStartEndsWhileTheInstanceStillShowsAMessageAboutItsLine)
+{
+    BCFrameWnd frame;
+    ASSERT_TRUE(frame.Create());
+    frame.ShowWindow(SW_SHOWNORMAL);
+    const size_t before = frame.GetReceivedCommandLines().size();
+    ChildProcess start;
+    ASSERT_TRUE(Start(start, "C:\\Logs\\not-there-handed-over.log"));
+    // This thread runs the instance's message box; another one waits for the start to
+    // end and only then answers the box as a user would.
+    std::atomic<bool> ended{false};
+    std::atomic<bool> done{false};
+    std::vector<std::string> messages;
+    std::thread watcher(
+        [&]
+        {
+            ended = ::WaitForSingleObject(start.Handle(), 30000) == WAIT_OBJECT_0;
+            BoxAnswerer boxes(nullptr);
+            while (!done)
+                ::Sleep(20);
+            messages = boxes.Texts();
+        });
+    PumpUntil([&] { return ended && frame.GetReceivedCommandLines().size() > before; }, 60000);
+    PumpFor(500); // the message, if any, has come and gone
+    done = true;
+    watcher.join();
+    EXPECT_TRUE(ended) << "the start waited for the instance's message";
+    EXPECT_EQ(start.ExitCode(), 0u);
+    EXPECT_EQ(messages.size(), 1u) << "the instance answers the missing file with a message";
+    frame.Destroy();
 }
 
 TEST_F(QuilletProcessTest, AStartWhoseFoundWindowAnswersZeroBecomesAnInstance)
