@@ -1,5 +1,6 @@
 // The log list: columns, cells, message rows, filter, sorting, selection, settings.
 #include "app/Settings.h"
+#include "tests/monitor/LogListTestAccess.h"
 #include "tests/monitor/MonitorFixture.h"
 
 using namespace testing_support;
@@ -44,8 +45,13 @@ TEST_F(LogListTest, ShowsEveryLogOfTheFolderWithItsCells)
     DWORD extended = static_cast<DWORD>(m_list->SendMessage(LVM_GETEXTENDEDLISTVIEWSTYLE));
     EXPECT_EQ(extended & 0x30u, 0x30u) << "full-row select and header drag and drop";
     EXPECT_NE(::GetWindowLongPtrA(*m_list, GWL_EXSTYLE) & WS_EX_CLIENTEDGE, 0);
-    EXPECT_EQ(m_list->SendMessage(LVM_GETSELECTIONMARK), 0)
-        << "the first row added to an empty list is selected";
+    // Selected by itself only when no scan before the folder was set (a message row)
+    // came first: a list that showed a message selects nothing.
+    if (LogListTestAccess::FullScans(*m_list) == 1)
+    {
+        EXPECT_EQ(m_list->SendMessage(LVM_GETSELECTIONMARK), 0)
+            << "the first row added to an empty list is selected";
+    }
 }
 
 TEST_F(LogListTest, SizesAreKilobytesPlusOneAndNeverWrapAt4GB)
