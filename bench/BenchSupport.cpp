@@ -1,4 +1,5 @@
 #include "bench/BenchSupport.h"
+#include <psapi.h>
 #include <algorithm>
 #include <cstdio>
 
@@ -32,6 +33,15 @@ double SecondsUntil(const std::function<bool()>& done, double timeoutS)
         return -1;
     return NowSeconds() - start;
 }
+double PrivateMegabytes()
+{
+    PROCESS_MEMORY_COUNTERS_EX counters = {};
+    counters.cb = sizeof(counters);
+    ::GetProcessMemoryInfo(::GetCurrentProcess(), reinterpret_cast<PROCESS_MEMORY_COUNTERS*>(&counters),
+                           sizeof(counters));
+    return static_cast<double>(counters.PagefileUsage) / (1024.0 * 1024.0);
+}
+
 HWND CreateHostWindow()
 {
     static const char kHostClass[] = "QuilletBenchHost";

@@ -26,15 +26,6 @@ const char kMillion[] = "DISKQUOTA";
 const int kMillionPerFile = 1000000 / kFiles;
 const int kRarePlaces = 7;
 
-double PrivateMegabytes()
-{
-    PROCESS_MEMORY_COUNTERS_EX counters = {};
-    counters.cb = sizeof(counters);
-    ::GetProcessMemoryInfo(::GetCurrentProcess(), reinterpret_cast<PROCESS_MEMORY_COUNTERS*>(&counters),
-                           sizeof(counters));
-    return static_cast<double>(counters.PagefileUsage) / (1024.0 * 1024.0);
-}
-
 std::string FileName(const std::string& folder, int i)
 {
     char name[64];
@@ -230,9 +221,9 @@ int main()
     // A fresh dialog, so that the memory counts only this search's results.
     FastFindDlg millionDialog(host);
     millionDialog.Show();
-    const double before = PrivateMegabytes();
+    const double before = bench::PrivateMegabytes();
     const double millionS = Search(millionDialog, kMillion, true, folder, &summary);
-    const double after = PrivateMegabytes();
+    const double after = bench::PrivateMegabytes();
     std::printf("million: %s\n", summary.c_str());
     bench::Report("findinfiles.million_s", millionS, "s");
     bench::Report("findinfiles.million_mb", after - before, "MB");

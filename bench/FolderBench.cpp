@@ -17,16 +17,6 @@ namespace
 {
 const int kFiles = 10000;
 
-double PrivateMegabytes()
-{
-    PROCESS_MEMORY_COUNTERS_EX counters = {};
-    counters.cb = sizeof(counters);
-    ::GetProcessMemoryInfo(::GetCurrentProcess(), reinterpret_cast<PROCESS_MEMORY_COUNTERS*>(&counters),
-                           sizeof(counters));
-    // The commit charge: what the process allocated for itself.
-    return static_cast<double>(counters.PagefileUsage) / (1024.0 * 1024.0);
-}
-
 void WriteLog(const std::string& path, int i)
 {
     char text[2048];
@@ -74,7 +64,7 @@ int main()
     std::vector<double> summaries;
     std::vector<double> quick;
     std::vector<double> sort;
-    double memoryBefore = PrivateMegabytes();
+    double memoryBefore = bench::PrivateMegabytes();
     std::vector<double> memory;
     {
         CLogFileListCtrl list;
@@ -93,7 +83,7 @@ int main()
             summaries.push_back(bench::NowSeconds() - start);
             // Growth since before the list existed, with the big folder shown; how the
             // heap settles varies with the threads' timing, so this is a median too.
-            memory.push_back(PrivateMegabytes() - memoryBefore);
+            memory.push_back(bench::PrivateMegabytes() - memoryBefore);
 
             // A quick scan after one file changed (past the quiet period after the last scan).
             PumpFor(3500);
