@@ -24,14 +24,12 @@ HANDLE OpenForWriting(const char* path)
                          nullptr);
 }
 
-DWORD Append(const char* path, long count, long first)
+// Adds text at the end of an existing file, as a log writer does.
+DWORD AppendText(const char* path, const std::string& text)
 {
     HANDLE file = OpenForWriting(path);
     if (file == INVALID_HANDLE_VALUE)
         return ::GetLastError();
-    std::string text;
-    for (long i = 0; i < count; ++i)
-        text += "line " + std::to_string(first + i) + "\r\n";
     LARGE_INTEGER zero = {};
     DWORD written = 0;
     DWORD result = 0;
@@ -40,6 +38,14 @@ DWORD Append(const char* path, long count, long first)
         result = ::GetLastError();
     ::CloseHandle(file);
     return result;
+}
+
+DWORD Append(const char* path, long count, long first)
+{
+    std::string text;
+    for (long i = 0; i < count; ++i)
+        text += "line " + std::to_string(first + i) + "\r\n";
+    return AppendText(path, text);
 }
 
 DWORD Write(const char* path, const char* escaped)
@@ -55,17 +61,7 @@ DWORD Write(const char* path, const char* escaped)
         else
             text += *at;
     }
-    HANDLE file = OpenForWriting(path);
-    if (file == INVALID_HANDLE_VALUE)
-        return ::GetLastError();
-    LARGE_INTEGER zero = {};
-    DWORD written = 0;
-    DWORD result = 0;
-    if (!::SetFilePointerEx(file, zero, nullptr, FILE_END) ||
-        !::WriteFile(file, text.data(), static_cast<DWORD>(text.size()), &written, nullptr))
-        result = ::GetLastError();
-    ::CloseHandle(file);
-    return result;
+    return AppendText(path, text);
 }
 
 DWORD Create(const char* path, long count, long first)
