@@ -2,7 +2,6 @@
 #include "app/Messages.h"
 #include "app/Settings.h"
 #include "cls/ClsApp.h"
-#include "cls/ClsFindFile.h"
 #include "cls/ClsString.h"
 #include "resource.h"
 #include <algorithm>
@@ -257,15 +256,18 @@ void FastFindDlg::SetCountText(const std::string& text)
     m_countText.SetText(text.c_str());
 }
 
+void FastFindDlg::ClearList()
+{
+    m_list.SetRowCount(0);
+    SetCountText("0");
+}
+
 void FastFindDlg::StartSearch()
 {
     if (m_worker.HasThread())
         return;
     SaveComboHistory(m_lookIn, kSettingsKeyPath, kLastSearchFoldersList, 2);
     SaveWindowText(m_searchText, kSettingsKeyPath, kLastSearchStringValue);
-    m_list.SetRowCount(0);
-    m_listed = 0;
-    SetCountText("0");
 
     // The scope is resolved here, on the dialog's thread, so that the worker never
     // needs this thread: a Stop that waits for the worker can then never hang.
@@ -277,13 +279,17 @@ void FastFindDlg::StartSearch()
         if (m_host.GetActiveDocumentPath(path, sizeof(path)))
             document = path;
         if (document.find('.') == std::string::npos)
+        {
+            ClearList();
             ::MessageBoxA(m_hWnd, "No file selected!", "Failed", MB_OK);
+        }
     }
     const std::string pattern = ResolvePattern(lookIn, m_host.GetLogFolder(), document);
 
     {
         ClsLock lock(m_searchLock);
         m_results.Clear();
+        m_listed = 0;
         m_currentFileName.clear();
         m_filesSearched = 0;
         m_linesWithOccurrences = 0;
@@ -303,7 +309,11 @@ void FastFindDlg::StartSearch()
     }
     m_list.SetResultFolder(folder);
 
-    if (!m_worker.Start(&FastFindDlg::FindInFilesThread, this))
+    const bool started = m_worker.Start(&FastFindDlg::FindInFilesThread, this);
+    // The list is emptied once the worker runs: its redraw then costs the search nothing.
+    // It shows no old row meanwhile, since this thread paints nothing before it returns.
+    ClearList();
+    if (!started)
         return;
     m_searching = true;
     // The file being searched is shown ten times a second, not for each file: a message
@@ -342,68 +352,28 @@ void FastFindDlg::SearchFiles()
 {
     if (m_worker.ShouldStop() || m_pattern.empty())
         return;
-    ClsFindFile find;
-    if (!find.FindFile(m_pattern.c_str()))
-        return;
-    LineSearcher searcher(m_matcher.Matcher(), *this);
-    do
-    {
-        if (m_worker.ShouldStop() || m_limitReached)
-            break;
-        if (find.IsDots() || find.IsDirectory())
-            continue;
-        {
-            ClsLock lock(m_searchLock);
-            m_currentFileIndex = m_results.AddFile(find.GetFileName());
-            m_currentFileName = find.GetFileName();
-        }
-        char path[MAX_PATH];
-        if (!find.GetFilePath(path, sizeof(path)))
-            continue;
-        // Shared for writing and deleting: the writer of a log goes on while it is read.
-        HANDLE file =
-            ::CreateFileA(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                          OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
-        if (file == INVALID_HANDLE_VALUE)
-            continue;
-        ++m_filesSearched;
-        searcher.BeginFile();
-        bool goOn = true;
-        for (;;)
-        {
-            size_t capacity = 0;
-            char* room = searcher.ReadBuffer(&capacity);
-            DWORD read = 0;
-            if (!::ReadFile(file, room, static_cast<DWORD>(capacity), &read, nullptr) || read == 0)
-                break;
-            goOn = searcher.Consume(read) && !m_worker.ShouldStop();
-            if (!goOn)
-                break;
-        }
-        if (goOn)
-            searcher.EndFile();
-        ::CloseHandle(file);
-        m_linesWithOccurrences = searcher.LinesWithOccurrences();
-        if (!goOn)
-            break;
-    } while (find.FindNextFile());
+    FolderSearch search(m_matcher.Matcher(), m_searchLock, m_results, *this);
+    search.Run(m_pattern.c_str());
+    m_filesSearched = search.FilesSearched();
+    m_linesWithOccurrences = search.LinesWithOccurrences();
+    m_limitReached = m_limitReached || search.LimitReached();
 }
 
-bool FastFindDlg::OnOccurrences(uint64_t line, const char* text, size_t length, uint64_t count)
+bool FastFindDlg::ShouldStop()
 {
-    bool kept = false;
-    {
-        ClsLock lock(m_searchLock);
-        kept = m_results.Add(m_currentFileIndex, line, text, length, count);
-    }
-    if (!kept)
-    {
-        m_limitReached = true;
-        return false;
-    }
+    return m_worker.ShouldStop();
+}
+
+void FastFindDlg::OnFileStarted(const char* name)
+{
+    ClsLock lock(m_searchLock);
+    m_currentFileName = name;
+}
+
+void FastFindDlg::OnRowsAdded()
+{
     if (!m_rowsPosted.exchange(true))
         ::PostMessageA(m_window, WM_FINDINFILES_MATCH, 0, 0);
-    return !m_worker.ShouldStop();
 }
 
 void FastFindDlg::ShowCurrentFileName()
@@ -465,8 +435,15 @@ void FastFindDlg::SizeResultColumns()
     }
     // The cell's padding on both sides.
     const int padding = 16;
-    m_list.SendMessage(LVM_SETCOLUMNWIDTH, 1, MAKELPARAM(lineWidth + padding, 0));
-    m_list.SendMessage(LVM_SETCOLUMNWIDTH, 2, MAKELPARAM(textWidth + padding, 0));
+    SetColumnWidth(1, lineWidth + padding);
+    SetColumnWidth(2, textWidth + padding);
+}
+
+void FastFindDlg::SetColumnWidth(int column, int width)
+{
+    // Setting a width redraws the whole list, even when it does not change.
+    if (m_list.SendMessage(LVM_GETCOLUMNWIDTH, static_cast<WPARAM>(column)) != width)
+        m_list.SendMessage(LVM_SETCOLUMNWIDTH, static_cast<WPARAM>(column), MAKELPARAM(width, 0));
 }
 
 void FastFindDlg::OnSearchDone()

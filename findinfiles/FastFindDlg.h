@@ -2,9 +2,10 @@
 // list. The main window creates it on first use, hides it when the user closes it
 // and destroys it with itself.
 //
-// The search runs on one worker thread per search. It never touches a window and
-// never waits on the user-interface thread: the scope is resolved here before it
-// starts, rows go into FindResults under the search lock, and a message is posted
+// The search runs on one worker thread per search (which searches with a second
+// thread of its own, FolderSearch). It never touches a window and never waits on
+// the user-interface thread: the scope is resolved here before it starts, rows go
+// into FindResults under the search lock, and a message is posted
 // only when the dialog has taken the previous one, so the queue holds at most one
 // of each kind however many occurrences there are. Stop is an atomic flag that the
 // worker reads between blocks and occurrences, so it ends within milliseconds.
@@ -20,11 +21,11 @@
 #include "findinfiles/FindInFilesHost.h"
 #include "findinfiles/FindListCtrl.h"
 #include "findinfiles/FindResults.h"
-#include "findinfiles/LineSearcher.h"
+#include "findinfiles/FolderSearch.h"
 #include <atomic>
 #include <string>
 
-class FastFindDlg : public ClsSizeDialog, private OccurrenceSink
+class FastFindDlg : public ClsSizeDialog, private FolderSearchOwner
 {
   public:
     explicit FastFindDlg(FindInFilesHost& host);
@@ -52,8 +53,9 @@ class FastFindDlg : public ClsSizeDialog, private OccurrenceSink
   private:
     static unsigned __stdcall FindInFilesThread(void* argument);
     void SearchFiles();
-    void SearchFile(const char* path);
-    bool OnOccurrences(uint64_t line, const char* text, size_t length, uint64_t count) override;
+    bool ShouldStop() override;
+    void OnFileStarted(const char* name) override;
+    void OnRowsAdded() override;
 
     void StartSearch();
     void StopSearch();
@@ -64,6 +66,8 @@ class FastFindDlg : public ClsSizeDialog, private OccurrenceSink
     void SetUpLayout();
     void LayoutControls(int width, int height);
     void SizeResultColumns();
+    void SetColumnWidth(int column, int width);
+    void ClearList();
     void SetCountText(const std::string& text);
 
     FindInFilesHost& m_host;
@@ -107,7 +111,6 @@ class FastFindDlg : public ClsSizeDialog, private OccurrenceSink
     std::string m_currentFileName;
 
     // Worker side; read by the dialog only after it has joined the worker.
-    uint32_t m_currentFileIndex = 0;
     uint64_t m_filesSearched = 0;
     uint64_t m_linesWithOccurrences = 0;
     bool m_limitReached = false;
