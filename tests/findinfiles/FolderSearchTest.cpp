@@ -180,7 +180,9 @@ TEST(FolderSearchTest, AStoppedSearchKeepsAPrefixOfTheRows)
         ASSERT_GE(rows.size(), stopAt);
         // Near the end, finished files may be handed over all at once before the stop.
         if (stopAt < 100)
+        {
             EXPECT_LT(rows.size(), expected.rows.size() / 2);
+        }
         EXPECT_TRUE(std::equal(rows.begin(), rows.end(), expected.rows.begin()));
     }
 }
