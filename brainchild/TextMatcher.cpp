@@ -1,8 +1,10 @@
 #include "brainchild/TextMatcher.h"
+#include "brainchild/ScanWidth.h"
 #include <cstring>
-#if defined(__x86_64__) || defined(__i386__) || defined(_M_X64) || defined(_M_IX86)
-#include <emmintrin.h>
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
 #define TEXTMATCHER_SSE2 1
+#define TEXTMATCHER_AVX2 __attribute__((target("avx2")))
 #if defined(__i386__) && !defined(__SSE2__)
 // The 32-bit build targets plain i686; the scan may use SSE2, which every
 // processor this program runs on has.
@@ -11,6 +13,9 @@
 #endif
 #ifndef TEXTMATCHER_TARGET
 #define TEXTMATCHER_TARGET
+#endif
+#ifndef TEXTMATCHER_AVX2
+#define TEXTMATCHER_AVX2
 #endif
 
 TextMatcher::TextMatcher(const std::string& pattern, const SearchOptions& options, const bool* delimiters,
@@ -73,28 +78,59 @@ bool TextMatcher::Matches(const char* data, size_t size, size_t at) const
     return before && after;
 }
 
-// The first start in [begin, end) where the first and last bytes fit and the whole
-// pattern matches; kNone when there is none.
-TEXTMATCHER_TARGET size_t TextMatcher::ScanCandidates(const char* data, size_t size, size_t begin,
-                                                      size_t end) const
+// The vector scans: from *at on, 32 or 16 starts at a time, the first start where
+// the first and last bytes fit and the whole pattern matches. They stop where fewer
+// than a full vector of starts is left and leave the next start in *at.
+TEXTMATCHER_AVX2 size_t TextMatcher::ScanAvx2(const char* data, size_t size, size_t* at, size_t end) const
 {
-    const size_t length = m_pattern.size();
-    if (length == 0 || size < length)
-        return kNone;
-    // A start beyond size - length leaves no room for the pattern.
-    if (end > size - length + 1)
-        end = size - length + 1;
-    size_t at = begin;
 #ifdef TEXTMATCHER_SSE2
+    const size_t tailOffset = m_pattern.size() - 1;
+    const __m256i firstLower = _mm256_set1_epi8(static_cast<char>(m_firstVariants[0]));
+    const __m256i firstUpper = _mm256_set1_epi8(static_cast<char>(m_firstVariants[1]));
+    const __m256i lastLower = _mm256_set1_epi8(static_cast<char>(m_lastVariants[0]));
+    const __m256i lastUpper = _mm256_set1_epi8(static_cast<char>(m_lastVariants[1]));
+    size_t start = *at;
+    for (; start + 32 <= end; start += 32)
+    {
+        const __m256i head = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(data + start));
+        const __m256i tail = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(data + start + tailOffset));
+        const __m256i headHit =
+            _mm256_or_si256(_mm256_cmpeq_epi8(head, firstLower), _mm256_cmpeq_epi8(head, firstUpper));
+        const __m256i tailHit =
+            _mm256_or_si256(_mm256_cmpeq_epi8(tail, lastLower), _mm256_cmpeq_epi8(tail, lastUpper));
+        unsigned mask = static_cast<unsigned>(_mm256_movemask_epi8(_mm256_and_si256(headHit, tailHit)));
+        while (mask != 0)
+        {
+            const unsigned bit = static_cast<unsigned>(__builtin_ctz(mask));
+            if (Matches(data, size, start + bit))
+                return start + bit;
+            mask &= mask - 1;
+        }
+    }
+    *at = start;
+#else
+    (void)data;
+    (void)size;
+    (void)at;
+    (void)end;
+#endif
+    return kNone;
+}
+
+TEXTMATCHER_TARGET size_t TextMatcher::ScanSse2(const char* data, size_t size, size_t* at, size_t end) const
+{
+#ifdef TEXTMATCHER_SSE2
+    const size_t tailOffset = m_pattern.size() - 1;
     // Both cases of a letter; the same byte twice otherwise.
     const __m128i firstLower = _mm_set1_epi8(static_cast<char>(m_firstVariants[0]));
     const __m128i firstUpper = _mm_set1_epi8(static_cast<char>(m_firstVariants[1]));
     const __m128i lastLower = _mm_set1_epi8(static_cast<char>(m_lastVariants[0]));
     const __m128i lastUpper = _mm_set1_epi8(static_cast<char>(m_lastVariants[1]));
-    while (m_vectorScan && at + 16 <= end)
+    size_t start = *at;
+    for (; start + 16 <= end; start += 16)
     {
-        const __m128i head = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + at));
-        const __m128i tail = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + at + length - 1));
+        const __m128i head = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + start));
+        const __m128i tail = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + start + tailOffset));
         const __m128i headHit =
             _mm_or_si128(_mm_cmpeq_epi8(head, firstLower), _mm_cmpeq_epi8(head, firstUpper));
         const __m128i tailHit =
@@ -103,13 +139,43 @@ TEXTMATCHER_TARGET size_t TextMatcher::ScanCandidates(const char* data, size_t s
         while (mask != 0)
         {
             const unsigned bit = static_cast<unsigned>(__builtin_ctz(mask));
-            if (Matches(data, size, at + bit))
-                return at + bit;
+            if (Matches(data, size, start + bit))
+                return start + bit;
             mask &= mask - 1;
         }
-        at += 16;
     }
+    *at = start;
+#else
+    (void)data;
+    (void)size;
+    (void)at;
+    (void)end;
 #endif
+    return kNone;
+}
+
+// The first start in [begin, end) where the whole pattern matches; kNone when
+// there is none.
+size_t TextMatcher::ScanCandidates(const char* data, size_t size, size_t begin, size_t end) const
+{
+    const size_t length = m_pattern.size();
+    if (length == 0 || size < length)
+        return kNone;
+    // A start beyond size - length leaves no room for the pattern.
+    if (end > size - length + 1)
+        end = size - length + 1;
+    size_t at = begin;
+    if (m_vectorScan && at < end)
+    {
+        const ScanWidth width = CurrentScanWidth();
+        size_t found = kNone;
+        if (width == ScanWidth::Avx2)
+            found = ScanAvx2(data, size, &at, end);
+        if (found == kNone && width >= ScanWidth::Sse2)
+            found = ScanSse2(data, size, &at, end);
+        if (found != kNone)
+            return found;
+    }
     for (; at < end; ++at)
         if (Matches(data, size, at))
             return at;

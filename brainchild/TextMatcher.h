@@ -1,7 +1,8 @@
 // Finds a pattern in a window of bytes, with or without regard to letter case and
 // as a whole word or anywhere. Pure code: the control's search feeds it the file
-// piece by piece. The forward scan compares the pattern's first and last bytes 16
-// positions at a time (SSE2) and checks the bytes between only where both fit, so
+// piece by piece. The forward scan compares the pattern's first and last bytes 32
+// positions at a time (AVX2; 16 with SSE2 on older processors) and checks the
+// bytes between only where both fit, so
 // a search runs at the speed of memory even for a common first letter.
 #pragma once
 #include <cstddef>
@@ -45,6 +46,8 @@ class TextMatcher
     bool Matches(const char* data, size_t size, size_t at) const;
     bool IsBoundary(unsigned char byte) const;
     size_t ScanCandidates(const char* data, size_t size, size_t begin, size_t end) const;
+    size_t ScanAvx2(const char* data, size_t size, size_t* at, size_t end) const;
+    size_t ScanSse2(const char* data, size_t size, size_t* at, size_t end) const;
 
     std::string m_pattern; // folded to lower case unless the case matters
     SearchOptions m_options;

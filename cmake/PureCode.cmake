@@ -23,6 +23,7 @@ set(QUILLET_PURE_SOURCES
     brainchild/RowCells.cpp
     brainchild/Bookmarks.cpp
     brainchild/SelectionText.cpp
+    brainchild/ScanWidth.cpp
     brainchild/TextMatcher.cpp
     brainchild/LinkDetector.cpp
     findinfiles/LineSearcher.cpp)

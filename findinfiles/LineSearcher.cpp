@@ -1,9 +1,11 @@
 #include "findinfiles/LineSearcher.h"
+#include "brainchild/ScanWidth.h"
 #include <algorithm>
 #include <cstring>
 #if defined(__x86_64__) || defined(__i386__)
-#include <emmintrin.h>
+#include <immintrin.h>
 #define LINESEARCHER_SSE2 1
+#define LINESEARCHER_AVX2 __attribute__((target("avx2")))
 #if defined(__i386__) && !defined(__SSE2__)
 #define LINESEARCHER_TARGET __attribute__((target("sse2")))
 #endif
@@ -14,13 +16,43 @@
 
 namespace
 {
+#ifdef LINESEARCHER_SSE2
+// The line feeds in data[0, size) up to the last full 32 bytes; *at: where it stopped.
+LINESEARCHER_AVX2 uint64_t CountLineFeedsAvx2(const char* data, size_t size, size_t* at)
+{
+    uint64_t count = 0;
+    size_t start = 0;
+    const __m256i feed = _mm256_set1_epi8('\n');
+    while (start + 32 <= size)
+    {
+        // Each byte lane counts up to 255 hits before the lanes are summed.
+        __m256i lanes = _mm256_setzero_si256();
+        size_t rounds = std::min<size_t>((size - start) / 32, 255);
+        for (; rounds > 0; --rounds, start += 32)
+        {
+            const __m256i bytes = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(data + start));
+            lanes = _mm256_sub_epi8(lanes, _mm256_cmpeq_epi8(bytes, feed));
+        }
+        const __m256i wide = _mm256_sad_epu8(lanes, _mm256_setzero_si256());
+        const __m128i sums = _mm_add_epi64(_mm256_castsi256_si128(wide), _mm256_extracti128_si256(wide, 1));
+        count += static_cast<uint64_t>(_mm_cvtsi128_si32(sums)) +
+                 static_cast<uint64_t>(_mm_extract_epi16(sums, 4));
+    }
+    *at = start;
+    return count;
+}
+#endif
+
 LINESEARCHER_TARGET uint64_t CountLineFeeds(const char* data, size_t size)
 {
     uint64_t count = 0;
     size_t at = 0;
 #ifdef LINESEARCHER_SSE2
+    const ScanWidth width = CurrentScanWidth();
+    if (width == ScanWidth::Avx2)
+        count = CountLineFeedsAvx2(data, size, &at);
     const __m128i feed = _mm_set1_epi8('\n');
-    while (at + 16 <= size)
+    while (width >= ScanWidth::Sse2 && at + 16 <= size)
     {
         // Each byte lane counts up to 255 hits before the lanes are summed.
         __m128i lanes = _mm_setzero_si128();

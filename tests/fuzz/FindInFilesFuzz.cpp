@@ -1,7 +1,8 @@
 // The Find in Files engine against the plain line-by-line reference: the first
-// byte chooses the case mode and the read size, the next bytes up to a byte 0xFF
+// byte chooses the case mode, the vector scan and the read size, the next bytes up to a byte 0xFF
 // are the search text, the rest is the file.
 #include "tests/pure/LineSearchReference.h"
+#include "brainchild/ScanWidth.h"
 #include <cstdlib>
 #include <cstring>
 
@@ -10,6 +11,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (size < 2)
         return 0;
     const bool matchCase = (data[0] & 1) != 0;
+    LimitScanWidth(static_cast<ScanWidth>(((data[0] >> 1) & 7) % 3));
     const size_t chunk = size_t{1} << (data[0] >> 4); // 1 byte to 32 KiB
     const uint8_t* end = static_cast<const uint8_t*>(std::memchr(data + 1, 0xFF, size - 1));
     if (end == nullptr)

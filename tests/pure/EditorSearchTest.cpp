@@ -1,6 +1,7 @@
 // The search's matcher: case and whole-word variants, both directions, windows
 // whose edges are the text's ends, and agreement with a plain search on text long
-// enough for the 16-byte scan.
+// enough for the 16- and 32-byte scans.
+#include "brainchild/ScanWidth.h"
 #include "brainchild/TextMatcher.h"
 #include <gtest/gtest.h>
 #include <string>
@@ -60,21 +61,27 @@ TEST(EditorSearch, CaseAndWholeWordTable)
 
 TEST(EditorSearch, AgreesWithAPlainSearchAcrossTheVectorScan)
 {
-    // Matches at every position around the 16-byte steps, the last one at the very end.
+    // Matches at every position around the 16- and 32-byte steps, the last one at the very end.
     std::string text(300, '.');
-    for (size_t at : {0u, 15u, 16u, 17u, 31u, 100u, 293u})
+    for (size_t at : {0u, 15u, 16u, 17u, 31u, 32u, 33u, 63u, 100u, 293u})
         text.replace(at, 7, at % 2 ? "NeEdLe!" : "needle!");
     text.replace(text.size() - 6, 6, "NEEDLE");
     std::string lower = text;
     for (char& c : lower)
         c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    for (size_t begin = 0; begin < text.size(); ++begin)
+    // Each scan the processor may run, down to the plain byte loop.
+    for (ScanWidth width : {ScanWidth::Avx2, ScanWidth::Sse2, ScanWidth::Bytes})
     {
-        const size_t plain = lower.find("needle", begin);
-        EXPECT_EQ(First(text, "needle", false, false, begin),
-                  plain == std::string::npos ? TextMatcher::kNone : plain)
-            << begin;
+        LimitScanWidth(width);
+        for (size_t begin = 0; begin < text.size(); ++begin)
+        {
+            const size_t plain = lower.find("needle", begin);
+            EXPECT_EQ(First(text, "needle", false, false, begin),
+                      plain == std::string::npos ? TextMatcher::kNone : plain)
+                << begin << ", scan " << static_cast<int>(width);
+        }
     }
+    LimitScanWidth(ScanWidth::Avx2);
 }
 
 TEST(EditorSearch, LastMatchAndRangesOfStarts)

@@ -1,4 +1,5 @@
 #include "tests/pure/LineSearchReference.h"
+#include "brainchild/ScanWidth.h"
 #include <gtest/gtest.h>
 #include <random>
 
@@ -158,13 +159,18 @@ TEST(FindInFilesSearch, SameAsReferenceOnRandomFiles)
             pattern = std::string("a\0b", 3);
         const std::string file = RandomFile(random, pattern);
         const size_t chunk = std::uniform_int_distribution<size_t>(1, 70000)(random);
+        // Every scan the processor may run, in turn.
+        const ScanWidth width = static_cast<ScanWidth>(round % 3);
+        LimitScanWidth(width);
         for (bool matchCase : {false, true})
         {
             const auto expected = ReferenceSearch(file, pattern, matchCase, kFold.map);
             ASSERT_EQ(Engine(file, pattern, matchCase, chunk), expected)
-                << "round " << round << ", case " << matchCase << ", reads of " << chunk;
+                << "round " << round << ", case " << matchCase << ", reads of " << chunk << ", scan "
+                << static_cast<int>(width);
         }
     }
+    LimitScanWidth(ScanWidth::Avx2);
 }
 
 TEST(FindInFilesSearch, CountsLinesOnceAndOccurrencesAll)
