@@ -18,6 +18,7 @@ const UINT_PTR kFileNameTimer = 1;
 const DWORD kFileNameInterval = 100;
 const int kMargin = 6;
 const int kGap = 4;
+const int kColumnGap = 6; // between the labels and the controls they name
 
 std::string WindowText(HWND window)
 {
@@ -139,7 +140,7 @@ bool FastFindDlg::BuildLayout()
     m_layout.SetMargins(kMargin, kMargin, kMargin, ::GetSystemMetrics(SM_CYHSCROLL));
     m_layout.SetSpacing(kGap);
     ClsLayoutGroup& top = m_layout.AddGroup(ClsLayoutGroup::Horizontal);
-    top.SetSpacing(kMargin);
+    top.SetSpacing(kColumnGap);
     if (!m_layout.AddControl(m_list, ClsLayoutCell(1)))
         return false;
 

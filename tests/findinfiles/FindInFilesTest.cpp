@@ -12,6 +12,7 @@
 #include <atomic>
 #include <clocale>
 #include <commctrl.h>
+#include <functional>
 #include <thread>
 
 using namespace testing_support;
@@ -270,20 +271,47 @@ TEST_F(FindInFilesTest, TheSearchTextAndPlacesAreRemembered)
 // through before the test presses Stop.
 const int kBusyLines = 1300000;
 const int kBusyWidth = 150;
-void WriteBusyLog(const std::string& path)
+// A log of lines of width 'a's each, written in large blocks.
+void WriteLinesOfA(const std::string& path, int lines, int width)
 {
     HANDLE file = ::CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
     ASSERT_NE(file, INVALID_HANDLE_VALUE);
-    const std::string line = std::string(kBusyWidth, 'a') + "\n";
+    const std::string line = std::string(static_cast<size_t>(width), 'a') + "\n";
     std::string block;
     for (int i = 0; i < 10000; ++i)
         block += line;
-    for (int i = 0; i < kBusyLines / 10000; ++i)
+    for (int written = 0; written < lines; written += 10000)
     {
-        DWORD written = 0;
-        ::WriteFile(file, block.data(), static_cast<DWORD>(block.size()), &written, nullptr);
+        const size_t size = line.size() * static_cast<size_t>(std::min(lines - written, 10000));
+        DWORD done = 0;
+        ::WriteFile(file, block.data(), static_cast<DWORD>(size), &done, nullptr);
     }
     ::CloseHandle(file);
+}
+void WriteBusyLog(const std::string& path)
+{
+    WriteLinesOfA(path, kBusyLines, kBusyWidth);
+}
+// Handles one message at a time until condition() holds. While a search runs the
+// worker posts again as soon as its last message is taken, so a pump that empties
+// the queue before it looks would only look once the search is over.
+bool PumpEachUntil(const std::function<bool()>& condition, DWORD timeoutMs)
+{
+    const double deadline = NowMs() + timeoutMs;
+    while (!condition())
+    {
+        MSG message;
+        if (::PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE))
+        {
+            if (message.message != WM_QUIT)
+                ProcessMessage(&message);
+            continue;
+        }
+        if (NowMs() > deadline)
+            return condition();
+        ::MsgWaitForMultipleObjectsEx(0, nullptr, 10, QS_ALLINPUT, MWMO_INPUTAVAILABLE);
+    }
+    return true;
 }
 
 TEST_F(FindInFilesTest, StopEndsQuicklyAndKeepsTheRows)
@@ -292,7 +320,8 @@ TEST_F(FindInFilesTest, StopEndsQuicklyAndKeepsTheRows)
     Type(IDC_FIND_TEXT, "a");
     LookIn(m_folder.Path());
     Click(IDC_FIND_START);
-    ASSERT_TRUE(PumpUntil([this] { return RowCount() > 0; }, 60000));
+    ASSERT_TRUE(PumpEachUntil([this] { return RowCount() > 0; }, 60000));
+    ASSERT_TRUE(m_dialog->IsSearching());
     const double before = NowMs();
     Click(IDC_FIND_START);
     const double stopMs = NowMs() - before;
@@ -305,6 +334,52 @@ TEST_F(FindInFilesTest, StopEndsQuicklyAndKeepsTheRows)
     EXPECT_EQ(summary.substr(0, summary.find(' ')), std::to_string(rows));
     EXPECT_NE(summary.find("(Searched: 1 files)."), std::string::npos) << summary;
     EXPECT_EQ(Row(rows - 1).substr(0, 9), "busy.log|") << "every kept row is complete";
+}
+
+// Escape as the user presses it: the dialog manager turns it into IDCANCEL.
+TEST_F(FindInFilesTest, EscapeStopsASearchAndThenHides)
+{
+    WriteBusyLog(m_folder.File("busy.log"));
+    Type(IDC_FIND_TEXT, "a");
+    LookIn(m_folder.Path());
+    Click(IDC_FIND_START);
+    ASSERT_TRUE(PumpEachUntil([this] { return RowCount() > 0; }, 60000));
+    ASSERT_TRUE(m_dialog->IsSearching());
+    const double before = NowMs();
+    PressKey(::GetFocus(), VK_ESCAPE);
+    ASSERT_TRUE(PumpUntil([this] { return !m_dialog->IsSearching(); }, 30000));
+    EXPECT_LT(NowMs() - before, 2000.0) << "the worker ends within a block";
+    EXPECT_TRUE(m_dialog->IsWindowVisible()) << "the first Escape only stops";
+    const int rows = RowCount();
+    EXPECT_GT(rows, 0);
+    const std::string summary = Text(IDC_FIND_COUNT);
+    EXPECT_EQ(summary.substr(0, summary.find(' ')), std::to_string(rows)) << "counts the rows kept";
+    EXPECT_NE(summary.find("(Searched: 1 files)."), std::string::npos) << summary;
+    EXPECT_EQ(summary.find("Stopped"), std::string::npos)
+        << "stopped by the user, not the limit: " << summary;
+
+    PressKey(::GetFocus(), VK_ESCAPE);
+    EXPECT_FALSE(m_dialog->IsWindowVisible()) << "the second Escape hides";
+    m_dialog->Show();
+    EXPECT_EQ(RowCount(), rows);
+    EXPECT_EQ(Text(IDC_FIND_COUNT), summary);
+}
+
+// More rows than a search may keep: 400,400 lines of 250 occurrences each pass the
+// row limit at line 400,001, with about 100 MB of file and 110 MB of rows. The real
+// limit, not a lowered one: it is reached in about 2 s here.
+TEST_F(FindInFilesTest, TheResultLimitEndsTheSearchAndSaysSo)
+{
+    const int lines = 400400;
+    const int width = 250;
+    WriteLinesOfA(m_folder.File("huge.log"), lines, width);
+    const std::string summary = Search("a", m_folder.Path(), 600000);
+    const std::string stopped = " Stopped: too many results to keep.";
+    ASSERT_GT(summary.size(), stopped.size());
+    EXPECT_EQ(summary.substr(summary.size() - stopped.size()), stopped) << summary;
+    const uint64_t kept = FindResults::kRowLimit / width * width;
+    EXPECT_EQ(static_cast<uint64_t>(RowCount()), kept);
+    EXPECT_EQ(summary.substr(0, summary.find(' ')), std::to_string(kept));
 }
 
 TEST_F(FindInFilesTest, ClosingHidesAndKeepsTheRows)
@@ -328,7 +403,8 @@ TEST_F(FindInFilesTest, ClosingHidesAndKeepsTheRows)
     WriteBusyLog(m_folder.File("busy.log"));
     Type(IDC_FIND_TEXT, "a");
     Click(IDC_FIND_START);
-    ASSERT_TRUE(PumpUntil([this] { return RowCount() > 0; }, 60000));
+    ASSERT_TRUE(PumpEachUntil([this] { return RowCount() > 0; }, 60000));
+    ASSERT_TRUE(m_dialog->IsSearching());
     ::SendMessageA(*m_dialog, WM_CLOSE, 0, 0);
     ASSERT_TRUE(PumpUntil([this] { return !m_dialog->IsSearching(); }, 30000));
     m_dialog->Show();
