@@ -267,6 +267,140 @@ TEST_F(FindInFilesTest, TheSearchTextAndPlacesAreRemembered)
     EXPECT_TRUE(StartEnabled());
 }
 
+// The controls of the dialog, as placed in its client area.
+std::vector<std::pair<HWND, RECT>> ChildPlaces(HWND dialog)
+{
+    std::vector<std::pair<HWND, RECT>> places;
+    for (HWND child = ::GetWindow(dialog, GW_CHILD); child != nullptr;
+         child = ::GetWindow(child, GW_HWNDNEXT))
+    {
+        RECT rect = {};
+        ::GetWindowRect(child, &rect);
+        ::MapWindowPoints(nullptr, dialog, reinterpret_cast<POINT*>(&rect), 2);
+        places.emplace_back(child, rect);
+    }
+    return places;
+}
+
+RECT PlaceOf(HWND dialog, int id)
+{
+    for (const auto& place : ChildPlaces(dialog))
+        if (::GetDlgCtrlID(place.first) == id)
+            return place.second;
+    ADD_FAILURE() << "no control " << id;
+    return RECT{};
+}
+
+int Height(const RECT& rect)
+{
+    return rect.bottom - rect.top;
+}
+
+int Width(const RECT& rect)
+{
+    return rect.right - rect.left;
+}
+
+// At its smallest size and at a large one: the controls never overlap and stay in
+// the window, the labels sit beside their rows, the result list takes all the extra
+// room, and the smallest size is what the layout needs.
+TEST_F(FindInFilesTest, TheLayoutAtTheSmallestAndALargeSize)
+{
+    HWND dialog = *m_dialog;
+    MINMAXINFO limits = {};
+    ::SendMessageA(dialog, WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&limits));
+    // Dragged smaller than allowed, as the sizing border would be.
+    ::SetWindowPos(dialog, nullptr, 0, 0, 50, 50, SWP_NOZORDER | SWP_NOMOVE);
+    RECT window = {};
+    ::GetWindowRect(dialog, &window);
+    EXPECT_EQ(Width(window), limits.ptMinTrackSize.x);
+    EXPECT_EQ(Height(window), limits.ptMinTrackSize.y);
+
+    struct Layout
+    {
+        RECT client;
+        RECT text, lookIn, count, start, check, display, list;
+    };
+    auto check = [dialog](const char* size)
+    {
+        Layout l = {};
+        ::GetClientRect(dialog, &l.client);
+        const auto places = ChildPlaces(dialog);
+        for (size_t i = 0; i < places.size(); ++i)
+        {
+            const RECT& a = places[i].second;
+            EXPECT_TRUE(a.left >= 0 && a.top >= 0 && a.right <= l.client.right && a.bottom <= l.client.bottom)
+                << size << ": control " << ::GetDlgCtrlID(places[i].first) << " inside the window";
+            EXPECT_TRUE(Width(a) > 0 && Height(a) > 0)
+                << size << ": control " << ::GetDlgCtrlID(places[i].first);
+            for (size_t j = i + 1; j < places.size(); ++j)
+            {
+                RECT both = {};
+                EXPECT_FALSE(::IntersectRect(&both, &a, &places[j].second))
+                    << size << ": controls " << ::GetDlgCtrlID(places[i].first) << " and "
+                    << ::GetDlgCtrlID(places[j].first) << " overlap";
+            }
+        }
+        l.text = PlaceOf(dialog, IDC_FIND_TEXT);
+        l.lookIn = PlaceOf(dialog, IDC_FIND_LOOKIN);
+        l.count = PlaceOf(dialog, IDC_FIND_COUNT);
+        l.start = PlaceOf(dialog, IDC_FIND_START);
+        l.check = PlaceOf(dialog, IDC_FIND_MATCHCASE);
+        l.display = PlaceOf(dialog, IDC_FIND_CURRENTFILE);
+        l.list = PlaceOf(dialog, IDC_FIND_RESULTS);
+        const RECT rows[3] = {l.text, l.lookIn, l.start};
+        const int labels[3] = {IDC_FIND_TEXTLABEL, IDC_FIND_LOOKINLABEL, IDC_FIND_COUNTLABEL};
+        for (int i = 0; i < 3; ++i)
+        {
+            const RECT label = PlaceOf(dialog, labels[i]);
+            EXPECT_LE(std::abs((label.top + label.bottom) - (rows[i].top + rows[i].bottom)), 3)
+                << size << ": label " << labels[i] << " beside its row";
+            EXPECT_EQ(label.right + 6, l.text.left) << size << ": right-aligned";
+        }
+        for (const RECT& right : {l.text, l.lookIn, l.start, l.display})
+            EXPECT_EQ(right.right, l.client.right - 6) << size;
+        EXPECT_EQ(l.text.top, 6) << size;
+        EXPECT_EQ(l.list.left, 6) << size;
+        EXPECT_EQ(l.list.right, l.client.right - 6) << size;
+        EXPECT_EQ(l.list.top, l.display.bottom + 4) << size;
+        EXPECT_EQ(l.list.bottom, l.client.bottom - ::GetSystemMetrics(SM_CYHSCROLL)) << size;
+        return l;
+    };
+    const Layout small = check("smallest");
+
+    // The smallest size is the layout's minimum with the frame: the widest control
+    // of the column (the current-file display) and the list at their template sizes.
+    RECT display = {0, 0, 185, 13};
+    RECT list = {0, 0, 83, 32};
+    ::MapDialogRect(dialog, &display);
+    ::MapDialogRect(dialog, &list);
+    EXPECT_EQ(Width(small.display), Width(display));
+    const int minWidth = small.text.left + Width(display) + 6;
+    const int minHeight = small.display.bottom + 4 + Height(list) + ::GetSystemMetrics(SM_CYHSCROLL);
+    EXPECT_EQ(limits.ptMinTrackSize.x, minWidth + 2 * ::GetSystemMetrics(SM_CXFRAME));
+    EXPECT_EQ(limits.ptMinTrackSize.y,
+              minHeight + ::GetSystemMetrics(SM_CYCAPTION) + 2 * ::GetSystemMetrics(SM_CYFRAME));
+
+    ::SetWindowPos(dialog, nullptr, 0, 0, 1100, 900, SWP_NOZORDER | SWP_NOMOVE);
+    const Layout large = check("large");
+    const int wider = large.client.right - small.client.right;
+    const int higher = large.client.bottom - small.client.bottom;
+    ASSERT_GT(wider, 300);
+    ASSERT_GT(higher, 300);
+    EXPECT_EQ(Height(large.list), Height(small.list) + higher) << "all the extra height";
+    EXPECT_EQ(Width(large.count), Width(small.count) + wider) << "the count text takes the width";
+    for (const auto& same :
+         {std::make_pair(small.text, large.text), std::make_pair(small.lookIn, large.lookIn),
+          std::make_pair(small.start, large.start), std::make_pair(small.check, large.check),
+          std::make_pair(small.display, large.display)})
+    {
+        EXPECT_EQ(same.first.top, same.second.top);
+        EXPECT_EQ(Height(same.first), Height(same.second));
+    }
+    EXPECT_EQ(Width(large.check), Width(small.check)) << "the check box keeps its width";
+    EXPECT_EQ(Width(large.start), Width(small.start)) << "the button keeps its width";
+}
+
 // A long search: 200 MB of lines full of occurrences, more than a search gets
 // through before the test presses Stop.
 const int kBusyLines = 1300000;
