@@ -1,6 +1,6 @@
 // ClsSizeDialog: a dialog with a sizing border, a size grip in its lower right
 // corner and a smallest size the user can drag it to. Derived dialogs place their
-// controls in OnSize; the grip follows by itself.
+// controls in OnSize, usually with a ClsLayoutGroup; the grip follows by itself.
 #pragma once
 #include "cls/ClsDialog.h"
 

@@ -17,6 +17,7 @@ const UINT_PTR kFileNameTimer = 1;
 const DWORD kFileNameInterval = 100;
 const int kMargin = 6;
 const int kGap = 4;
+const int kColumnGap = 6; // between the labels and the controls they name
 
 std::string WindowText(HWND window)
 {
@@ -44,16 +45,6 @@ std::string CutPath(std::string path)
 } // namespace
 
 FastFindDlg::FastFindDlg(FindInFilesHost& host) : m_host(host) {}
-
-FastFindDlg::Extent FastFindDlg::WindowSize(HWND window)
-{
-    RECT rect = {};
-    ::GetWindowRect(window, &rect);
-    Extent extent;
-    extent.cx = static_cast<int>(rect.right - rect.left);
-    extent.cy = static_cast<int>(rect.bottom - rect.top);
-    return extent;
-}
 
 FastFindDlg::~FastFindDlg()
 {
@@ -126,12 +117,43 @@ bool FastFindDlg::OnInitDialog()
 
 void FastFindDlg::SetUpLayout()
 {
-    const int labels[3] = {IDC_FIND_TEXTLABEL, IDC_FIND_LOOKINLABEL, IDC_FIND_COUNTLABEL};
-    for (int i = 0; i < 3; ++i)
+    if (!BuildLayout())
     {
-        HWND label = GetDlgItem(labels[i]);
+        m_layout.Clear();
+        return;
+    }
+    const SIZE minimum = m_layout.GetMinSize();
+    SetMinTrackSize(static_cast<int>(minimum.cx) + 2 * ::GetSystemMetrics(SM_CXFRAME),
+                    static_cast<int>(minimum.cy) + ::GetSystemMetrics(SM_CYCAPTION) +
+                        2 * ::GetSystemMetrics(SM_CYFRAME));
+    RECT client = {};
+    GetClientRect(&client);
+    LayoutControls(client.right, client.bottom);
+}
+
+bool FastFindDlg::BuildLayout()
+{
+    using Align = ClsLayoutAlign;
+    m_layout = ClsLayoutGroup(ClsLayoutGroup::Vertical);
+    // The bottom margin leaves the size grip its corner.
+    m_layout.SetMargins(kMargin, kMargin, kMargin, ::GetSystemMetrics(SM_CYHSCROLL));
+    m_layout.SetSpacing(kGap);
+    ClsLayoutGroup& top = m_layout.AddGroup(ClsLayoutGroup::Horizontal);
+    top.SetSpacing(kColumnGap);
+    if (!m_layout.AddControl(m_list, ClsLayoutCell(1)))
+        return false;
+
+    // Its height is fixed below, once the rows it labels are known.
+    ClsLayoutGroup& labels = top.AddGroup(ClsLayoutGroup::Vertical, ClsLayoutCell(0, Align::Start));
+    labels.SetSpacing(kGap);
+    ClsLayoutGroup& controls = top.AddGroup(ClsLayoutGroup::Vertical, ClsLayoutCell(1));
+    controls.SetSpacing(kGap);
+
+    for (int id : {IDC_FIND_TEXTLABEL, IDC_FIND_LOOKINLABEL, IDC_FIND_COUNTLABEL})
+    {
+        HWND label = GetDlgItem(id);
         if (label == nullptr)
-            return;
+            return false;
         // The label's own text decides its width, whatever the template says.
         HDC dc = ::GetDC(label);
         HGDIOBJ old = ::SelectObject(dc, reinterpret_cast<HFONT>(::SendMessageA(label, WM_GETFONT, 0, 0)));
@@ -140,77 +162,34 @@ void FastFindDlg::SetUpLayout()
         ::GetTextExtentPoint32A(dc, text.c_str(), static_cast<int>(text.size()), &extent);
         ::SelectObject(dc, old);
         ::ReleaseDC(label, dc);
-        m_labelSize[i].cx = static_cast<int>(extent.cx) + 2;
-        m_labelSize[i].cy = WindowSize(label).cy;
+        RECT rect = {};
+        ::GetWindowRect(label, &rect);
+        labels.AddSpacer(1);
+        labels.AddControl(label, SIZE{extent.cx + 2, rect.bottom - rect.top}, ClsLayoutCell(0, Align::End));
+        labels.AddSpacer(1);
     }
-    if (m_startButton.GetSafeHWND() == nullptr || m_currentFile.GetSafeHWND() == nullptr ||
-        m_list.GetSafeHWND() == nullptr || m_countText.GetSafeHWND() == nullptr)
-        return;
-    m_buttonSize = WindowSize(m_startButton);
-    m_checkSize = WindowSize(m_matchCaseBox);
-    m_rowHeight =
-        std::max(WindowSize(m_searchText).cy, std::max(m_buttonSize.cy, WindowSize(m_countText).cy));
-    m_fileHeight = WindowSize(m_currentFile).cy;
-    m_minColumnWidth = WindowSize(m_currentFile).cx;
-    m_laidOut = true;
 
-    const int labelWidth = std::max({m_labelSize[0].cx, m_labelSize[1].cx, m_labelSize[2].cx});
-    const int topHeight = 3 * m_rowHeight + m_checkSize.cy + m_fileHeight + 4 * kGap;
-    const int minWidth = kMargin + labelWidth + kMargin + m_minColumnWidth + kMargin;
-    const int minHeight = kMargin + topHeight + kGap + 3 * m_rowHeight + ::GetSystemMetrics(SM_CYHSCROLL);
-    SetMinTrackSize(minWidth + 2 * ::GetSystemMetrics(SM_CXFRAME),
-                    minHeight + ::GetSystemMetrics(SM_CYCAPTION) + 2 * ::GetSystemMetrics(SM_CYFRAME));
-    RECT client = {};
-    GetClientRect(&client);
-    LayoutControls(client.right, client.bottom);
+    if (!controls.AddControl(m_searchText) || !controls.AddControl(m_lookIn))
+        return false;
+    ClsLayoutGroup& countRow = controls.AddGroup(ClsLayoutGroup::Horizontal);
+    countRow.SetSpacing(kGap);
+    // The count text gives up its width first: the summary may be cut, the button never.
+    RECT count = {};
+    if (!::GetWindowRect(m_countText, &count) ||
+        !countRow.AddControl(m_countText, SIZE{0, count.bottom - count.top}, ClsLayoutCell(1)) ||
+        !countRow.AddControl(m_startButton, ClsLayoutCell(0, Align::Centre)))
+        return false;
+    // Measured before the rows below the labelled three are added.
+    top.SetCell(labels, ClsLayoutCell(0, Align::Start, static_cast<int>(controls.GetMinSize().cy)));
+    return controls.AddControl(m_matchCaseBox, ClsLayoutCell(0, Align::Start)) &&
+           controls.AddControl(m_currentFile);
 }
 
 void FastFindDlg::LayoutControls(int width, int height)
 {
-    if (!m_laidOut)
+    if (m_layout.IsEmpty())
         return;
-    const int labelWidth = std::max({m_labelSize[0].cx, m_labelSize[1].cx, m_labelSize[2].cx});
-    const int x = kMargin + labelWidth + kMargin;
-    const int columnWidth = std::max(width - x - kMargin, 0);
-    HDWP positions = ::BeginDeferWindowPos(10);
-    auto place = [&positions](HWND window, int left, int top, int w, int h)
-    {
-        if (positions != nullptr)
-            positions =
-                ::DeferWindowPos(positions, window, nullptr, left, top, w, h, SWP_NOZORDER | SWP_NOACTIVATE);
-    };
-    int y = kMargin;
-    const int rowTops[3] = {y, y + m_rowHeight + kGap, y + 2 * (m_rowHeight + kGap)};
-    const int labels[3] = {IDC_FIND_TEXTLABEL, IDC_FIND_LOOKINLABEL, IDC_FIND_COUNTLABEL};
-    for (int i = 0; i < 3; ++i)
-    {
-        // Right-aligned beside its row, centred on the row's height.
-        place(GetDlgItem(labels[i]), kMargin + labelWidth - m_labelSize[i].cx,
-              rowTops[i] + (m_rowHeight - m_labelSize[i].cy) / 2, m_labelSize[i].cx, m_labelSize[i].cy);
-    }
-    const int editHeight = WindowSize(m_searchText).cy;
-    place(m_searchText, x, rowTops[0] + (m_rowHeight - editHeight) / 2, columnWidth, editHeight);
-    // A drop-down combo box's height includes its list.
-    RECT dropped = {};
-    ::GetWindowRect(m_lookIn, &dropped);
-    const int lookInHeight = static_cast<int>(
-        m_lookIn.SendMessage(CB_GETDROPPEDCONTROLRECT, 0, reinterpret_cast<LPARAM>(&dropped)) != 0
-            ? dropped.bottom - dropped.top
-            : 200);
-    place(m_lookIn, x, rowTops[1], columnWidth, std::max(lookInHeight, 120));
-    const int countWidth = std::max(columnWidth - m_buttonSize.cx - kGap, 0);
-    place(m_countText, x, rowTops[2], countWidth, m_rowHeight);
-    place(m_startButton, x + countWidth + kGap, rowTops[2] + (m_rowHeight - m_buttonSize.cy) / 2,
-          m_buttonSize.cx, m_buttonSize.cy);
-    y = rowTops[2] + m_rowHeight + kGap;
-    place(m_matchCaseBox, x, y, m_checkSize.cx, m_checkSize.cy);
-    y += m_checkSize.cy + kGap;
-    place(m_currentFile, x, y, columnWidth, m_fileHeight);
-    y += m_fileHeight + kGap;
-    const int bottom = height - ::GetSystemMetrics(SM_CYHSCROLL);
-    place(m_list, kMargin, y, std::max(width - 2 * kMargin, 0), std::max(bottom - y, 0));
-    if (positions != nullptr)
-        ::EndDeferWindowPos(positions);
+    m_layout.Apply(RECT{0, 0, width, height});
 }
 
 LRESULT FastFindDlg::OnSize(UINT, int width, int height)

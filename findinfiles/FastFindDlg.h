@@ -15,6 +15,7 @@
 #include "cls/ClsCriticalSection.h"
 #include "cls/ClsEdit.h"
 #include "cls/ClsInfoBar.h"
+#include "cls/ClsLayout.h"
 #include "cls/ClsSizeDialog.h"
 #include "cls/ClsStatic.h"
 #include "cls/ClsWorkerThread.h"
@@ -64,6 +65,7 @@ class FastFindDlg : public ClsSizeDialog, private FolderSearchOwner
     void OnSearchDone();
     void UpdateStartButton();
     void SetUpLayout();
+    bool BuildLayout();
     void LayoutControls(int width, int height);
     void SizeResultColumns();
     void SetColumnWidth(int column, int width);
@@ -79,21 +81,9 @@ class FastFindDlg : public ClsSizeDialog, private FolderSearchOwner
     ClsInfoBar m_currentFile;
     CFindListCtrl m_list;
 
-    struct Extent
-    {
-        int cx = 0;
-        int cy = 0;
-    };
-    static Extent WindowSize(HWND window);
-
-    // Measured once from the template, in pixels.
-    Extent m_labelSize[3];
-    Extent m_buttonSize;
-    Extent m_checkSize;
-    int m_rowHeight = 0;
-    int m_fileHeight = 0;
-    int m_minColumnWidth = 0;
-    bool m_laidOut = false;
+    // The controls' places for any size of the dialog; empty when a control of the
+    // template is missing, and the controls then keep their template places.
+    ClsLayoutGroup m_layout;
 
     bool m_searching = false;
     uint64_t m_listed = 0;           // rows shown in the list in this search

@@ -12,6 +12,7 @@
 #include <atomic>
 #include <clocale>
 #include <commctrl.h>
+#include <functional>
 #include <thread>
 
 using namespace testing_support;
@@ -266,24 +267,185 @@ TEST_F(FindInFilesTest, TheSearchTextAndPlacesAreRemembered)
     EXPECT_TRUE(StartEnabled());
 }
 
+// The controls of the dialog, as placed in its client area.
+std::vector<std::pair<HWND, RECT>> ChildPlaces(HWND dialog)
+{
+    std::vector<std::pair<HWND, RECT>> places;
+    for (HWND child = ::GetWindow(dialog, GW_CHILD); child != nullptr;
+         child = ::GetWindow(child, GW_HWNDNEXT))
+    {
+        RECT rect = {};
+        ::GetWindowRect(child, &rect);
+        ::MapWindowPoints(nullptr, dialog, reinterpret_cast<POINT*>(&rect), 2);
+        places.emplace_back(child, rect);
+    }
+    return places;
+}
+
+RECT PlaceOf(HWND dialog, int id)
+{
+    for (const auto& place : ChildPlaces(dialog))
+        if (::GetDlgCtrlID(place.first) == id)
+            return place.second;
+    ADD_FAILURE() << "no control " << id;
+    return RECT{};
+}
+
+int Height(const RECT& rect)
+{
+    return rect.bottom - rect.top;
+}
+
+int Width(const RECT& rect)
+{
+    return rect.right - rect.left;
+}
+
+// At its smallest size and at a large one: the controls never overlap and stay in
+// the window, the labels sit beside their rows, the result list takes all the extra
+// room, and the smallest size is what the layout needs.
+TEST_F(FindInFilesTest, TheLayoutAtTheSmallestAndALargeSize)
+{
+    HWND dialog = *m_dialog;
+    MINMAXINFO limits = {};
+    ::SendMessageA(dialog, WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&limits));
+    // Dragged smaller than allowed, as the sizing border would be.
+    ::SetWindowPos(dialog, nullptr, 0, 0, 50, 50, SWP_NOZORDER | SWP_NOMOVE);
+    RECT window = {};
+    ::GetWindowRect(dialog, &window);
+    EXPECT_EQ(Width(window), limits.ptMinTrackSize.x);
+    EXPECT_EQ(Height(window), limits.ptMinTrackSize.y);
+
+    struct Layout
+    {
+        RECT client;
+        RECT text, lookIn, count, start, check, display, list;
+    };
+    auto check = [dialog](const char* size)
+    {
+        Layout l = {};
+        ::GetClientRect(dialog, &l.client);
+        const auto places = ChildPlaces(dialog);
+        for (size_t i = 0; i < places.size(); ++i)
+        {
+            const RECT& a = places[i].second;
+            EXPECT_TRUE(a.left >= 0 && a.top >= 0 && a.right <= l.client.right && a.bottom <= l.client.bottom)
+                << size << ": control " << ::GetDlgCtrlID(places[i].first) << " inside the window";
+            EXPECT_TRUE(Width(a) > 0 && Height(a) > 0)
+                << size << ": control " << ::GetDlgCtrlID(places[i].first);
+            for (size_t j = i + 1; j < places.size(); ++j)
+            {
+                RECT both = {};
+                EXPECT_FALSE(::IntersectRect(&both, &a, &places[j].second))
+                    << size << ": controls " << ::GetDlgCtrlID(places[i].first) << " and "
+                    << ::GetDlgCtrlID(places[j].first) << " overlap";
+            }
+        }
+        l.text = PlaceOf(dialog, IDC_FIND_TEXT);
+        l.lookIn = PlaceOf(dialog, IDC_FIND_LOOKIN);
+        l.count = PlaceOf(dialog, IDC_FIND_COUNT);
+        l.start = PlaceOf(dialog, IDC_FIND_START);
+        l.check = PlaceOf(dialog, IDC_FIND_MATCHCASE);
+        l.display = PlaceOf(dialog, IDC_FIND_CURRENTFILE);
+        l.list = PlaceOf(dialog, IDC_FIND_RESULTS);
+        const RECT rows[3] = {l.text, l.lookIn, l.start};
+        const int labels[3] = {IDC_FIND_TEXTLABEL, IDC_FIND_LOOKINLABEL, IDC_FIND_COUNTLABEL};
+        for (int i = 0; i < 3; ++i)
+        {
+            const RECT label = PlaceOf(dialog, labels[i]);
+            EXPECT_LE(std::abs((label.top + label.bottom) - (rows[i].top + rows[i].bottom)), 3)
+                << size << ": label " << labels[i] << " beside its row";
+            EXPECT_EQ(label.right + 6, l.text.left) << size << ": right-aligned";
+        }
+        for (const RECT& right : {l.text, l.lookIn, l.start, l.display})
+            EXPECT_EQ(right.right, l.client.right - 6) << size;
+        EXPECT_EQ(l.text.top, 6) << size;
+        EXPECT_EQ(l.list.left, 6) << size;
+        EXPECT_EQ(l.list.right, l.client.right - 6) << size;
+        EXPECT_EQ(l.list.top, l.display.bottom + 4) << size;
+        EXPECT_EQ(l.list.bottom, l.client.bottom - ::GetSystemMetrics(SM_CYHSCROLL)) << size;
+        return l;
+    };
+    const Layout small = check("smallest");
+
+    // The smallest size is the layout's minimum with the frame: the widest control
+    // of the column (the current-file display) and the list at their template sizes.
+    RECT display = {0, 0, 185, 13};
+    RECT list = {0, 0, 83, 32};
+    ::MapDialogRect(dialog, &display);
+    ::MapDialogRect(dialog, &list);
+    EXPECT_EQ(Width(small.display), Width(display));
+    const int minWidth = small.text.left + Width(display) + 6;
+    const int minHeight = small.display.bottom + 4 + Height(list) + ::GetSystemMetrics(SM_CYHSCROLL);
+    EXPECT_EQ(limits.ptMinTrackSize.x, minWidth + 2 * ::GetSystemMetrics(SM_CXFRAME));
+    EXPECT_EQ(limits.ptMinTrackSize.y,
+              minHeight + ::GetSystemMetrics(SM_CYCAPTION) + 2 * ::GetSystemMetrics(SM_CYFRAME));
+
+    ::SetWindowPos(dialog, nullptr, 0, 0, 1100, 900, SWP_NOZORDER | SWP_NOMOVE);
+    const Layout large = check("large");
+    const int wider = large.client.right - small.client.right;
+    const int higher = large.client.bottom - small.client.bottom;
+    ASSERT_GT(wider, 300);
+    ASSERT_GT(higher, 300);
+    EXPECT_EQ(Height(large.list), Height(small.list) + higher) << "all the extra height";
+    EXPECT_EQ(Width(large.count), Width(small.count) + wider) << "the count text takes the width";
+    for (const auto& same :
+         {std::make_pair(small.text, large.text), std::make_pair(small.lookIn, large.lookIn),
+          std::make_pair(small.start, large.start), std::make_pair(small.check, large.check),
+          std::make_pair(small.display, large.display)})
+    {
+        EXPECT_EQ(same.first.top, same.second.top);
+        EXPECT_EQ(Height(same.first), Height(same.second));
+    }
+    EXPECT_EQ(Width(large.check), Width(small.check)) << "the check box keeps its width";
+    EXPECT_EQ(Width(large.start), Width(small.start)) << "the button keeps its width";
+}
+
 // A long search: 200 MB of lines full of occurrences, more than a search gets
 // through before the test presses Stop.
 const int kBusyLines = 1300000;
 const int kBusyWidth = 150;
-void WriteBusyLog(const std::string& path)
+// A log of lines of width 'a's each, written in large blocks.
+void WriteLinesOfA(const std::string& path, int lines, int width)
 {
     HANDLE file = ::CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
     ASSERT_NE(file, INVALID_HANDLE_VALUE);
-    const std::string line = std::string(kBusyWidth, 'a') + "\n";
+    const std::string line = std::string(static_cast<size_t>(width), 'a') + "\n";
     std::string block;
     for (int i = 0; i < 10000; ++i)
         block += line;
-    for (int i = 0; i < kBusyLines / 10000; ++i)
+    for (int written = 0; written < lines; written += 10000)
     {
-        DWORD written = 0;
-        ::WriteFile(file, block.data(), static_cast<DWORD>(block.size()), &written, nullptr);
+        const size_t size = line.size() * static_cast<size_t>(std::min(lines - written, 10000));
+        DWORD done = 0;
+        ::WriteFile(file, block.data(), static_cast<DWORD>(size), &done, nullptr);
     }
     ::CloseHandle(file);
+}
+void WriteBusyLog(const std::string& path)
+{
+    WriteLinesOfA(path, kBusyLines, kBusyWidth);
+}
+// Handles one message at a time until condition() holds. While a search runs the
+// worker posts again as soon as its last message is taken, so a pump that empties
+// the queue before it looks would only look once the search is over.
+bool PumpEachUntil(const std::function<bool()>& condition, DWORD timeoutMs)
+{
+    const double deadline = NowMs() + timeoutMs;
+    while (!condition())
+    {
+        MSG message;
+        if (::PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE))
+        {
+            if (message.message != WM_QUIT)
+                ProcessMessage(&message);
+            continue;
+        }
+        if (NowMs() > deadline)
+            return condition();
+        ::MsgWaitForMultipleObjectsEx(0, nullptr, 10, QS_ALLINPUT, MWMO_INPUTAVAILABLE);
+    }
+    return true;
 }
 
 TEST_F(FindInFilesTest, StopEndsQuicklyAndKeepsTheRows)
@@ -292,7 +454,8 @@ TEST_F(FindInFilesTest, StopEndsQuicklyAndKeepsTheRows)
     Type(IDC_FIND_TEXT, "a");
     LookIn(m_folder.Path());
     Click(IDC_FIND_START);
-    ASSERT_TRUE(PumpUntil([this] { return RowCount() > 0; }, 60000));
+    ASSERT_TRUE(PumpEachUntil([this] { return RowCount() > 0; }, 60000));
+    ASSERT_TRUE(m_dialog->IsSearching());
     const double before = NowMs();
     Click(IDC_FIND_START);
     const double stopMs = NowMs() - before;
@@ -305,6 +468,52 @@ TEST_F(FindInFilesTest, StopEndsQuicklyAndKeepsTheRows)
     EXPECT_EQ(summary.substr(0, summary.find(' ')), std::to_string(rows));
     EXPECT_NE(summary.find("(Searched: 1 files)."), std::string::npos) << summary;
     EXPECT_EQ(Row(rows - 1).substr(0, 9), "busy.log|") << "every kept row is complete";
+}
+
+// Escape as the user presses it: the dialog manager turns it into IDCANCEL.
+TEST_F(FindInFilesTest, EscapeStopsASearchAndThenHides)
+{
+    WriteBusyLog(m_folder.File("busy.log"));
+    Type(IDC_FIND_TEXT, "a");
+    LookIn(m_folder.Path());
+    Click(IDC_FIND_START);
+    ASSERT_TRUE(PumpEachUntil([this] { return RowCount() > 0; }, 60000));
+    ASSERT_TRUE(m_dialog->IsSearching());
+    const double before = NowMs();
+    PressKey(::GetFocus(), VK_ESCAPE);
+    ASSERT_TRUE(PumpUntil([this] { return !m_dialog->IsSearching(); }, 30000));
+    EXPECT_LT(NowMs() - before, 2000.0) << "the worker ends within a block";
+    EXPECT_TRUE(m_dialog->IsWindowVisible()) << "the first Escape only stops";
+    const int rows = RowCount();
+    EXPECT_GT(rows, 0);
+    const std::string summary = Text(IDC_FIND_COUNT);
+    EXPECT_EQ(summary.substr(0, summary.find(' ')), std::to_string(rows)) << "counts the rows kept";
+    EXPECT_NE(summary.find("(Searched: 1 files)."), std::string::npos) << summary;
+    EXPECT_EQ(summary.find("Stopped"), std::string::npos)
+        << "stopped by the user, not the limit: " << summary;
+
+    PressKey(::GetFocus(), VK_ESCAPE);
+    EXPECT_FALSE(m_dialog->IsWindowVisible()) << "the second Escape hides";
+    m_dialog->Show();
+    EXPECT_EQ(RowCount(), rows);
+    EXPECT_EQ(Text(IDC_FIND_COUNT), summary);
+}
+
+// More rows than a search may keep: 400,400 lines of 250 occurrences each pass the
+// row limit at line 400,001, with about 100 MB of file and 110 MB of rows. The real
+// limit, not a lowered one: it is reached in about 2 s here.
+TEST_F(FindInFilesTest, TheResultLimitEndsTheSearchAndSaysSo)
+{
+    const int lines = 400400;
+    const int width = 250;
+    WriteLinesOfA(m_folder.File("huge.log"), lines, width);
+    const std::string summary = Search("a", m_folder.Path(), 600000);
+    const std::string stopped = " Stopped: too many results to keep.";
+    ASSERT_GT(summary.size(), stopped.size());
+    EXPECT_EQ(summary.substr(summary.size() - stopped.size()), stopped) << summary;
+    const uint64_t kept = FindResults::kRowLimit / width * width;
+    EXPECT_EQ(static_cast<uint64_t>(RowCount()), kept);
+    EXPECT_EQ(summary.substr(0, summary.find(' ')), std::to_string(kept));
 }
 
 TEST_F(FindInFilesTest, ClosingHidesAndKeepsTheRows)
@@ -328,7 +537,8 @@ TEST_F(FindInFilesTest, ClosingHidesAndKeepsTheRows)
     WriteBusyLog(m_folder.File("busy.log"));
     Type(IDC_FIND_TEXT, "a");
     Click(IDC_FIND_START);
-    ASSERT_TRUE(PumpUntil([this] { return RowCount() > 0; }, 60000));
+    ASSERT_TRUE(PumpEachUntil([this] { return RowCount() > 0; }, 60000));
+    ASSERT_TRUE(m_dialog->IsSearching());
     ::SendMessageA(*m_dialog, WM_CLOSE, 0, 0);
     ASSERT_TRUE(PumpUntil([this] { return !m_dialog->IsSearching(); }, 30000));
     m_dialog->Show();
