@@ -13,8 +13,8 @@ namespace
 const char kLogFolderScope[] = "Log Folder";
 const char kCurrentFileScope[] = "Current File";
 const char kLogPattern[] = "*.log*";
-const UINT_PTR kFileNameTimer = 1;
-const DWORD kFileNameInterval = 100;
+const UINT_PTR kProgressTimer = 1;
+const DWORD kProgressInterval = 100;
 const int kMargin = 6;
 const int kGap = 4;
 const int kColumnGap = 6; // between the labels and the controls they name
@@ -295,9 +295,11 @@ void FastFindDlg::StartSearch()
     if (!started)
         return;
     m_searching = true;
-    // The file being searched is shown ten times a second, not for each file: a message
-    // and a repaint per file would cost more than searching hundreds of small files.
-    m_fileNameTimerSet = ::SetTimer(m_window, kFileNameTimer, kFileNameInterval, nullptr) != 0;
+    // The file being searched and the rows found so far are shown ten times a second:
+    // a message and a repaint per file would cost more than searching hundreds of small
+    // files, and notices posted as fast as they are taken would keep the queue from
+    // ever running dry, which holds back the user's input and all painting.
+    m_progressTimerSet = ::SetTimer(m_window, kProgressTimer, kProgressInterval, nullptr) != 0;
     ::EnableWindow(m_matchCaseBox, FALSE);
     ::EnableWindow(m_searchText, FALSE);
     ::EnableWindow(m_lookIn, FALSE);
@@ -351,6 +353,8 @@ void FastFindDlg::OnFileStarted(const char* name)
 
 void FastFindDlg::OnRowsAdded()
 {
+    // Only the first rows of a search are announced, so that they show at once; the
+    // timer takes the later ones.
     if (!m_rowsPosted.exchange(true))
         ::PostMessageA(m_window, WM_FINDINFILES_MATCH, 0, 0);
 }
@@ -367,7 +371,6 @@ void FastFindDlg::ShowCurrentFileName()
 
 void FastFindDlg::OnRowsReported()
 {
-    m_rowsPosted = false;
     uint64_t rows = 0;
     {
         ClsLock lock(m_searchLock);
@@ -432,9 +435,9 @@ void FastFindDlg::OnSearchDone()
     ::EnableWindow(m_searchText, TRUE);
     ::EnableWindow(m_lookIn, TRUE);
     m_startButton.SetText("Start");
-    if (m_fileNameTimerSet)
-        ::KillTimer(m_window, kFileNameTimer);
-    m_fileNameTimerSet = false;
+    if (m_progressTimerSet)
+        ::KillTimer(m_window, kProgressTimer);
+    m_progressTimerSet = false;
     m_currentFile.SetWindowText("");
     m_searching = false;
     // Every row the worker kept is listed, also those it found just before a stop.
@@ -464,10 +467,13 @@ LRESULT FastFindDlg::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         OnSearchDone();
         return 0;
     case WM_TIMER:
-        if (wParam != kFileNameTimer)
+        if (wParam != kProgressTimer)
             break;
         if (m_searching)
+        {
             ShowCurrentFileName();
+            OnRowsReported();
+        }
         return 0;
     case WM_DESTROY:
         // The window goes with the main window, perhaps before this object.

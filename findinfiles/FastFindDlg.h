@@ -5,9 +5,10 @@
 // The search runs on one worker thread per search (which searches with a second
 // thread of its own, FolderSearch). It never touches a window and never waits on
 // the user-interface thread: the scope is resolved here before it starts, rows go
-// into FindResults under the search lock, and a message is posted
-// only when the dialog has taken the previous one, so the queue holds at most one
-// of each kind however many occurrences there are. Stop is an atomic flag that the
+// into FindResults under the search lock. The worker posts one notice for the first
+// rows and one at the end; in between, a timer shows the rows and the file being
+// searched ten times a second, so the queue never holds more than two messages of
+// the search however many occurrences there are. Stop is an atomic flag that the
 // worker reads between blocks and occurrences, so it ends within milliseconds.
 #pragma once
 #include "cls/ClsBoyerMoore.h"
@@ -87,7 +88,7 @@ class FastFindDlg : public ClsSizeDialog, private FolderSearchOwner
 
     bool m_searching = false;
     uint64_t m_listed = 0;           // rows shown in the list in this search
-    bool m_fileNameTimerSet = false; // shows the file being searched while a search runs
+    bool m_progressTimerSet = false; // shows the rows and the file being searched while a search runs
 
     // The request, set before the worker starts and read by it.
     std::string m_pattern;
@@ -104,5 +105,5 @@ class FastFindDlg : public ClsSizeDialog, private FolderSearchOwner
     uint64_t m_filesSearched = 0;
     uint64_t m_linesWithOccurrences = 0;
     bool m_limitReached = false;
-    std::atomic<bool> m_rowsPosted{false};
+    std::atomic<bool> m_rowsPosted{false}; // the notice of the first rows of the search
 };

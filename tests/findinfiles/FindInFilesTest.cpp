@@ -426,9 +426,8 @@ void WriteBusyLog(const std::string& path)
 {
     WriteLinesOfA(path, kBusyLines, kBusyWidth);
 }
-// Handles one message at a time until condition() holds. While a search runs the
-// worker posts again as soon as its last message is taken, so a pump that empties
-// the queue before it looks would only look once the search is over.
+// Handles one message at a time until condition() holds, so that a test can act the
+// moment the first rows are shown, while the search still runs.
 bool PumpEachUntil(const std::function<bool()>& condition, DWORD timeoutMs)
 {
     const double deadline = NowMs() + timeoutMs;
@@ -502,6 +501,35 @@ TEST_F(FindInFilesTest, EscapeStopsASearchAndThenHides)
 // More rows than a search may keep: 400,400 lines of 250 occurrences each pass the
 // row limit at line 400,001, with about 100 MB of file and 110 MB of rows. The real
 // limit, not a lowered one: it is reached in about 2 s here.
+// Rows arriving by the million never hold the dialog up: the queue runs dry between
+// the updates, so the user's input and the painting go on while the search runs,
+// and the count grows in steps.
+TEST_F(FindInFilesTest, TheDialogStaysResponsiveWhileManyRowsArrive)
+{
+    WriteBusyLog(m_folder.File("busy.log"));
+    Type(IDC_FIND_TEXT, "a");
+    LookIn(m_folder.Path());
+    Click(IDC_FIND_START);
+    int updates = 0;
+    std::string lastCount = Text(IDC_FIND_COUNT);
+    const double deadline = NowMs() + 600000;
+    while (m_dialog->IsSearching() && NowMs() < deadline)
+    {
+        const double before = NowMs();
+        PumpPending();
+        EXPECT_LT(NowMs() - before, 1000.0) << "the queue runs dry while the search runs";
+        const std::string count = Text(IDC_FIND_COUNT);
+        if (m_dialog->IsSearching() && count != lastCount)
+        {
+            ++updates;
+            lastCount = count;
+        }
+        ::MsgWaitForMultipleObjectsEx(0, nullptr, 10, QS_ALLINPUT, MWMO_INPUTAVAILABLE);
+    }
+    EXPECT_FALSE(m_dialog->IsSearching());
+    EXPECT_GE(updates, 2) << "the count grows while the search runs";
+}
+
 TEST_F(FindInFilesTest, TheResultLimitEndsTheSearchAndSaysSo)
 {
     const int lines = 400400;
