@@ -473,6 +473,9 @@ LRESULT FastFindDlg::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         {
             ShowCurrentFileName();
             OnRowsReported();
+            // The next update is counted from the end of this one, so that even where an
+            // update takes longer than the interval, input and painting get their turn.
+            ::SetTimer(m_window, kProgressTimer, kProgressInterval, nullptr);
         }
         return 0;
     case WM_DESTROY:
