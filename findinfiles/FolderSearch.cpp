@@ -86,7 +86,7 @@ class FolderSearch::Searcher : private OccurrenceSink
         }
         if (!added)
             return false;
-        m_search.NotifyRows();
+        m_search.m_owner.OnRowsAdded();
         return !m_search.Stopping();
     }
 
@@ -114,7 +114,7 @@ class FolderSearch::Searcher : private OccurrenceSink
             goOn = m_search.AddRowsLocked(m_aside) && m_search.FinishFileLocked();
         }
         if (rows)
-            m_search.NotifyRows();
+            m_search.m_owner.OnRowsAdded();
         return goOn;
     }
 
@@ -171,11 +171,6 @@ void FolderSearch::Search()
 bool FolderSearch::Stopping()
 {
     return m_abort || m_owner.ShouldStop();
-}
-
-void FolderSearch::NotifyRows()
-{
-    m_owner.OnRowsAdded();
 }
 
 bool FolderSearch::NextFile(uint64_t* index, char* path, size_t pathSize, std::string* name)

@@ -86,7 +86,6 @@ class FolderSearch
     // are done too.
     bool FinishFileLocked();
     bool Stopping();
-    void NotifyRows();
 
     const TextMatcher& m_matcher;
     ClsCriticalSection& m_lock;

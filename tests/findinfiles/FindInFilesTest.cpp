@@ -43,6 +43,52 @@ class RecordingHost : public FindInFilesHost
     std::vector<std::string> opened;
 };
 
+// A long search: 200 MB of lines full of occurrences, more than a search gets
+// through before the test presses Stop.
+const int kBusyLines = 1300000;
+const int kBusyWidth = 150;
+// A log of lines of width 'a's each, written in large blocks.
+void WriteLinesOfA(const std::string& path, int lines, int width)
+{
+    HANDLE file = ::CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+    ASSERT_NE(file, INVALID_HANDLE_VALUE);
+    const std::string line = std::string(static_cast<size_t>(width), 'a') + "\n";
+    std::string block;
+    for (int i = 0; i < 10000; ++i)
+        block += line;
+    for (int written = 0; written < lines; written += 10000)
+    {
+        const size_t size = line.size() * static_cast<size_t>(std::min(lines - written, 10000));
+        DWORD done = 0;
+        ::WriteFile(file, block.data(), static_cast<DWORD>(size), &done, nullptr);
+    }
+    ::CloseHandle(file);
+}
+void WriteBusyLog(const std::string& path)
+{
+    WriteLinesOfA(path, kBusyLines, kBusyWidth);
+}
+// Handles one message at a time until condition() holds, so that a test can act the
+// moment the first rows are shown, while the search still runs.
+bool PumpEachUntil(const std::function<bool()>& condition, DWORD timeoutMs)
+{
+    const double deadline = NowMs() + timeoutMs;
+    while (!condition())
+    {
+        MSG message;
+        if (::PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE))
+        {
+            if (message.message != WM_QUIT)
+                ProcessMessage(&message);
+            continue;
+        }
+        if (NowMs() > deadline)
+            return condition();
+        ::MsgWaitForMultipleObjectsEx(0, nullptr, 10, QS_ALLINPUT, MWMO_INPUTAVAILABLE);
+    }
+    return true;
+}
+
 class FindInFilesTest : public ::testing::Test
 {
   protected:
@@ -98,6 +144,19 @@ class FindInFilesTest : public ::testing::Test
         for (int row = 0; row < RowCount(); ++row)
             rows.push_back(Row(row));
         return rows;
+    }
+    // Starts a search for "a" in a log long enough for the test to act while it runs.
+    void StartBusySearch()
+    {
+        WriteBusyLog(m_folder.File("busy.log"));
+        Type(IDC_FIND_TEXT, "a");
+        LookIn(m_folder.Path());
+        Click(IDC_FIND_START);
+    }
+    // Waits message by message for the first rows; true when the search still runs then.
+    bool FirstRowsListedWhileSearching()
+    {
+        return PumpEachUntil([this] { return RowCount() > 0; }, 60000) && m_dialog->IsSearching();
     }
 
     ScopedSettingsKey m_settings;
@@ -401,60 +460,10 @@ TEST_F(FindInFilesTest, TheLayoutAtTheSmallestAndALargeSize)
     EXPECT_EQ(Width(large.start), Width(small.start)) << "the button keeps its width";
 }
 
-// A long search: 200 MB of lines full of occurrences, more than a search gets
-// through before the test presses Stop.
-const int kBusyLines = 1300000;
-const int kBusyWidth = 150;
-// A log of lines of width 'a's each, written in large blocks.
-void WriteLinesOfA(const std::string& path, int lines, int width)
-{
-    HANDLE file = ::CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
-    ASSERT_NE(file, INVALID_HANDLE_VALUE);
-    const std::string line = std::string(static_cast<size_t>(width), 'a') + "\n";
-    std::string block;
-    for (int i = 0; i < 10000; ++i)
-        block += line;
-    for (int written = 0; written < lines; written += 10000)
-    {
-        const size_t size = line.size() * static_cast<size_t>(std::min(lines - written, 10000));
-        DWORD done = 0;
-        ::WriteFile(file, block.data(), static_cast<DWORD>(size), &done, nullptr);
-    }
-    ::CloseHandle(file);
-}
-void WriteBusyLog(const std::string& path)
-{
-    WriteLinesOfA(path, kBusyLines, kBusyWidth);
-}
-// Handles one message at a time until condition() holds, so that a test can act the
-// moment the first rows are shown, while the search still runs.
-bool PumpEachUntil(const std::function<bool()>& condition, DWORD timeoutMs)
-{
-    const double deadline = NowMs() + timeoutMs;
-    while (!condition())
-    {
-        MSG message;
-        if (::PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE))
-        {
-            if (message.message != WM_QUIT)
-                ProcessMessage(&message);
-            continue;
-        }
-        if (NowMs() > deadline)
-            return condition();
-        ::MsgWaitForMultipleObjectsEx(0, nullptr, 10, QS_ALLINPUT, MWMO_INPUTAVAILABLE);
-    }
-    return true;
-}
-
 TEST_F(FindInFilesTest, StopEndsQuicklyAndKeepsTheRows)
 {
-    WriteBusyLog(m_folder.File("busy.log"));
-    Type(IDC_FIND_TEXT, "a");
-    LookIn(m_folder.Path());
-    Click(IDC_FIND_START);
-    ASSERT_TRUE(PumpEachUntil([this] { return RowCount() > 0; }, 60000));
-    ASSERT_TRUE(m_dialog->IsSearching());
+    StartBusySearch();
+    ASSERT_TRUE(FirstRowsListedWhileSearching());
     const double before = NowMs();
     Click(IDC_FIND_START);
     const double stopMs = NowMs() - before;
@@ -472,12 +481,8 @@ TEST_F(FindInFilesTest, StopEndsQuicklyAndKeepsTheRows)
 // Escape as the user presses it: the dialog manager turns it into IDCANCEL.
 TEST_F(FindInFilesTest, EscapeStopsASearchAndThenHides)
 {
-    WriteBusyLog(m_folder.File("busy.log"));
-    Type(IDC_FIND_TEXT, "a");
-    LookIn(m_folder.Path());
-    Click(IDC_FIND_START);
-    ASSERT_TRUE(PumpEachUntil([this] { return RowCount() > 0; }, 60000));
-    ASSERT_TRUE(m_dialog->IsSearching());
+    StartBusySearch();
+    ASSERT_TRUE(FirstRowsListedWhileSearching());
     const double before = NowMs();
     PressKey(::GetFocus(), VK_ESCAPE);
     ASSERT_TRUE(PumpUntil([this] { return !m_dialog->IsSearching(); }, 30000));
@@ -506,10 +511,7 @@ TEST_F(FindInFilesTest, EscapeStopsASearchAndThenHides)
 // and the count grows in steps.
 TEST_F(FindInFilesTest, TheDialogStaysResponsiveWhileManyRowsArrive)
 {
-    WriteBusyLog(m_folder.File("busy.log"));
-    Type(IDC_FIND_TEXT, "a");
-    LookIn(m_folder.Path());
-    Click(IDC_FIND_START);
+    StartBusySearch();
     int updates = 0;
     std::string lastCount = Text(IDC_FIND_COUNT);
     const double deadline = NowMs() + 600000;
@@ -561,11 +563,8 @@ TEST_F(FindInFilesTest, ClosingHidesAndKeepsTheRows)
     m_dialog->Show();
 
     // Closed while searching: the search stops, the rows so far stay.
-    WriteBusyLog(m_folder.File("busy.log"));
-    Type(IDC_FIND_TEXT, "a");
-    Click(IDC_FIND_START);
-    ASSERT_TRUE(PumpEachUntil([this] { return RowCount() > 0; }, 60000));
-    ASSERT_TRUE(m_dialog->IsSearching());
+    StartBusySearch();
+    ASSERT_TRUE(FirstRowsListedWhileSearching());
     ::SendMessageA(*m_dialog, WM_CLOSE, 0, 0);
     ASSERT_TRUE(PumpUntil([this] { return !m_dialog->IsSearching(); }, 30000));
     m_dialog->Show();
