@@ -1,5 +1,5 @@
 # Thin wrapper over the CMake presets. `make` builds both Windows architectures.
-.PHONY: all win64 win32 native test run bench fuzz clean deps package
+.PHONY: all win64 win32 native test run bench soak fuzz clean deps package
 
 all: win64 win32
 
@@ -29,6 +29,10 @@ run:
 
 bench:
 	bash scripts/bench.sh
+
+# Half an hour of the viewer on a busy folder: handles, memory and answer times.
+soak:
+	bash scripts/soak.sh
 
 fuzz:
 	bash scripts/fuzz.sh
