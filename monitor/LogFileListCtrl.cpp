@@ -68,10 +68,22 @@ bool CLogFileListCtrl::StartMonitor(HWND listWindow)
             InsertColumn(i, kColumns[i].header, kColumns[i].width, kColumns[i].format);
     }
     UpdateSortArrows();
+    m_monitorWanted = true;
+    return StartThreadWhenReady() || !m_folderSet;
+}
+
+bool CLogFileListCtrl::StartThreadWhenReady()
+{
     if (m_thread != nullptr)
         return true;
+    if (!m_monitorWanted || !m_folderSet)
+        return false;
     m_model->listWindow = m_hWnd;
     m_model->stop = false;
+    // The thread's first full scan takes the folder and the filter as they are now:
+    // requests made before it started are answered by it.
+    m_model->ResetEvent(kLogFolderChange);
+    m_model->ResetEvent(kFilterChange);
     auto* shared = new std::shared_ptr<CLogFileListModel>(m_model);
     uintptr_t thread = _beginthreadex(nullptr, 0, MonitorThreadProc, shared, 0, nullptr);
     if (thread == 0)
@@ -85,6 +97,7 @@ bool CLogFileListCtrl::StartMonitor(HWND listWindow)
 
 void CLogFileListCtrl::StopMonitor()
 {
+    m_monitorWanted = false;
     if (m_thread == nullptr)
         return;
     m_model->stop = true;
@@ -132,7 +145,11 @@ void CLogFileListCtrl::StopMonitor()
 void CLogFileListCtrl::SetLogFolder(const char* folder)
 {
     m_model->SetFolder(folder);
-    m_model->Signal(kLogFolderChange);
+    m_folderSet = true;
+    if (m_thread != nullptr)
+        m_model->Signal(kLogFolderChange);
+    else
+        StartThreadWhenReady();
 }
 
 void CLogFileListCtrl::SetFilter(const char* filter)

@@ -110,6 +110,8 @@ void CMonitorThread::WatchFolder()
     CloseNotification();
     char folder[MAX_PATH];
     m_model.GetFolder(folder);
+    if (folder[0] == '\0')
+        return; // no folder: nothing to watch (and never the current folder)
     HANDLE notification = ::FindFirstChangeNotificationA(
         folder, FALSE, FILE_NOTIFY_CHANGE_FILE_NAME | FILE_NOTIFY_CHANGE_LAST_WRITE);
     m_notification = notification != INVALID_HANDLE_VALUE ? notification : nullptr;
