@@ -80,10 +80,6 @@ bool CLogFileListCtrl::StartThreadWhenReady()
         return false;
     m_model->listWindow = m_hWnd;
     m_model->stop = false;
-    // The thread's first full scan takes the folder and the filter as they are now:
-    // requests made before it started are answered by it.
-    m_model->ResetEvent(kLogFolderChange);
-    m_model->ResetEvent(kFilterChange);
     auto* shared = new std::shared_ptr<CLogFileListModel>(m_model);
     uintptr_t thread = _beginthreadex(nullptr, 0, MonitorThreadProc, shared, 0, nullptr);
     if (thread == 0)

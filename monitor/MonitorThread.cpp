@@ -15,6 +15,11 @@ unsigned long long NowSeconds()
 
 void CMonitorThread::Run()
 {
+    // The first full scan takes the folder and the filter as they are from here on:
+    // a change asked for before it is answered by it, one asked for after it is
+    // still signalled.
+    m_model.ResetEvent(kLogFolderChange);
+    m_model.ResetEvent(kFilterChange);
     Scan(true);
     WatchFolder();
     for (;;)
