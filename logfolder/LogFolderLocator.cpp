@@ -41,13 +41,29 @@ DWORD FormatPath(char* buffer, size_t size, const char* format, ...)
         buffer[0] = '\0';
     return ERROR_FILENAME_EXCED_RANGE;
 }
+
+// How much of localPath the folder sharePath holds: the length of sharePath (without
+// trailing backslashes) when it begins localPath without regard to case and ends
+// there at a backslash or at its end; else 0.
+size_t SharedFolderLength(const char* localPath, const char* sharePath)
+{
+    size_t length = std::strlen(sharePath);
+    while (length > 0 && sharePath[length - 1] == '\\')
+        --length; // "D:\" shares the whole drive D:
+    if (length == 0 || length > std::strlen(localPath))
+        return 0;
+    if (::CompareStringA(LOCALE_INVARIANT, NORM_IGNORECASE, localPath, static_cast<int>(length), sharePath,
+                         static_cast<int>(length)) != CSTR_EQUAL)
+        return 0;
+    return localPath[length] == '\0' || localPath[length] == '\\' ? length : 0;
+}
 } // namespace
 
 bool ReadSharePath(const char* data, size_t size, char* path, size_t pathSize)
 {
     // The data is a list of NUL-terminated strings; the path is the whole value of
-    // the one that begins with "Path=" (the third on older systems, the fourth where
-    // "CATimeout=" comes first).
+    // the one that begins with "Path=" (the third in the usual layout; newer systems
+    // put a "CATimeout=" string first).
     const char* end = data + size;
     for (const char* string = data; string < end && *string != '\0';)
     {
@@ -62,19 +78,6 @@ bool ReadSharePath(const char* data, size_t size, char* path, size_t pathSize)
         string = static_cast<const char*>(nul) + 1;
     }
     return false;
-}
-
-size_t SharedFolderLength(const char* localPath, const char* sharePath)
-{
-    size_t length = std::strlen(sharePath);
-    while (length > 0 && sharePath[length - 1] == '\\')
-        --length; // "D:\" shares the whole drive D:
-    if (length == 0 || length > std::strlen(localPath))
-        return 0;
-    if (::CompareStringA(LOCALE_INVARIANT, NORM_IGNORECASE, localPath, static_cast<int>(length), sharePath,
-                         static_cast<int>(length)) != CSTR_EQUAL)
-        return 0;
-    return localPath[length] == '\0' || localPath[length] == '\\' ? length : 0;
 }
 
 CLogFolderLocator::CLogFolderLocator(HWND owner) : m_owner(owner) {}

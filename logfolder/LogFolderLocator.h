@@ -43,8 +43,3 @@ class CLogFolderLocator
 // Reads a share's local path from its "Shares" data: the whole value of its "Path="
 // string. False when there is none, or it is empty or longer than pathSize - 1.
 bool ReadSharePath(const char* data, size_t size, char* path, size_t pathSize);
-
-// How much of localPath the folder sharePath holds: the length of sharePath (without
-// trailing backslashes) when it begins localPath without regard to case and ends
-// there at a backslash or at its end; else 0.
-size_t SharedFolderLength(const char* localPath, const char* sharePath);

@@ -20,8 +20,10 @@ void CMonitorThread::Run()
     // still signalled.
     m_model.ResetEvent(kLogFolderChange);
     m_model.ResetEvent(kFilterChange);
-    Scan(true);
+    // Watched before it is listed: a file that comes while the listing runs, or just
+    // after it, wakes the thread instead of waiting for the next change.
     WatchFolder();
+    Scan(true);
     for (;;)
     {
         DWORD which = WaitForRequest();
@@ -49,8 +51,8 @@ void CMonitorThread::Serve(DWORD which)
     switch (which)
     {
     case WAIT_OBJECT_0 + kLogFolderChange:
-        Scan(true);
         WatchFolder();
+        Scan(true);
         break;
     case WAIT_OBJECT_0 + kFilterChange:
         Scan(true); // the folder stays, and so does its notification
