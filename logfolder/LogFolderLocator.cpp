@@ -1,9 +1,13 @@
 #include "logfolder/LogFolderLocator.h"
 #include "cls/ClsString.h"
+#include "logfolder/MachineEnvironment.h"
+#include "logfolder/RegistryValues.h"
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
+#include <string>
 
 namespace
 {
@@ -11,7 +15,6 @@ const char kLogSettingsKey[] = "SOFTWARE\\DidOdavori\\VidEdevedu\\LogFileSetting
 const char kLogSettingsWowKey[] = "SOFTWARE\\Wow6432Node\\DidOdavori\\VidEdevedu\\LogFileSettings\\";
 const char kResolvedPathValue[] = "ResolvedLogFilePath";
 const char kSharesKey[] = "SYSTEM\\CurrentControlSet\\Services\\lanmanserver\\Shares\\";
-const DWORD kShareDataSize = 1000;
 
 // Removes every leading and trailing occurrence of c.
 void Trim(char* text, char c)
@@ -38,33 +41,43 @@ DWORD FormatPath(char* buffer, size_t size, const char* format, ...)
         buffer[0] = '\0';
     return ERROR_FILENAME_EXCED_RANGE;
 }
+
+// How much of localPath the folder sharePath holds: the length of sharePath (without
+// trailing backslashes) when it begins localPath without regard to case and ends
+// there at a backslash or at its end; else 0.
+size_t SharedFolderLength(const char* localPath, const char* sharePath)
+{
+    size_t length = std::strlen(sharePath);
+    while (length > 0 && sharePath[length - 1] == '\\')
+        --length; // "D:\" shares the whole drive D:
+    if (length == 0 || length > std::strlen(localPath))
+        return 0;
+    if (::CompareStringA(LOCALE_INVARIANT, NORM_IGNORECASE, localPath, static_cast<int>(length), sharePath,
+                         static_cast<int>(length)) != CSTR_EQUAL)
+        return 0;
+    return localPath[length] == '\0' || localPath[length] == '\\' ? length : 0;
+}
 } // namespace
 
 bool ReadSharePath(const char* data, size_t size, char* path, size_t pathSize)
 {
-    // The data is a list of NUL-terminated strings; the path is in the third.
-    const char* string = data;
+    // The data is a list of NUL-terminated strings; the path is the whole value of
+    // the one that begins with "Path=" (the third in the usual layout; newer systems
+    // put a "CATimeout=" string first).
     const char* end = data + size;
-    for (int skip = 0; skip < 2; ++skip)
+    for (const char* string = data; string < end && *string != '\0';)
     {
         const void* nul = std::memchr(string, '\0', static_cast<size_t>(end - string));
         if (nul == nullptr)
             return false;
+        if (std::strncmp(string, "Path=", 5) == 0)
+        {
+            const char* value = string + 5;
+            return value[0] != '\0' && CopyString(path, pathSize, value);
+        }
         string = static_cast<const char*>(nul) + 1;
-        if (string >= end)
-            return false;
     }
-    if (std::memchr(string, '\0', static_cast<size_t>(end - string)) == nullptr)
-        return false;
-    if (std::strncmp(string, "Path=", 5) != 0)
-        return false;
-    const char* value = string + 5;
-    size_t length = std::strspn(value, "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ:\\ ");
-    if (length == 0 || length >= pathSize)
-        return false;
-    std::memcpy(path, value, length);
-    path[length] = '\0';
-    return true;
+    return false;
 }
 
 CLogFolderLocator::CLogFolderLocator(HWND owner) : m_owner(owner) {}
@@ -134,33 +147,67 @@ DWORD CLogFolderLocator::ReadResolvedLogFilePath(const char* computer, char* buf
         machine = remote;
     }
 
+    // Each key with the "SOFTWARE" key of its registry view, whose folders an
+    // expandable value names.
     const struct
     {
         const char* path;
-        REGSAM access;
-    } attempts[] = {{kLogSettingsKey, KEY_READ},
-                    {kLogSettingsKey, KEY_READ | KEY_WOW64_64KEY},
-                    {kLogSettingsWowKey, KEY_READ}};
+        REGSAM view;
+        const char* software;
+    } attempts[] = {{kLogSettingsKey, 0, "SOFTWARE"},
+                    {kLogSettingsKey, KEY_WOW64_64KEY, "SOFTWARE"},
+                    {kLogSettingsWowKey, 0, "SOFTWARE\\Wow6432Node"}};
     HKEY settings = nullptr;
-    for (const auto& attempt : attempts)
-        if (::RegOpenKeyExA(machine, attempt.path, 0, attempt.access, &settings) == ERROR_SUCCESS)
+    const auto* found = std::begin(attempts);
+    for (; found != std::end(attempts); ++found)
+    {
+        if (::RegOpenKeyExA(machine, found->path, 0, KEY_READ | found->view, &settings) == ERROR_SUCCESS)
             break;
-        else
-            settings = nullptr;
+        settings = nullptr;
+    }
 
     DWORD result = ERROR_NO_VIDEDEVEDU_SECTION;
     if (settings != nullptr)
     {
         // One byte is kept for the terminator that a value stored without one needs.
         DWORD bytes = size > 0 ? static_cast<DWORD>(size - 1) : 0;
-        result = static_cast<DWORD>(::RegQueryValueExA(settings, kResolvedPathValue, nullptr, nullptr,
+        DWORD type = REG_NONE;
+        result = static_cast<DWORD>(::RegQueryValueExA(settings, kResolvedPathValue, nullptr, &type,
                                                        reinterpret_cast<BYTE*>(buffer), &bytes));
         if (size > 0)
             buffer[result == 0 ? bytes : 0] = '\0';
         ::RegCloseKey(settings);
+        if (result == 0 && type == REG_EXPAND_SZ)
+            result = ExpandLogFilePath(remote, found->software, found->view, buffer, size);
     }
     if (remote != nullptr)
         ::RegCloseKey(remote);
+    return result;
+}
+
+DWORD CLogFolderLocator::ExpandLogFilePath(HKEY remote, const char* software, REGSAM view, char* buffer,
+                                           size_t size)
+{
+    char expanded[MAX_PATH];
+    DWORD result = 0;
+    if (remote != nullptr)
+    {
+        // The names mean what they mean on that computer, never here.
+        CMachineEnvironment environment(remote, software, view);
+        result = environment.Expand(buffer, expanded, sizeof(expanded));
+    }
+    else
+    {
+        DWORD length = ::ExpandEnvironmentStringsA(buffer, expanded, sizeof(expanded));
+        if (length == 0)
+            result = ::GetLastError();
+        else if (length > sizeof(expanded))
+            result = ERROR_FILENAME_EXCED_RANGE;
+    }
+    if (result == 0 && !CopyString(buffer, size, expanded))
+        result = ERROR_FILENAME_EXCED_RANGE;
+    if (result != 0 && size > 0)
+        buffer[0] = '\0';
     return result;
 }
 
@@ -179,36 +226,35 @@ DWORD CLogFolderLocator::MapLocalPathToUnc(const char* computer, const char* loc
         return static_cast<DWORD>(opened);
     }
 
-    DWORD result = ERROR_PATH_NOT_FOUND;
-    bool matched = false;
-    for (DWORD index = 0; !matched; ++index)
-    {
-        char name[MAX_PATH];
-        DWORD nameSize = sizeof(name);
-        char data[kShareDataSize];
-        DWORD dataSize = sizeof(data);
-        if (::RegEnumValueA(shares, index, name, &nameSize, nullptr, nullptr, reinterpret_cast<BYTE*>(data),
-                            &dataSize) != ERROR_SUCCESS)
-            break;
-        char sharePath[MAX_PATH];
-        if (!ReadSharePath(data, dataSize, sharePath, sizeof(sharePath)))
-            continue;
-        const char* inside = std::strstr(localPath, sharePath);
-        if (inside == nullptr)
-            continue;
-        matched = true;
-        // The rest starts with its own backslash (or is empty): a second separator
-        // would make a path that only Windows collapses.
-        const char* rest = localPath + std::strlen(sharePath);
-        while (*rest == '\\')
-            ++rest;
-        result = rest[0] != '\0' ? FormatPath(buffer, size, "\\\\%s\\%s\\%s", computer, name, rest)
-                                 : FormatPath(buffer, size, "\\\\%s\\%s", computer, name);
-    }
+    // The share whose folder holds the log folder most closely: the longest match.
+    std::string bestName;
+    size_t bestLength = 0;
+    ForEachRegistryValue(shares,
+                         [&](const char* name, DWORD, const char* data, DWORD dataSize)
+                         {
+                             char sharePath[MAX_PATH];
+                             if (!ReadSharePath(data, dataSize, sharePath, sizeof(sharePath)))
+                                 return true;
+                             size_t length = SharedFolderLength(localPath, sharePath);
+                             if (length > bestLength)
+                             {
+                                 bestLength = length;
+                                 bestName = name;
+                             }
+                             return true;
+                         });
     ::RegCloseKey(shares);
     ::RegCloseKey(remote);
-    if (matched)
-        return result;
+    if (bestLength > 0)
+    {
+        // The rest starts with its own backslash (or is empty): a second separator
+        // would make a path that only Windows collapses.
+        const char* rest = localPath + bestLength;
+        while (*rest == '\\')
+            ++rest;
+        return rest[0] != '\0' ? FormatPath(buffer, size, "\\\\%s\\%s\\%s", computer, bestName.c_str(), rest)
+                               : FormatPath(buffer, size, "\\\\%s\\%s", computer, bestName.c_str());
+    }
 
     char drive[_MAX_DRIVE];
     char directory[_MAX_DIR];

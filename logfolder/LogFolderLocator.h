@@ -21,18 +21,25 @@ class CLogFolderLocator
     void GetFolder(char* buffer, size_t size) const;
 
     // "ResolvedLogFilePath" of computer (null or empty: this computer, read
-    // directly), trying the 32-bit, the 64-bit and the Wow6432Node keys in turn.
+    // directly), trying the 32-bit, the 64-bit and the Wow6432Node keys in turn. A
+    // REG_EXPAND_SZ value is expanded: on another computer with the environment its
+    // registry gives (CMachineEnvironment), here with this process's; 203 when it
+    // names a variable that computer does not know.
     DWORD ReadResolvedLogFilePath(const char* computer, char* buffer, size_t size);
-    // A local path of computer as a UNC path: through the first share whose path
-    // occurs in it, else through the drive's administrative share (C$). 206 when the
-    // result would not fit into size - 1 characters.
+    // A local path of computer as a UNC path: through the share whose folder holds
+    // the path (its beginning, without regard to case, up to a backslash or the end;
+    // the longest of several), else through the drive's administrative share (C$).
+    // 206 when the result would not fit into size - 1 characters.
     DWORD MapLocalPathToUnc(const char* computer, const char* localPath, char* buffer, size_t size);
 
   private:
+    // Expands the value in buffer in place; remote null means this computer.
+    static DWORD ExpandLogFilePath(HKEY remote, const char* software, REGSAM view, char* buffer, size_t size);
+
     HWND m_owner;
     char m_folder[MAX_PATH] = "";
 };
 
-// Reads a share's local path from the third string of its "Shares" data: the run of
-// letters, colons, backslashes and blanks after "Path=". False when there is none.
+// Reads a share's local path from its "Shares" data: the whole value of its "Path="
+// string. False when there is none, or it is empty or longer than pathSize - 1.
 bool ReadSharePath(const char* data, size_t size, char* path, size_t pathSize);

@@ -68,8 +68,16 @@ bool CLogFileListCtrl::StartMonitor(HWND listWindow)
             InsertColumn(i, kColumns[i].header, kColumns[i].width, kColumns[i].format);
     }
     UpdateSortArrows();
+    m_monitorWanted = true;
+    return StartThreadWhenReady() || !m_folderSet;
+}
+
+bool CLogFileListCtrl::StartThreadWhenReady()
+{
     if (m_thread != nullptr)
         return true;
+    if (!m_monitorWanted || !m_folderSet)
+        return false;
     m_model->listWindow = m_hWnd;
     m_model->stop = false;
     auto* shared = new std::shared_ptr<CLogFileListModel>(m_model);
@@ -85,6 +93,7 @@ bool CLogFileListCtrl::StartMonitor(HWND listWindow)
 
 void CLogFileListCtrl::StopMonitor()
 {
+    m_monitorWanted = false;
     if (m_thread == nullptr)
         return;
     m_model->stop = true;
@@ -132,7 +141,11 @@ void CLogFileListCtrl::StopMonitor()
 void CLogFileListCtrl::SetLogFolder(const char* folder)
 {
     m_model->SetFolder(folder);
-    m_model->Signal(kLogFolderChange);
+    m_folderSet = true;
+    if (m_thread != nullptr)
+        m_model->Signal(kLogFolderChange);
+    else
+        StartThreadWhenReady();
 }
 
 void CLogFileListCtrl::SetFilter(const char* filter)

@@ -27,8 +27,10 @@ class CLogFileListCtrl : public ClsListView
     // The window that opens the selected file and hears of the scans.
     void SetHost(SidebarHost* host);
 
-    // Attaches to the dialog's list control, sets its styles and columns, shows the
-    // sort arrow and starts the monitor thread unless one runs.
+    // Attaches to the dialog's list control, sets its styles and columns and shows the
+    // sort arrow. The monitor thread starts here when a folder has been set, else with
+    // the first folder: until then there is nothing to watch (an empty folder would
+    // list the root of the current drive).
     bool StartMonitor(HWND listWindow);
     // Ends the monitor thread: at once when it sleeps; while it works, it stops at its
     // next file or row. A thread still busy after kStopWaitMs (a file system that does
@@ -36,6 +38,8 @@ class CLogFileListCtrl : public ClsListView
     // frame or their windows afterwards.
     void StopMonitor();
 
+    // The first folder starts the monitor thread (once StartMonitor has run); a later
+    // one asks the running thread for a full scan of it.
     void SetLogFolder(const char* folder);
     void SetFilter(const char* filter);
 
@@ -62,6 +66,9 @@ class CLogFileListCtrl : public ClsListView
   private:
     friend struct LogListTestAccess;
 
+    // Starts the monitor thread when StartMonitor asked for it, a folder has been set
+    // and no thread runs; false when no thread runs afterwards.
+    bool StartThreadWhenReady();
     void ExecuteBatch(const ListRequestBatch& batch);
     void UpdateSortArrows() const;
     int IndexOfRow(int row);
@@ -71,6 +78,9 @@ class CLogFileListCtrl : public ClsListView
     std::shared_ptr<CLogFileListModel> m_model;
     SidebarHost* m_host = nullptr;
     HANDLE m_thread = nullptr;
+    bool m_folderSet = false;
+    // Between StartMonitor and StopMonitor: the thread runs, or starts with the first folder.
+    bool m_monitorWanted = false;
     std::atomic<int> m_pressedKey{0};
     // The control's index of each row number; rebuilt after rows moved.
     std::unordered_map<int, int> m_rowIndex;

@@ -164,6 +164,12 @@ void CLogFileListModel::Signal(MonitorEvent which) const
         ::SetEvent(m_events[which]);
 }
 
+void CLogFileListModel::ResetEvent(MonitorEvent which) const
+{
+    if (m_events[which] != nullptr)
+        ::ResetEvent(m_events[which]);
+}
+
 size_t CLogFileListModel::NameHash::operator()(const std::string& name) const
 {
     size_t hash = 14695981039346656037ULL & SIZE_MAX; // FNV-1a over the folded name
@@ -266,7 +272,8 @@ void CLogFileListModel::ScanFolder(bool full)
     // The summary pass after a full scan reads every listed file: that starts now.
     if (full)
         m_readers.Begin();
-    DWORD error = ListFiles(pattern, full);
+    // No folder is no listing: the pattern would name the root of the current drive.
+    DWORD error = folder[0] != '\0' ? ListFiles(pattern, full) : static_cast<DWORD>(ERROR_PATH_NOT_FOUND);
     if (error == ERROR_SUCCESS)
         FinishListing(scan, full);
     else

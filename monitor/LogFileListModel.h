@@ -96,6 +96,8 @@ class CLogFileListModel
     void GetFolder(char* folder) const;
     HANDLE Event(MonitorEvent which) const { return m_events[which]; }
     void Signal(MonitorEvent which) const;
+    // Withdraws a request that the thread has not served.
+    void ResetEvent(MonitorEvent which) const;
 
     std::atomic<int> sortColumn{0};
     std::atomic<int> sortUp{1};

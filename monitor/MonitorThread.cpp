@@ -15,8 +15,15 @@ unsigned long long NowSeconds()
 
 void CMonitorThread::Run()
 {
-    Scan(true);
+    // The first full scan takes the folder and the filter as they are from here on:
+    // a change asked for before it is answered by it, one asked for after it is
+    // still signalled.
+    m_model.ResetEvent(kLogFolderChange);
+    m_model.ResetEvent(kFilterChange);
+    // Watched before it is listed: a file that comes while the listing runs, or just
+    // after it, wakes the thread instead of waiting for the next change.
     WatchFolder();
+    Scan(true);
     for (;;)
     {
         DWORD which = WaitForRequest();
@@ -44,8 +51,8 @@ void CMonitorThread::Serve(DWORD which)
     switch (which)
     {
     case WAIT_OBJECT_0 + kLogFolderChange:
-        Scan(true);
         WatchFolder();
+        Scan(true);
         break;
     case WAIT_OBJECT_0 + kFilterChange:
         Scan(true); // the folder stays, and so does its notification
@@ -110,6 +117,8 @@ void CMonitorThread::WatchFolder()
     CloseNotification();
     char folder[MAX_PATH];
     m_model.GetFolder(folder);
+    if (folder[0] == '\0')
+        return; // no folder: nothing to watch (and never the current folder)
     HANDLE notification = ::FindFirstChangeNotificationA(
         folder, FALSE, FILE_NOTIFY_CHANGE_FILE_NAME | FILE_NOTIFY_CHANGE_LAST_WRITE);
     m_notification = notification != INVALID_HANDLE_VALUE ? notification : nullptr;

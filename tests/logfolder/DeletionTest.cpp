@@ -5,10 +5,15 @@
 #include "logfolder/LogFileDeletion.h"
 #include "monitor/SidebarDlg.h"
 #include "resource.h"
+#include "tests/logfolder/ScratchDrive.h"
 #include "tests/monitor/MonitorFixture.h"
+#include "tests/support/FaultLoop.h"
 #include <algorithm>
+#include <atomic>
 #include <memory>
+#include <mutex>
 #include <set>
+#include <thread>
 
 using namespace testing_support;
 
@@ -84,6 +89,89 @@ std::string SystemText(DWORD code)
 const DWORD kMinute = 60;
 const DWORD kDay = 86400;
 const DWORD kMonth = 30 * kDay;
+
+std::wstring Wide(const std::string& text)
+{
+    return std::wstring(text.begin(), text.end());
+}
+
+// Files named in UTF-16, as another program may create them: names the system code
+// page cannot hold as they are.
+bool WriteWideNamedLog(const std::wstring& path, LONGLONG writeTicks)
+{
+    HANDLE file = ::CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+    if (file == INVALID_HANDLE_VALUE)
+        return false;
+    FILETIME time = ToFileTime(writeTicks);
+    bool ok = ::SetFileTime(file, nullptr, nullptr, &time) != FALSE;
+    ::CloseHandle(file);
+    return ok;
+}
+
+bool WideFileExists(const std::wstring& path)
+{
+    return ::GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES;
+}
+
+// A user at the screen for a scope: answers each message box of this process with
+// the button given for its title, one after the other, and notes what each said.
+class User
+{
+  public:
+    explicit User(std::vector<std::pair<std::string, int>> answers)
+        : m_answers(std::move(answers)), m_thread([this] { Run(); })
+    {
+    }
+    ~User()
+    {
+        m_stop = true;
+        m_thread.join();
+    }
+    // "title: text" of each box answered so far.
+    std::vector<std::string> Boxes()
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return m_boxes;
+    }
+    void Forget()
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_boxes.clear();
+    }
+
+  private:
+    void Run()
+    {
+        while (!m_stop)
+        {
+            bool answered = false;
+            for (const auto& answer : m_answers)
+            {
+                HWND box = FindDialog(answer.first.c_str());
+                HWND button = box != nullptr ? ::GetDlgItem(box, answer.second) : nullptr;
+                if (button == nullptr)
+                    continue;
+                {
+                    std::lock_guard<std::mutex> lock(m_mutex);
+                    m_boxes.push_back(answer.first + ": " + DialogStaticText(box));
+                }
+                ::PostMessageA(box, WM_COMMAND, MAKEWPARAM(answer.second, BN_CLICKED),
+                               reinterpret_cast<LPARAM>(button));
+                for (double deadline = NowMs() + 5000; ::IsWindow(box) && NowMs() < deadline;)
+                    ::Sleep(2);
+                answered = true;
+            }
+            if (!answered)
+                ::Sleep(2);
+        }
+    }
+
+    std::vector<std::pair<std::string, int>> m_answers;
+    std::atomic<bool> m_stop{false};
+    std::mutex m_mutex;
+    std::vector<std::string> m_boxes;
+    std::thread m_thread;
+};
 } // namespace
 
 // Ages relative to the threshold, all away from its second except the exact one,
@@ -167,6 +255,81 @@ TEST(LogFileDeletion, AFolderWithoutLogsOrNoFolderGivesTheSystemsCode)
     ASSERT_TRUE(WriteTextFile(dir.File("notes.txt"), "x"));
     EXPECT_EQ(DeleteOldLogFiles(dir.Path().c_str(), 0), static_cast<DWORD>(ERROR_FILE_NOT_FOUND));
     EXPECT_EQ(DeleteOldLogFiles(dir.File("missing").c_str(), 0), static_cast<DWORD>(ERROR_PATH_NOT_FOUND));
+}
+
+TEST(LogFileDeletion, AnEmptyOrRelativeFolderIsRefusedAndNothingIsDeleted)
+{
+    ScratchDrive drive;
+    ASSERT_TRUE(drive.IsMapped());
+    ::CreateDirectoryA(drive.File("sub").c_str(), nullptr);
+    const LONGLONG old = WholeSecondTicks() - kDay * kTicksPerSecond;
+    const std::string planted[] = {drive.File("root.log"), drive.File("sub\\inner.log")};
+    for (const std::string& path : planted)
+        ASSERT_TRUE(WriteLogAged(path, old));
+    ScopedCurrentFolder current(drive.Root());
+    ASSERT_TRUE(current.IsSet());
+    // Each of these is completed by the system from the current folder or drive.
+    const std::string drivePrefix = drive.Root().substr(0, 2); // "Q:"
+    for (const std::string& folder : {std::string(), std::string("sub"), std::string("."), std::string("\\"),
+                                      std::string("\\sub"), drivePrefix, drivePrefix + "sub"})
+    {
+        EXPECT_EQ(DeleteOldLogFiles(folder.c_str(), 0), static_cast<DWORD>(ERROR_BAD_PATHNAME)) << folder;
+        for (const std::string& path : planted)
+            EXPECT_TRUE(FileExists(path)) << folder << ": " << path;
+    }
+}
+
+// Names the code page turns into a path (a fullwidth reverse solidus or solidus
+// becomes a backslash or '/', a fullwidth colon ':'), or into a name that the system cuts
+// (a trailing fullwidth full stop becomes '.', which the system drops): each would
+// delete another file than the one judged, inside the folder or above it.
+TEST(LogFileDeletion, NamesThatWouldReachAnotherFileAreSkipped)
+{
+    ScratchDrive drive;
+    ASSERT_TRUE(drive.IsMapped());
+    const std::string folder = drive.File("logs");
+    ASSERT_TRUE(::CreateDirectoryA(folder.c_str(), nullptr));
+    const LONGLONG old = WholeSecondTicks() - kDay * kTicksPerSecond;
+    const LONGLONG fresh = WholeSecondTicks() + 3600 * kTicksPerSecond;
+    // What must stay: files above the folder, a file beside the logs, a fresh log.
+    const std::string stays[] = {drive.File("victim.docx"), drive.File("root.log"), folder + "\\victim.docx",
+                                 folder + "\\fresh.log"};
+    for (const std::string& path : stays)
+        ASSERT_TRUE(WriteLogAged(path, path == folder + "\\fresh.log" ? fresh : old));
+    const std::wstring hostile[] = {
+        L"x.log\uFF3C..\uFF3Cvictim.docx",         // the folder's victim.docx
+        L"y.log\uFF3C..\uFF3C..\uFF3Cvictim.docx", // the one above the folder
+        L"z.log\uFF0F..\uFF0F..\uFF0Froot.log",    // with solidi
+        L"fresh.log\uFF0E",                        // fresh.log
+        L"s.log\uFF1Avictim",                      // a stream of s.log
+        L"w.log\uFF3C..",                          // the folder itself
+    };
+    for (const std::wstring& name : hostile)
+        ASSERT_TRUE(WriteWideNamedLog(Wide(folder) + L"\\" + name, old));
+    ASSERT_TRUE(WriteLogAged(folder + "\\plain.log", old));
+
+    EXPECT_EQ(DeleteOldLogFiles(folder.c_str(), 0), 0u);
+    EXPECT_FALSE(FileExists(folder + "\\plain.log")) << "an ordinary old log still goes";
+    for (const std::string& path : stays)
+        EXPECT_TRUE(FileExists(path)) << path;
+    for (size_t i = 0; i < sizeof(hostile) / sizeof(hostile[0]); ++i)
+        EXPECT_TRUE(WideFileExists(Wide(folder) + L"\\" + hostile[i])) << "skipped, not deleted: name " << i;
+}
+
+// The rule on each name as the listing gives it. A listing matches the pattern
+// against the short 8.3 alias too, so a name without ".log" of its own can come
+// back (Windows makes "A~1.LOG" of "a.l o g"); Wine lists no such aliases.
+TEST(LogFileDeletion, OnlyALogsOwnNameThatNamesOneEntryIsDeleted)
+{
+    const std::pair<const char*, bool> cases[] = {
+        {"server.log", true},       {"Deploy.LOG.1", true},  {"a.logfile", true},
+        {"a.l o g", false},         {"A~1.LOG", true},       {"x.log\\..\\victim.docx", false},
+        {"x.log/../victim", false}, {"s.log:stream", false}, {"e.log.", false},
+        {"e.log ", false},          {"app..log", false},     {"", false},
+        {"readme.txt", false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(IsLogFileNameToDelete(c.first), c.second) << c.first;
 }
 
 // A file that cannot go stops the deletion: those found before it are gone, it and
@@ -342,5 +505,102 @@ TEST_F(DeleteCommandTest, AFailureIsShownWithTheSystemsText)
         EXPECT_EQ(FileExists(path), c.readOnly);
         ::SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_NORMAL);
         ::DeleteFileA(path.c_str());
+    }
+}
+
+// The system would complete such a folder from the current folder or drive: the
+// command says so instead of asking, and the drive's root keeps its logs.
+TEST_F(DeleteCommandTest, AFolderThatIsEmptyOrNotAFullPathIsRefusedWithAMessage)
+{
+    ScratchDrive drive;
+    ASSERT_TRUE(drive.IsMapped());
+    ::CreateDirectoryA(drive.File("sub").c_str(), nullptr);
+    const LONGLONG old = WholeSecondTicks() - kDay * kTicksPerSecond;
+    const std::string planted[] = {drive.File("root.log"), drive.File("sub\\inner.log")};
+    for (const std::string& path : planted)
+        ASSERT_TRUE(WriteLogAged(path, old));
+    ScopedCurrentFolder current(drive.Root());
+    ASSERT_TRUE(current.IsSet());
+    const std::pair<const char*, const char*> cases[] = {
+        {"", "No log folder is set, so no log files were deleted."},
+        {"sub",
+         "The log folder \"sub\" is not a full path (such as C:\\Logs or \\\\PC1\\Logs), so no log files "
+         "were deleted."},
+    };
+    for (const auto& c : cases)
+    {
+        m_frame->SetLogFolder(c.first);
+        User user({{"Delete Log Files", IDYES}, {"Error", IDOK}});
+        m_frame->SendMessage(WM_COMMAND, MAKEWPARAM(IDM_DELETE_ALL, 0), 0);
+        EXPECT_EQ(user.Boxes(), std::vector<std::string>{std::string("Error: ") + c.second});
+        for (const std::string& path : planted)
+            EXPECT_TRUE(FileExists(path)) << c.first << ": " << path;
+    }
+}
+
+// Each file call of the deletion fails in turn (one call refused; a share gone from
+// that call on): whatever was deleted up to there, nothing outside the folder and
+// nothing that should stay is touched, and the user is told with the system's text.
+TEST_F(DeleteCommandTest, AFailingFileCallIsToldAndTouchesNothingElse)
+{
+    ScratchDrive drive;
+    ASSERT_TRUE(drive.IsMapped());
+    const std::string folder = drive.File("logs");
+    ASSERT_TRUE(::CreateDirectoryA(folder.c_str(), nullptr));
+    m_frame->SetLogFolder(folder.c_str());
+    const char* const oldLogs[] = {"a.log", "b.log.1", "c.log", "d.LOG"};
+    const std::string outside[] = {drive.File("root.log"), drive.File("victim.docx")};
+    const std::string fresh = folder + "\\fresh.log";
+    const std::string notes = folder + "\\notes.txt";
+    const std::wstring hostile = Wide(folder) + L"\\x.log\uFF3C..\uFF3C..\uFF3Croot.log";
+    const char* const question = "Do you really want to delete all log files?";
+    const struct
+    {
+        const char* what;
+        DWORD error;
+        long count;
+    } faults[] = {
+        {"one call refused", ERROR_ACCESS_DENIED, 1},
+        {"the share gone from that call on", ERROR_NETNAME_DELETED, 0},
+    };
+    for (const auto& fault : faults)
+    {
+        SCOPED_TRACE(fault.what);
+        User user({{"Delete Log Files", IDYES}, {"Error", IDOK}});
+        long runs = ForEachInjectedFault(
+            fault.error, fault.count,
+            [&](long)
+            {
+                const LONGLONG old = WholeSecondTicks() - kDay * kTicksPerSecond;
+                for (const std::string& path : outside)
+                    ASSERT_TRUE(WriteLogAged(path, old));
+                for (const char* name : oldLogs)
+                    ASSERT_TRUE(WriteLogAged(folder + "\\" + name, old));
+                ASSERT_TRUE(WriteLogAged(fresh, WholeSecondTicks() + 3600 * kTicksPerSecond));
+                ASSERT_TRUE(WriteLogAged(notes, old));
+                ASSERT_TRUE(WriteWideNamedLog(hostile, old));
+                user.Forget();
+            },
+            [&](long) { m_frame->SendMessage(WM_COMMAND, MAKEWPARAM(IDM_DELETE_ALL, 0), 0); },
+            [&](long n)
+            {
+                SCOPED_TRACE("call " + std::to_string(n) + " failing");
+                for (const std::string& path : outside)
+                    EXPECT_TRUE(FileExists(path)) << path;
+                EXPECT_TRUE(FileExists(fresh));
+                EXPECT_TRUE(FileExists(notes));
+                EXPECT_TRUE(WideFileExists(hostile));
+                std::vector<std::string> told = {std::string("Delete Log Files: ") + question};
+                if (FaultInjection::Failed() > 0)
+                    told.push_back("Error: " + SystemText(fault.error));
+                EXPECT_EQ(user.Boxes(), told);
+                if (FaultInjection::Failed() == 0)
+                {
+                    for (const char* name : oldLogs)
+                        EXPECT_FALSE(FileExists(folder + "\\" + name)) << name;
+                }
+            });
+        EXPECT_GT(runs, 2 * static_cast<long>(sizeof(oldLogs) / sizeof(oldLogs[0])))
+            << "every listing and deletion call failed once";
     }
 }

@@ -1,6 +1,7 @@
 #include "logfolder/LogFolderLocator.h"
 #include "tests/logfolder/RemoteComputer.h"
 #include <gtest/gtest.h>
+#include <shlobj.h>
 #include <deque>
 #include <thread>
 
@@ -48,7 +49,7 @@ std::deque<DWORD> ScriptedLogon::answers;
 std::vector<std::string> ScriptedLogon::remoteNames;
 std::vector<DWORD> ScriptedLogon::flags;
 
-TEST(SharePathTest, TheThirdStringGivesTheLettersColonsBackslashesAndBlanksAfterPath)
+TEST(SharePathTest, ThePathStringGivesItsWholeValue)
 {
     struct Case
     {
@@ -58,10 +59,12 @@ TEST(SharePathTest, TheThirdStringGivesTheLettersColonsBackslashesAndBlanksAfter
     const Case cases[] = {
         {{"CSCFlags=0", "MaxUses=1", "Path=C:\\Program Files\\NetInst", "Type=0"},
          "C:\\Program Files\\NetInst"},
-        {{"a", "b", "Path=D:\\Logs2\\x"}, "D:\\Logs"},
-        {{"a", "b", "Path=C:\\Logs_old"}, "C:\\Logs"},
-        {{"a", "b", "Path=7"}, nullptr},
-        {{"a", "Path=C:\\Logs", "Type=0"}, nullptr},
+        {{"CATimeout=0", "CSCFlags=0", "MaxUses=4294967295", "Path=C:\\Logs", "Permissions=0"}, "C:\\Logs"},
+        {{"a", "b", "Path=D:\\Logs2\\x"}, "D:\\Logs2\\x"},
+        {{"a", "b", "Path=C:\\Logs_old"}, "C:\\Logs_old"},
+        {{"a", "b", "Path=C:\\Program Files (x86)\\NetInst"}, "C:\\Program Files (x86)\\NetInst"},
+        {{"a", "b", "Path=E:\\Logs-2024"}, "E:\\Logs-2024"},
+        {{"a", "b", "Path="}, nullptr},
         {{"a", "b"}, nullptr},
         {{"a", "b", "path=C:\\Logs"}, nullptr},
     };
@@ -116,6 +119,153 @@ TEST_F(RemoteLogFolderTest, AComputersLogFolderBecomesAUncPathThroughItsSharesOr
         EXPECT_EQ(Resolve(locator, typed, &result), expected) << typed << " " << c.sharePath;
         EXPECT_EQ(result, 0u) << typed;
     }
+}
+
+// The share must hold the log folder: its path begins the folder, without regard to
+// case, up to a backslash or the end; of several such shares the deepest wins,
+// whatever their order. No such share: the drive's administrative share.
+TEST_F(RemoteLogFolderTest, AShareHoldsTheLogFolderFromItsStartToAFolderBoundary)
+{
+    struct Case
+    {
+        const char* what;
+        const char* logPath;
+        std::vector<std::pair<std::string, std::string>> shares; // name, path
+        const char* expected;                                    // below \\NAME
+    };
+    const Case cases[] = {
+        {"a digit in the share's path", "D:\\Logs\\App", {{"Logs2", "D:\\Logs2"}}, "D$\\Logs\\App"},
+        {"no folder boundary", "C:\\Logs\\Svc", {{"Log", "C:\\Log"}}, "C$\\Logs\\Svc"},
+        {"other case",
+         "c:\\program files\\netinst\\nilogs",
+         {{"Logs", "C:\\Program Files\\NetInst"}},
+         "Logs\\nilogs"},
+        {"brackets",
+         "C:\\Program Files (x86)\\NetInst\\NiLogs",
+         {{"Inst", "C:\\Program Files (x86)\\NetInst"}},
+         "Inst\\NiLogs"},
+        {"a hyphen", "E:\\Logs-2024\\NiLogs", {{"Year", "E:\\Logs-2024"}}, "Year\\NiLogs"},
+        {"the deepest listed last",
+         "C:\\Data\\Logs\\NiLogs",
+         {{"Data", "C:\\Data"}, {"Deep", "C:\\Data\\Logs"}},
+         "Deep\\NiLogs"},
+        {"the deepest listed first",
+         "C:\\Data\\Logs\\NiLogs",
+         {{"Alpha", "C:\\Data\\Logs"}, {"Beta", "C:\\Data"}},
+         "Alpha\\NiLogs"},
+        {"a whole drive", "D:\\Logs\\App", {{"DDrive", "D:\\"}}, "DDrive\\Logs\\App"},
+    };
+    for (const Case& c : cases)
+    {
+        RemoteComputer remote;
+        remote.SetLogFilePath(c.logPath);
+        for (const auto& share : c.shares)
+            remote.AddShare(share.first, share.second);
+        std::string expected = remote.CreateFolder(c.expected);
+        CLogFolderLocator locator(nullptr);
+        DWORD result = 0;
+        EXPECT_EQ(Resolve(locator, remote.Name(), &result), expected) << c.what;
+        EXPECT_EQ(result, 0u) << c.what;
+    }
+}
+
+// A share whose data is long (a long remark) is read whole, and the shares after it
+// are looked at too.
+TEST_F(RemoteLogFolderTest, ASharesDataOfAnyLengthIsRead)
+{
+    m_remote.SetLogFilePath(kLogPath);
+    m_remote.AddShare("Big", {"CSCFlags=0", "MaxUses=4294967295", "Path=D:\\Elsewhere", "Permissions=0",
+                              "Remark=" + std::string(3000, 'r'), "Type=0"});
+    m_remote.AddShare("Logs", "C:\\Program Files\\NetInst");
+    std::string expected = m_remote.CreateFolder("Logs\\NiLogs");
+    CLogFolderLocator locator(nullptr);
+    DWORD result = 0;
+    EXPECT_EQ(Resolve(locator, m_remote.Name(), &result), expected);
+    EXPECT_EQ(result, 0u);
+}
+
+// Variables of this process for a scope; the values before are set again at the end.
+class ScopedEnvironment
+{
+  public:
+    explicit ScopedEnvironment(std::vector<std::pair<std::string, std::string>> values)
+    {
+        for (const auto& value : values)
+        {
+            char before[MAX_PATH];
+            DWORD length = ::GetEnvironmentVariableA(value.first.c_str(), before, sizeof(before));
+            m_before.push_back({value.first, length > 0 && length < sizeof(before), before});
+            ::SetEnvironmentVariableA(value.first.c_str(), value.second.c_str());
+        }
+    }
+    ~ScopedEnvironment()
+    {
+        for (const Saved& saved : m_before)
+            ::SetEnvironmentVariableA(saved.name.c_str(), saved.had ? saved.value.c_str() : nullptr);
+    }
+
+  private:
+    struct Saved
+    {
+        std::string name;
+        bool had;
+        std::string value;
+    };
+    std::vector<Saved> m_before;
+};
+
+// An expandable value names the other computer's folders: its own system variables
+// (its registry's Session Manager environment, its SystemRoot and Program Files),
+// never this process's, whatever this process says.
+TEST_F(RemoteLogFolderTest, AnExpandableFolderIsExpandedWithTheComputersOwnEnvironment)
+{
+    // The value is written in this program's registry view; that view's programs
+    // folder is what its %ProgramFiles% means.
+    char programFiles[MAX_PATH] = "";
+    ASSERT_EQ(::SHGetFolderPathA(nullptr, CSIDL_PROGRAM_FILES, nullptr, SHGFP_TYPE_CURRENT, programFiles),
+              S_OK);
+    ScopedEnvironment local({{"SystemDrive", "Q:"},
+                             {"ProgramFiles", "Q:\\Local Programs"},
+                             {"QuilletLogRoot", "Q:\\Local"},
+                             {"QuilletLocalOnly", "C:\\Local"}});
+    ScopedRegistryValue remoteVariable(HKEY_LOCAL_MACHINE,
+                                       "SYSTEM\\CurrentControlSet\\Control\\Session Manager\\Environment",
+                                       "QuilletLogRoot", "D:\\VidLogs");
+    ASSERT_TRUE(remoteVariable.IsSet());
+    const struct
+    {
+        const char* value;
+        std::string sharePath;
+        const char* expected; // below \\NAME; null: none
+        DWORD result;
+    } cases[] = {
+        {"%SystemDrive%\\Program Files\\NetInst\\NiLogs", "C:\\Program Files\\NetInst", "Logs\\NiLogs", 0},
+        {"%QuilletLogRoot%\\NiLogs", "D:\\VidLogs", "Logs\\NiLogs", 0},
+        {"%ProgramFiles%\\NetInst\\NiLogs", std::string(programFiles) + "\\NetInst", "Logs\\NiLogs", 0},
+        {"%QuilletLocalOnly%\\NiLogs", "C:\\Local", nullptr, ERROR_ENVVAR_NOT_FOUND},
+    };
+    for (const auto& c : cases)
+    {
+        RemoteComputer remote;
+        remote.SetLogFilePath(c.value, false, REG_EXPAND_SZ);
+        remote.AddShare("Logs", c.sharePath);
+        std::string expected = c.expected != nullptr ? remote.CreateFolder(c.expected) : "";
+        CLogFolderLocator locator(nullptr);
+        DWORD result = 0;
+        EXPECT_EQ(Resolve(locator, remote.Name(), &result), expected) << c.value;
+        EXPECT_EQ(result, c.result) << c.value;
+    }
+
+    // This computer's own value means what this process's variables say.
+    ScopedTempDir folder("qx");
+    ASSERT_TRUE(::CreateDirectoryA(folder.File("NiLogs").c_str(), nullptr));
+    ScopedEnvironment here({{"QuilletLogRoot", folder.Path()}});
+    m_remote.SetLogFilePath("%QuilletLogRoot%\\NiLogs", false, REG_EXPAND_SZ);
+    CLogFolderLocator locator(nullptr);
+    EXPECT_EQ(locator.ResolveLocalComputer(), 0u);
+    char resolved[MAX_PATH] = "";
+    locator.GetFolder(resolved, sizeof(resolved));
+    EXPECT_EQ(std::string(resolved), folder.File("NiLogs"));
 }
 
 TEST_F(RemoteLogFolderTest, TheWow6432NodeKeyIsFoundWhenTheOthersAreMissing)

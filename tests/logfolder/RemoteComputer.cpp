@@ -76,7 +76,7 @@ std::string RemoteComputer::CreateFolder(const std::string& shareAndPath)
     return "\\\\" + m_name + "\\" + shareAndPath;
 }
 
-void RemoteComputer::SetLogFilePath(const char* path, bool wow6432Node)
+void RemoteComputer::SetLogFilePath(const char* path, bool wow6432Node, DWORD type)
 {
     std::string key =
         std::string(wow6432Node ? kLogSettingsWowKey : kLogSettingsKey) + "\\VidEdevedu\\LogFileSettings";
@@ -86,7 +86,7 @@ void RemoteComputer::SetLogFilePath(const char* path, bool wow6432Node)
                           &settings, nullptr) != ERROR_SUCCESS)
         return;
     if (path != nullptr)
-        ::RegSetValueExA(settings, "ResolvedLogFilePath", 0, REG_SZ, reinterpret_cast<const BYTE*>(path),
+        ::RegSetValueExA(settings, "ResolvedLogFilePath", 0, type, reinterpret_cast<const BYTE*>(path),
                          static_cast<DWORD>(std::strlen(path) + 1));
     ::RegCloseKey(settings);
 }

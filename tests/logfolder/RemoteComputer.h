@@ -26,8 +26,8 @@ class RemoteComputer
     std::string CreateFolder(const std::string& shareAndPath);
 
     // VidEdevedu's "ResolvedLogFilePath" (null: the key without the value), under the
-    // normal key or under Wow6432Node.
-    void SetLogFilePath(const char* path, bool wow6432Node = false);
+    // normal key or under Wow6432Node, as REG_SZ or REG_EXPAND_SZ.
+    void SetLogFilePath(const char* path, bool wow6432Node = false, DWORD type = REG_SZ);
     // One "Shares" value: the strings of its data, in order.
     void AddShare(const std::string& name, const std::vector<std::string>& strings);
     // A share the usual way: its path as the third string.

@@ -1,5 +1,6 @@
 // The log list: columns, cells, message rows, filter, sorting, selection, settings.
 #include "app/Settings.h"
+#include "tests/logfolder/ScratchDrive.h"
 #include "tests/monitor/LogListTestAccess.h"
 #include "tests/monitor/MonitorFixture.h"
 
@@ -45,13 +46,58 @@ TEST_F(LogListTest, ShowsEveryLogOfTheFolderWithItsCells)
     DWORD extended = static_cast<DWORD>(m_list->SendMessage(LVM_GETEXTENDEDLISTVIEWSTYLE));
     EXPECT_EQ(extended & 0x30u, 0x30u) << "full-row select and header drag and drop";
     EXPECT_NE(::GetWindowLongPtrA(*m_list, GWL_EXSTYLE) & WS_EX_CLIENTEDGE, 0);
-    // Selected by itself only when no scan before the folder was set (a message row)
-    // came first: a list that showed a message selects nothing.
-    if (LogListTestAccess::FullScans(*m_list) == 1)
+    EXPECT_EQ(m_list->SendMessage(LVM_GETSELECTIONMARK), 0)
+        << "the first row added to an empty list is selected";
+}
+
+// The thread starts with the first folder, and its first scan is that folder's: the
+// list never lists the current drive's root meanwhile, and no message row comes first.
+TEST_F(LogListTest, WatchingStartsAtTheFirstFolderWithOneScanOfIt)
+{
+    WriteTextFile(Folder("first.log"), LogText(1, 2, 3));
+    HWND parent = ::CreateWindowExA(0, "STATIC", "", WS_OVERLAPPEDWINDOW, 0, 0, 400, 300, nullptr, nullptr,
+                                    nullptr, nullptr);
+    HWND window = ::CreateWindowExA(0, WC_LISTVIEWA, "", WS_CHILD | LVS_REPORT | LVS_SINGLESEL, 0, 0, 380,
+                                    260, parent, nullptr, nullptr, nullptr);
     {
-        EXPECT_EQ(m_list->SendMessage(LVM_GETSELECTIONMARK), 0)
-            << "the first row added to an empty list is selected";
+        CLogFileListCtrl list;
+        ASSERT_TRUE(list.StartMonitor(window));
+        EXPECT_FALSE(LogListTestAccess::IsMonitorRunning(list)) << "no folder: nothing to watch yet";
+        list.SetFilter("");
+        list.SetLogFolder(m_dir.Path().c_str());
+        EXPECT_TRUE(LogListTestAccess::IsMonitorRunning(list));
+        ASSERT_TRUE(PumpUntil([&] { return LogListTestAccess::SummaryPasses(list) >= 1; }));
+        EXPECT_EQ(ByName(ListRows(list)), ExpectedRows(m_dir.Path()));
+        EXPECT_EQ(LogListTestAccess::FullScans(list), 1)
+            << "the filter set before the start needs no scan of its own";
+        EXPECT_EQ(list.SendMessage(LVM_GETSELECTIONMARK), 0);
+        list.StopMonitor();
+        // A stopped list stays stopped when the folder changes.
+        list.SetLogFolder(m_dir.Path().c_str());
+        EXPECT_FALSE(LogListTestAccess::IsMonitorRunning(list));
     }
+    ::DestroyWindow(parent);
+}
+
+// An empty folder (an empty "ResolvedLogFilePath" gives one) is no folder: the list
+// says there are no log files instead of listing the root of the current drive.
+TEST_F(LogListTest, AnEmptyFolderShowsNoLogFilesAndNotTheDrivesRoot)
+{
+    ScratchDrive drive;
+    ASSERT_TRUE(drive.IsMapped());
+    ASSERT_TRUE(WriteTextFile(drive.File("root.log"), LogText(1, 1, 1)));
+    ScopedCurrentFolder current(drive.Root());
+    ASSERT_TRUE(current.IsSet());
+    StartList("");
+    ASSERT_TRUE(PumpUntil([&] { return LogListTestAccess::ScansCompleted(*m_list) >= 1; }));
+    PumpPending();
+    EXPECT_EQ(ListRows(*m_list), (Rows{{"No log files found", "", "", "", "", ""}}));
+    EXPECT_FALSE(::IsWindowEnabled(*m_list));
+    // The folder that comes next is watched as usual.
+    WriteTextFile(Folder("later.log"), LogText(1, 0, 0));
+    m_list->SetLogFolder(m_dir.Path().c_str());
+    m_folder = m_dir.Path();
+    EXPECT_TRUE(WaitForFolder());
 }
 
 TEST_F(LogListTest, SizesAreKilobytesPlusOneAndNeverWrapAt4GB)
@@ -219,12 +265,6 @@ TEST_F(LogListTest, TheSelectedRowGivesItsFullPath)
     WriteTextFile(Folder("only.log"), LogText(1, 0, 0));
     StartList(m_dir.Path());
     ASSERT_TRUE(WaitForFolder());
-    // Selected as a click would: whether the list selected it by itself depends on
-    // whether a scan of the empty start folder showed a message row first.
-    LVITEMA state = {};
-    state.stateMask = state.state = LVIS_SELECTED | LVIS_FOCUSED;
-    m_list->SendMessage(LVM_SETITEMSTATE, 0, reinterpret_cast<LPARAM>(&state));
-    m_list->SendMessage(LVM_SETSELECTIONMARK, 0, 0);
     char path[MAX_PATH];
     EXPECT_TRUE(m_list->GetSelectedLogPath(path, sizeof(path)));
     EXPECT_EQ(std::string(path), m_dir.Path() + "\\only.log");
