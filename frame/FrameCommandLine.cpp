@@ -14,6 +14,13 @@
 namespace
 {
 const char kNoVidEdeveduSection[] = "Cannot open VidEdevedu section in registry!";
+
+// A link that is an address, not a path: a URL (file: URLs included, which are
+// decoded before anything else) or a "www." address.
+bool IsAddress(const char* link)
+{
+    return HasUrlScheme(link) || _strnicmp(link, "www.", 4) == 0;
+}
 } // namespace
 
 void BCFrameWnd::ParseCommandLine(const char* commandLine)
@@ -49,11 +56,21 @@ void BCFrameWnd::ParseCommandLine(const char* commandLine)
             switch (ClassifyCommandLineToken(token))
             {
             case CommandLineToken::Path:
-                if (HasLogExtension(token))
-                    OpenCommandLineFile(RemoveSurroundingQuotes(token));
+            {
+                // A file: URL names a path; any other URL is followed as a link would be,
+                // never taken for a path.
+                const char* path = RemoveSurroundingQuotes(token);
+                char decoded[MAX_PATH];
+                if (HasUrlScheme(path) && FileUrlToPath(path, decoded, sizeof(decoded)))
+                    path = decoded;
+                if (HasUrlScheme(path))
+                    FollowHyperlink(path);
+                else if (IsLogDocumentPath(path))
+                    OpenCommandLineFile(path);
                 else
-                    UseCommandLineFolder(locator, RemoveSurroundingQuotes(token));
+                    UseCommandLineFolder(locator, path);
                 break;
+            }
             case CommandLineToken::Ignored:
                 break;
             default:
@@ -109,7 +126,10 @@ void BCFrameWnd::OpenCommandLineFile(const char* path)
 
 void BCFrameWnd::FollowHyperlink(const char* link)
 {
-    if (!HasLogExtension(link))
+    char decoded[MAX_PATH];
+    if (HasUrlScheme(link) && FileUrlToPath(link, decoded, sizeof(decoded)))
+        link = decoded;
+    if (IsAddress(link) || !IsLogDocumentPath(link))
     {
         DWORD result = RunLinkTarget(m_hWnd, link);
         if (result != 0 && result != ERROR_CANCELLED)
