@@ -18,16 +18,24 @@ bool IsAbsolute(const char* path)
 }
 } // namespace
 
+const char* FindFileNamePart(const char* path)
+{
+    const char* name = path[0] != '\0' && path[1] == ':' ? path + 2 : path;
+    for (const char* p = name; *p != '\0'; ++p)
+        if (*p == '\\' || *p == '/')
+            name = p + 1;
+    return name;
+}
+
 bool HasLogExtension(const char* path)
 {
-    char extension[_MAX_EXT];
-    _splitpath(path, nullptr, nullptr, nullptr, extension);
-    return _stricmp(extension, ".log") == 0;
+    const char* extension = std::strrchr(FindFileNamePart(path), '.');
+    return extension != nullptr && _stricmp(extension, ".log") == 0;
 }
 
 bool HasLogFileName(const char* path)
 {
-    for (const char* name = ::PathFindFileNameA(path); *name != '\0'; ++name)
+    for (const char* name = FindFileNamePart(path); *name != '\0'; ++name)
         if (_strnicmp(name, ".log", 4) == 0)
             return true;
     return false;

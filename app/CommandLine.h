@@ -4,6 +4,10 @@
 #include "app/SplitCommandLine.h"
 #include <string>
 
+// The file name of path: what follows its drive ("C:") and its last separator ("\\"
+// or "/"), as _splitpath divides a path, but for a path of any length.
+const char* FindFileNamePart(const char* path);
+
 // True when the extension of path (from the last dot of its file name on) is ".log",
 // in any case.
 bool HasLogExtension(const char* path);

@@ -83,7 +83,23 @@ const Row kRows[] = {
      {},
      {"\"{dir}\\gone.log.1\"\n\ndoes not exist."},
      true},
+    {"a log path longer than any path",
+     "{dir}\\{long}\\a.log",
+     false,
+     "",
+     "",
+     {},
+     {"\"{dir}\\{long}\\a.log\"\n\ncould not be opened.\nReason:\n\n{toolong}"},
+     true},
     {"a folder named like a log is a folder", "{dir}\\old.logs", false, "{dir}\\old.logs", "", {}, {}, false},
+    {"a file URL given as a folder",
+     "-folder file:///{dirurl}/My%20Logs",
+     false,
+     "{dir}\\My Logs",
+     "",
+     {},
+     {},
+     false},
     {"a file URL names its path",
      "file:///{dirurl}/My%20Logs/a.log",
      false,
@@ -143,15 +159,15 @@ class CommandLineTest : public QuilletProcessTest
     {
         char notFound[MAX_PATH];
         FormatSystemErrorText(ERROR_FILE_NOT_FOUND, notFound, sizeof(notFound));
+        char tooLong[MAX_PATH] = "";
+        GetSystemErrorText(ERROR_FILENAME_EXCED_RANGE, tooLong, sizeof(tooLong));
         std::string dirUrl = m_dir;
         for (char& c : dirUrl)
             if (c == '\\')
                 c = '/';
-        return {{"{dir}", m_dir},
-                {"{dirurl}", dirUrl},
-                {"{pc}", m_remote.Name()},
-                {"{start}", m_start},
-                {"{notfound}", notFound}};
+        return {{"{dir}", m_dir},      {"{dirurl}", dirUrl},     {"{pc}", m_remote.Name()},
+                {"{start}", m_start},  {"{notfound}", notFound}, {"{long}", std::string(300, 'd')},
+                {"{toolong}", tooLong}};
     }
 
     // Runs one row against a new frame, either parsed by the frame itself (as at the

@@ -138,6 +138,7 @@ TEST_F(LinkTargetTest, ScriptsOpenInTheirEditorProgramsShowTheirFolderWebLinksOp
         {"www.x\\..\\tool.exe", "", "{invalidname}", ""},
         {"{tempvariable}\\tool.exe\\details", "", "{invalidname}", ""},
         {"search-ms:query=notes.txt", "", "{invalidname}", ""},
+        {"{dir}\\{long}\\x.log", "", "{toolong}", ""},
         // Logs open as documents, and a URL is never a path.
         {"{fileurl}/a.log", "", "", "{dir}\\a.log"},
         {"{dir}\\app.log.1", "", "", "{dir}\\app.log.1"},
@@ -169,7 +170,9 @@ TEST_F(LinkTargetTest, ScriptsOpenInTheirEditorProgramsShowTheirFolderWebLinksOp
                                                        {"{tempvariable}", tempVariable},
                                                        {"{notfound}", systemText(ERROR_FILE_NOT_FOUND)},
                                                        {"{pathnotfound}", systemText(ERROR_PATH_NOT_FOUND)},
-                                                       {"{invalidname}", systemText(ERROR_INVALID_NAME)}};
+                                                       {"{invalidname}", systemText(ERROR_INVALID_NAME)},
+                                                       {"{toolong}", systemText(ERROR_FILENAME_EXCED_RANGE)},
+                                                       {"{long}", std::string(300, 'd')}};
     auto expand = [&](std::string text)
     {
         for (const auto& value : values)
