@@ -46,7 +46,7 @@ class LinkTargetTest : public QuilletProcessTest
         ::CreateDirectoryA(m_dir.c_str(), nullptr);
         for (const char* name :
              {"run.cmd", "run.bat", "show.vbs", "tool.exe", "lib.dll", "setup.msi", "code.js", "short.lnk",
-              "task.ps1", "notes.txt", "noext", "tool.appx", "a.log", "app.log.1"})
+              "task.ps1", "notes.txt", "noext", "tool.appx", "add.xll", "a.log", "app.log.1"})
             ASSERT_TRUE(WriteTextFile(m_dir + "\\" + name, "x"));
         m_share = m_remote.CreateFolder("Tools");
         for (const char* name : {"tool.exe", "code.js"})
@@ -66,15 +66,16 @@ class LinkTargetTest : public QuilletProcessTest
             {"http\\shell\\open\\command", "web"},        {"mailto\\shell\\open\\command", "web"},
             {"exefile\\shell\\open\\command", "RAN"},     {"JSFile\\shell\\open\\command", "RAN"},
             {"Msi.Package\\shell\\open\\command", "RAN"}, {"batfile\\shell\\open\\command", "RAN"},
-            {"AppxFile\\shell\\open\\command", "RAN"},
+            {"AppxFile\\shell\\open\\command", "RAN"},    {"XllFile\\shell\\open\\command", "RAN"},
         };
         for (const auto& association : associations)
             m_values.push_back(std::make_unique<ScopedRegistryValue>(
                 HKEY_LOCAL_MACHINE, std::string("Software\\Classes\\") + association.first, "",
                 (recorder + association.second + " \"%1\"").c_str()));
         const std::pair<const char*, const char*> types[] = {
-            {".cmd", "cmdfile"}, {".bat", "batfile"}, {".vbs", "VBSFile"},     {".txt", "txtfile"},
-            {".exe", "exefile"}, {".js", "JSFile"},   {".msi", "Msi.Package"}, {".appx", "AppxFile"}};
+            {".cmd", "cmdfile"},     {".bat", "batfile"},   {".vbs", "VBSFile"},
+            {".txt", "txtfile"},     {".exe", "exefile"},   {".js", "JSFile"},
+            {".msi", "Msi.Package"}, {".appx", "AppxFile"}, {".xll", "XllFile"}};
         for (const auto& type : types)
             m_values.push_back(std::make_unique<ScopedRegistryValue>(
                 HKEY_LOCAL_MACHINE, std::string("Software\\Classes\\") + type.first, "", type.second));
@@ -97,7 +98,7 @@ class LinkTargetTest : public QuilletProcessTest
     BCFrameWnd m_frame;
 };
 
-TEST_F(LinkTargetTest, ScriptsOpenInTheirEditorProgramsShowTheirFolderWebLinksOpen)
+TEST_F(LinkTargetTest, ScriptsOpenInTheirEditorProgramsShowTheirFolderAndNoLinkEverRunsAProgram)
 {
     struct Row
     {
@@ -115,6 +116,7 @@ TEST_F(LinkTargetTest, ScriptsOpenInTheirEditorProgramsShowTheirFolderWebLinksOp
         {"{dir}\\code.js", "folder {dir}", "", ""},
         {"{dir}\\short.lnk", "folder {dir}", "", ""},
         {"{dir}\\task.ps1", "folder {dir}", "", ""},
+        {"{dir}\\add.xll", "folder {dir}", "", ""},
         {"{dir}\\tool.exe.", "folder {dir}", "", ""},
         {"{dir}\\noext", "folder {dir}", "", ""},
         {"{fileurl}/tool.exe", "folder {dir}", "", ""},
