@@ -1,4 +1,5 @@
 #include "app/CommandLine.h"
+#include "app/LinkTarget.h"
 #include "app/SplitCommandLine.h"
 #include <windows.h>
 #include <shlwapi.h>
@@ -17,27 +18,37 @@ bool IsAbsolute(const char* path)
 }
 } // namespace
 
-CommandLineToken ClassifyCommandLineToken(const char* token)
+const char* FindFileNamePart(const char* path)
 {
-    if (token[0] != '-' && token[0] != '/')
-        return CommandLineToken::Path;
-    const char* name = token + 1;
-    if (_stricmp(name, "computer") == 0)
-        return CommandLineToken::Computer;
-    if (_stricmp(name, "folder") == 0)
-        return CommandLineToken::Folder;
-    if (_stricmp(name, "filter") == 0)
-        return CommandLineToken::Filter;
-    if (_stricmp(name, "hyperlink") == 0)
-        return CommandLineToken::Hyperlink;
-    return CommandLineToken::Ignored;
+    const char* name = path[0] != '\0' && path[1] == ':' ? path + 2 : path;
+    for (const char* p = name; *p != '\0'; ++p)
+        if (*p == '\\' || *p == '/')
+            name = p + 1;
+    return name;
 }
 
 bool HasLogExtension(const char* path)
 {
-    char extension[_MAX_EXT];
-    _splitpath(path, nullptr, nullptr, nullptr, extension);
-    return _stricmp(extension, ".log") == 0;
+    const char* extension = std::strrchr(FindFileNamePart(path), '.');
+    return extension != nullptr && _stricmp(extension, ".log") == 0;
+}
+
+bool HasLogFileName(const char* path)
+{
+    for (const char* name = FindFileNamePart(path); *name != '\0'; ++name)
+        if (_strnicmp(name, ".log", 4) == 0)
+            return true;
+    return false;
+}
+
+bool IsLogDocumentPath(const char* path)
+{
+    if (HasLogExtension(path))
+        return true;
+    if (!HasLogFileName(path))
+        return false;
+    DWORD attributes = ::GetFileAttributesA(path);
+    return attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
 }
 
 std::string CorrectFileNameCase(const char* path)
@@ -85,7 +96,8 @@ std::string MakeCommandLinePathsAbsolute(const char* commandLine)
         std::vector<char> unquoted(value.begin(), value.end());
         unquoted.push_back('\0');
         const char* path = RemoveSurroundingQuotes(unquoted.data());
-        if (!isPath || path[0] == '\0' || IsAbsolute(path))
+        // A URL is no path of this folder: it goes over as it was written.
+        if (!isPath || path[0] == '\0' || IsAbsolute(path) || HasUrlScheme(path))
             continue;
         char full[MAX_PATH];
         DWORD length = ::GetFullPathNameA(path, sizeof(full), full, nullptr);

@@ -151,11 +151,5 @@ bool LinkDetector::FindAt(const char* text, size_t length, size_t offset, LinkSp
 
 std::string LinkDetector::CommandLineParameters(const std::string& link)
 {
-    std::string parameters = "-hyperlink \"" + link;
-    size_t backslashes = 0;
-    while (backslashes < link.size() && link[link.size() - 1 - backslashes] == '\\')
-        ++backslashes;
-    parameters.append(backslashes, '\\');
-    parameters += '"';
-    return parameters;
+    return "-hyperlink \"" + link + "\"";
 }

@@ -29,9 +29,11 @@ class LinkDetector
     static std::vector<LinkSpan> FindAll(const char* text, size_t length);
     // The link that covers offset (a click), if any.
     static bool FindAt(const char* text, size_t length, size_t offset, LinkSpan* link);
-    // The parameters that hand a link to the program: -hyperlink "link". Trailing
-    // backslashes are doubled, so that the closing quote stays a quote for the
-    // parser of the command line (\\server\share\ would otherwise escape it).
+    // The parameters that hand a link to the program: -hyperlink "link". The
+    // program's splitter ends a quoted token at the first quote followed by white
+    // space or the end, and takes backslashes as they stand; a link holds neither a
+    // quote nor white space, so it comes back exactly as found, a trailing
+    // backslash (\\server\share\ ) included.
     static std::string CommandLineParameters(const std::string& link);
 
   private:

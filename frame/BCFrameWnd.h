@@ -185,11 +185,12 @@ class BCFrameWnd : public ClsMDIMainWindow,
     // log folder as it was; a cancelled logon is reported to nobody.
     void UseCommandLineComputer(CLogFolderLocator& locator, const char* computer);
     void UseCommandLineFolder(CLogFolderLocator& locator, const char* path);
-    // Opens a .log file named on the command line, collapsing the sidebar for the
+    // Opens a log file named on the command line, collapsing the sidebar for the
     // first document.
     void OpenCommandLineFile(const char* path);
-    // A link of a log document: a .log link opens as a document (a bare name next to
-    // the active document), any other goes to RunLinkTarget.
+    // A link of a log document: a log file (IsLogDocumentPath, also from a file: URL)
+    // opens as a document (a bare name next to the active document), any other link
+    // goes to RunLinkTarget.
     void FollowHyperlink(const char* link);
 
     // Commands.

@@ -9,11 +9,19 @@
 #include "logfolder/LogFolderLocator.h"
 #include "monitor/SidebarDlg.h"
 #include <cstdlib>
+#include <string>
 #include <vector>
 
 namespace
 {
 const char kNoVidEdeveduSection[] = "Cannot open VidEdevedu section in registry!";
+
+// A link that is an address, not a path: a URL (file: URLs included, which are
+// decoded before anything else) or a "www." address.
+bool IsAddress(const char* link)
+{
+    return HasUrlScheme(link) || _strnicmp(link, "www.", 4) == 0;
+}
 } // namespace
 
 void BCFrameWnd::ParseCommandLine(const char* commandLine)
@@ -49,11 +57,21 @@ void BCFrameWnd::ParseCommandLine(const char* commandLine)
             switch (ClassifyCommandLineToken(token))
             {
             case CommandLineToken::Path:
-                if (HasLogExtension(token))
-                    OpenCommandLineFile(RemoveSurroundingQuotes(token));
+            {
+                // A file: URL names a path; any other URL is followed as a link would be,
+                // never taken for a path.
+                const char* path = RemoveSurroundingQuotes(token);
+                char decoded[MAX_PATH];
+                if (HasUrlScheme(path) && FileUrlToPath(path, decoded, sizeof(decoded)))
+                    path = decoded;
+                if (HasUrlScheme(path))
+                    FollowHyperlink(path);
+                else if (IsLogDocumentPath(path))
+                    OpenCommandLineFile(path);
                 else
-                    UseCommandLineFolder(locator, RemoveSurroundingQuotes(token));
+                    UseCommandLineFolder(locator, path);
                 break;
+            }
             case CommandLineToken::Ignored:
                 break;
             default:
@@ -82,6 +100,17 @@ void BCFrameWnd::UseCommandLineComputer(CLogFolderLocator& locator, const char* 
 
 void BCFrameWnd::UseCommandLineFolder(CLogFolderLocator& locator, const char* path)
 {
+    // A file: URL names its folder; no other URL is a folder.
+    char decoded[MAX_PATH];
+    if (HasUrlScheme(path))
+    {
+        if (!FileUrlToPath(path, decoded, sizeof(decoded)))
+        {
+            ReportSystemError(m_hWnd, ERROR_INVALID_NAME);
+            return;
+        }
+        path = decoded;
+    }
     // A relative folder means the current one's: the log folder is kept absolute, so
     // that it names the same folder whatever the current folder becomes.
     char full[MAX_PATH];
@@ -109,33 +138,32 @@ void BCFrameWnd::OpenCommandLineFile(const char* path)
 
 void BCFrameWnd::FollowHyperlink(const char* link)
 {
-    if (!HasLogExtension(link))
+    char decoded[MAX_PATH];
+    if (HasUrlScheme(link) && FileUrlToPath(link, decoded, sizeof(decoded)))
+        link = decoded;
+    if (!IsAddress(link) && HasLogFileName(link))
     {
-        DWORD result = RunLinkTarget(m_hWnd, link);
-        if (result != 0 && result != ERROR_CANCELLED)
-            ReportSystemError(m_hWnd, result);
-        return;
+        // A bare name lies next to the document whose line showed it.
+        std::string path = link;
+        if (FindFileNamePart(link) == link)
+        {
+            char active[MAX_PATH] = "";
+            GetActiveDocumentPath(active, sizeof(active));
+            path.insert(0, active, static_cast<size_t>(FindFileNamePart(active) - active));
+        }
+        // A link may be far longer than any path: such a one names no file.
+        if (path.size() >= MAX_PATH)
+        {
+            ReportSystemError(m_hWnd, ERROR_FILENAME_EXCED_RANGE);
+            return;
+        }
+        if (IsLogDocumentPath(path.c_str()))
+        {
+            OpenDocument(path.c_str());
+            return;
+        }
     }
-    char drive[_MAX_DRIVE];
-    char directory[_MAX_DIR];
-    char name[_MAX_FNAME];
-    char extension[_MAX_EXT];
-    _splitpath(link, drive, directory, name, extension);
-    if (drive[0] != '\0' || directory[0] != '\0')
-    {
-        OpenDocument(link);
-        return;
-    }
-    // A bare name lies next to the document whose line showed it.
-    char active[MAX_PATH] = "";
-    GetActiveDocumentPath(active, sizeof(active));
-    char activeDrive[_MAX_DRIVE] = "";
-    char activeDirectory[_MAX_DIR] = "";
-    if (active[0] != '\0')
-        _splitpath(active, activeDrive, activeDirectory, nullptr, nullptr);
-    char path[MAX_PATH];
-    if (FormatString(path, sizeof(path), "%s%s%s%s", activeDrive, activeDirectory, name, extension))
-        OpenDocument(path);
-    else
-        ReportSystemError(m_hWnd, ERROR_FILENAME_EXCED_RANGE);
+    DWORD result = RunLinkTarget(m_hWnd, link);
+    if (result != 0 && result != ERROR_CANCELLED)
+        ReportSystemError(m_hWnd, result);
 }

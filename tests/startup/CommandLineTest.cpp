@@ -67,7 +67,47 @@ const Row kRows[] = {
      {"Cannot open VidEdevedu section in registry!"},
      false},
     {"a computer's log folder", "/COMPUTER \\\\{pc}\\", true, "\\\\{pc}\\Logs\\NiLogs", "", {}, {}, false},
-    {"a rotated log is a folder", "{dir}\\Setup.log.1", false, "{dir}\\Setup.log.1", "", {}, {}, false},
+    {"a rotated log opens as a document",
+     "{dir}\\Setup.log.1",
+     false,
+     "",
+     "",
+     {"{dir}\\Setup.log.1"},
+     {},
+     true},
+    {"a missing rotated log is a missing file",
+     "{dir}\\gone.log.1",
+     false,
+     "",
+     "",
+     {},
+     {"\"{dir}\\gone.log.1\"\n\ndoes not exist."},
+     true},
+    {"a log path longer than any path",
+     "{dir}\\{long}\\a.log",
+     false,
+     "",
+     "",
+     {},
+     {"\"{dir}\\{long}\\a.log\"\n\ncould not be opened.\nReason:\n\n{toolong}"},
+     true},
+    {"a folder named like a log is a folder", "{dir}\\old.logs", false, "{dir}\\old.logs", "", {}, {}, false},
+    {"a file URL given as a folder",
+     "-folder file:///{dirurl}/My%20Logs",
+     false,
+     "{dir}\\My Logs",
+     "",
+     {},
+     {},
+     false},
+    {"a file URL names its path",
+     "file:///{dirurl}/My%20Logs/a.log",
+     false,
+     "",
+     "",
+     {"{dir}\\My Logs\\a.log"},
+     {},
+     true},
     {"the later folder wins, the filter stays",
      "-filter abc /folder {dir} -FOLDER \"{dir}\\My Logs\"",
      false,
@@ -100,6 +140,7 @@ class CommandLineTest : public QuilletProcessTest
         m_dir = m_temp.Path() + "\\logs";
         ::CreateDirectoryA(m_dir.c_str(), nullptr);
         ::CreateDirectoryA((m_dir + "\\My Logs").c_str(), nullptr);
+        ::CreateDirectoryA((m_dir + "\\old.logs").c_str(), nullptr);
         for (const char* name : {"Setup.log", "a.log", "other.log", "My Logs\\a.log", "Setup.log.1"})
             ASSERT_TRUE(WriteTextFile(m_dir + "\\" + name, "first\n0 0 0\n"));
         m_start = m_temp.Path() + "\\start";
@@ -118,7 +159,15 @@ class CommandLineTest : public QuilletProcessTest
     {
         char notFound[MAX_PATH];
         FormatSystemErrorText(ERROR_FILE_NOT_FOUND, notFound, sizeof(notFound));
-        return {{"{dir}", m_dir}, {"{pc}", m_remote.Name()}, {"{start}", m_start}, {"{notfound}", notFound}};
+        char tooLong[MAX_PATH] = "";
+        GetSystemErrorText(ERROR_FILENAME_EXCED_RANGE, tooLong, sizeof(tooLong));
+        std::string dirUrl = m_dir;
+        for (char& c : dirUrl)
+            if (c == '\\')
+                c = '/';
+        return {{"{dir}", m_dir},      {"{dirurl}", dirUrl},     {"{pc}", m_remote.Name()},
+                {"{start}", m_start},  {"{notfound}", notFound}, {"{long}", std::string(300, 'd')},
+                {"{toolong}", tooLong}};
     }
 
     // Runs one row against a new frame, either parsed by the frame itself (as at the
