@@ -2,10 +2,12 @@
 #include "app/CommandLine.h"
 #include "app/CommandLineHandoff.h"
 #include "app/EditorLibrary.h"
+#include "app/ErrorReport.h"
 #include "app/HandoffLock.h"
 #include "app/Settings.h"
 #include "cls/ClsApp.h"
 #include "frame/BCFrameWnd.h"
+#include "cls/ClsString.h"
 #include "resource.h"
 #include <commctrl.h>
 #include <string>
@@ -15,6 +17,33 @@ namespace
 // How long a start waits for another start that is becoming the running instance or
 // handing its line over. Generous: only a start that hangs holds it that long.
 const DWORD kHandoffLockWaitMs = 20000;
+
+// A line that the running instance did not take is never dropped in silence: the user
+// is told and chooses whether this start opens a window of its own for it.
+bool AskToOpenOwnWindow(const HandoffOutcome& outcome, const std::string& line)
+{
+    std::string text;
+    if (outcome.result == HandoffResult::NoAnswer)
+        text = "Quillet is already running but does not answer.";
+    else
+    {
+        char reason[MAX_PATH];
+        FormatSystemErrorText(outcome.error, reason, sizeof(reason));
+        text = "Quillet is already running, but the command line could not be handed over to it: ";
+        text += reason;
+    }
+    if (!line.empty())
+    {
+        char shown[MAX_PATH];
+        if (!CopyString(shown, line.c_str()))
+            CopyString(shown + sizeof(shown) - 4, 4, "...");
+        text += "\n\n";
+        text += shown;
+    }
+    text += line.empty() ? "\n\nOpen a new Quillet window?" : "\n\nOpen it in a new Quillet window?";
+    return ::MessageBoxA(nullptr, text.c_str(), "Quillet", MB_YESNO | MB_ICONWARNING | MB_SETFOREGROUND) ==
+           IDYES;
+}
 } // namespace
 
 int QuilletMain(HINSTANCE instance, LPSTR commandLine, int showCommand)
@@ -28,9 +57,17 @@ int QuilletMain(HINSTANCE instance, LPSTR commandLine, int showCommand)
     std::string line = MakeCommandLinePathsAbsolute(commandLine);
     CHandoffLock handoff;
     handoff.Acquire(kHandoffLockWaitMs);
-    StoreCommandLine(line.c_str());
-    if (HandCommandLineOver(line.c_str()))
+    HandoffOutcome outcome = HandCommandLineOver(line);
+    if (outcome.result == HandoffResult::TakenOver)
         return kExitOk;
+    if (outcome.result == HandoffResult::NotStored || outcome.result == HandoffResult::NoAnswer)
+    {
+        // Later starts must not wait behind the user's answer.
+        handoff.Release();
+        if (!AskToOpenOwnWindow(outcome, line))
+            return kExitNotHandedOver;
+        handoff.Acquire(kHandoffLockWaitMs);
+    }
 
     // The common controls (delay-loaded, like the shell) are set up only by a start
     // that becomes the instance: a start that hands over stays light and quick.
