@@ -6,8 +6,8 @@
 #include "app/HandoffLock.h"
 #include "app/Settings.h"
 #include "cls/ClsApp.h"
-#include "frame/BCFrameWnd.h"
 #include "cls/ClsString.h"
+#include "frame/BCFrameWnd.h"
 #include "resource.h"
 #include <commctrl.h>
 #include <string>
@@ -76,8 +76,8 @@ int QuilletMain(HINSTANCE instance, LPSTR commandLine, int showCommand)
     if (!::InitCommonControlsEx(&icc))
         ::InitCommonControls();
 
-    // This process becomes the running instance; it keeps the hand-off lock until
-    // its main window exists, so that starts waiting behind it hand over to it.
+    // This process becomes the running instance; it keeps the hand-off lock until it
+    // takes messages, so that starts waiting behind it hand over to it.
     CEditorLibrary editor;
     if (!editor.Place(instance))
         return kExitResourceMissing;
@@ -92,7 +92,6 @@ int QuilletMain(HINSTANCE instance, LPSTR commandLine, int showCommand)
     BCFrameWnd frame;
     if (!frame.Create())
         return kExitStartupFailed;
-    handoff.Release();
 
     frame.ShowWindow(maximized ? SW_SHOWMAXIMIZED : SW_SHOWNORMAL);
     ::DrawMenuBar(frame);
@@ -101,5 +100,11 @@ int QuilletMain(HINSTANCE instance, LPSTR commandLine, int showCommand)
     if (accelerators == nullptr)
         return kExitStartupFailed;
     app.AddAccelerator(accelerators, frame);
+    // A window whose thread has not looked at its queue for five seconds counts as
+    // hung, and a start would not wait for its answer; a slow creation must not make
+    // the waiting starts give up, so the queue is looked at before they are let in.
+    MSG message;
+    ::PeekMessageA(&message, nullptr, 0, 0, PM_NOREMOVE);
+    handoff.Release();
     return app.Run();
 }

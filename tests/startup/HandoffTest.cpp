@@ -77,7 +77,7 @@ std::string IgnoredTokens(size_t length)
     std::string line;
     while (line.size() + 3 <= length)
         line += "-x ";
-    line.resize(length, 'x');
+    line.insert(line.size() - 1, length - line.size(), 'x'); // the last option grows
     return line;
 }
 
@@ -225,6 +225,56 @@ TEST_F(HandoffTest, UnderEveryInjectedFaultTheLineReachesTheInstanceOrStaysWithT
         EXPECT_TRUE(seen.count(HandoffResult::NotStored) && seen.count(HandoffResult::NoAnswer) &&
                     seen.count(HandoffResult::Refused))
             << "every way of failing was met";
+    }
+}
+
+// Makes the settings key refuse new values and subkeys to everyone (as a locked-down
+// machine may), or takes that back.
+bool DenyWritingSettings(bool deny)
+{
+    HKEY key = nullptr;
+    if (::RegOpenKeyExA(HKEY_CURRENT_USER, ScopedSettingsKey::Path(), 0, WRITE_DAC, &key) != ERROR_SUCCESS)
+        return false;
+    SID_IDENTIFIER_AUTHORITY world = SECURITY_WORLD_SID_AUTHORITY;
+    PSID everyone = nullptr;
+    LONG result = ERROR_INVALID_FUNCTION;
+    alignas(DWORD) BYTE aclBuffer[256];
+    PACL acl = reinterpret_cast<PACL>(aclBuffer);
+    SECURITY_DESCRIPTOR security;
+    if (::AllocateAndInitializeSid(&world, 1, SECURITY_WORLD_RID, 0, 0, 0, 0, 0, 0, 0, &everyone) &&
+        ::InitializeAcl(acl, sizeof(aclBuffer), ACL_REVISION) &&
+        (!deny || ::AddAccessDeniedAce(acl, ACL_REVISION, KEY_SET_VALUE | KEY_CREATE_SUB_KEY, everyone)) &&
+        ::AddAccessAllowedAce(acl, ACL_REVISION, KEY_ALL_ACCESS, everyone) &&
+        ::InitializeSecurityDescriptor(&security, SECURITY_DESCRIPTOR_REVISION) &&
+        ::SetSecurityDescriptorDacl(&security, TRUE, acl, FALSE))
+        result = ::RegSetKeySecurity(key, DACL_SECURITY_INFORMATION, &security);
+    if (everyone != nullptr)
+        ::FreeSid(everyone);
+    ::RegCloseKey(key);
+    return result == ERROR_SUCCESS;
+}
+
+TEST_F(HandoffTest, AStartThatCannotStoreItsLineSaysSoAndOpensItInItsOwnWindowOnRequest)
+{
+    const std::string file = m_temp.File("not-stored.log");
+    ASSERT_TRUE(WriteTextFile(file, "first\n0 0 0\n"));
+    ASSERT_TRUE(DenyWritingSettings(true));
+    const size_t before = m_frame.GetReceivedCommandLines().size();
+    ChildProcess start;
+    ASSERT_TRUE(Start(start, file));
+    const std::string box = AnswerStartBox(start, IDYES);
+    HWND frame = WaitForFrame(start);
+    const bool showsItsLine =
+        frame != nullptr && PumpUntil([&] { return !FindDescendants(frame, file).empty(); });
+    DenyWritingSettings(false);
+
+    EXPECT_NE(box.find("the command line could not be handed over to it"), std::string::npos) << box;
+    EXPECT_NE(box.find(file), std::string::npos) << box;
+    EXPECT_TRUE(showsItsLine) << "the start's own window did not open its file";
+    EXPECT_EQ(m_frame.GetReceivedCommandLines().size(), before);
+    if (frame != nullptr)
+    {
+        EXPECT_EQ(Close(start, frame), 0u);
     }
 }
 
