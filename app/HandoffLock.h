@@ -1,8 +1,9 @@
 // Serialises the command-line hand-off between processes that start at the same
 // moment (Explorer starts one process per file when several are opened at once).
-// A start holds the lock while it writes LastCmdLine and sends it; a start that
-// becomes the running instance holds it until its main window exists, so the
-// starts waiting behind it find that window instead of becoming instances too.
+// A start holds the lock while it writes LastCmdLine and sends it (not while it asks
+// the user what to do with a line the instance did not take); a start that becomes
+// the running instance holds it until its main window exists and takes messages, so
+// the starts waiting behind it find that window and are answered.
 #pragma once
 #include <windows.h>
 

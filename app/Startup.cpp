@@ -2,9 +2,11 @@
 #include "app/CommandLine.h"
 #include "app/CommandLineHandoff.h"
 #include "app/EditorLibrary.h"
+#include "app/ErrorReport.h"
 #include "app/HandoffLock.h"
 #include "app/Settings.h"
 #include "cls/ClsApp.h"
+#include "cls/ClsString.h"
 #include "frame/BCFrameWnd.h"
 #include "resource.h"
 #include <commctrl.h>
@@ -15,6 +17,33 @@ namespace
 // How long a start waits for another start that is becoming the running instance or
 // handing its line over. Generous: only a start that hangs holds it that long.
 const DWORD kHandoffLockWaitMs = 20000;
+
+// A line that the running instance did not take is never dropped in silence: the user
+// is told and chooses whether this start opens a window of its own for it.
+bool AskToOpenOwnWindow(const HandoffOutcome& outcome, const std::string& line)
+{
+    std::string text;
+    if (outcome.result == HandoffResult::NoAnswer)
+        text = "Quillet is already running but does not answer.";
+    else
+    {
+        char reason[MAX_PATH];
+        FormatSystemErrorText(outcome.error, reason, sizeof(reason));
+        text = "Quillet is already running, but the command line could not be handed over to it: ";
+        text += reason;
+    }
+    if (!line.empty())
+    {
+        char shown[MAX_PATH];
+        if (!CopyString(shown, line.c_str()))
+            CopyString(shown + sizeof(shown) - 4, 4, "...");
+        text += "\n\n";
+        text += shown;
+    }
+    text += line.empty() ? "\n\nOpen a new Quillet window?" : "\n\nOpen it in a new Quillet window?";
+    return ::MessageBoxA(nullptr, text.c_str(), "Quillet", MB_YESNO | MB_ICONWARNING | MB_SETFOREGROUND) ==
+           IDYES;
+}
 } // namespace
 
 int QuilletMain(HINSTANCE instance, LPSTR commandLine, int showCommand)
@@ -28,9 +57,17 @@ int QuilletMain(HINSTANCE instance, LPSTR commandLine, int showCommand)
     std::string line = MakeCommandLinePathsAbsolute(commandLine);
     CHandoffLock handoff;
     handoff.Acquire(kHandoffLockWaitMs);
-    StoreCommandLine(line.c_str());
-    if (HandCommandLineOver(line.c_str()))
+    HandoffOutcome outcome = HandCommandLineOver(line);
+    if (outcome.result == HandoffResult::TakenOver)
         return kExitOk;
+    if (outcome.result == HandoffResult::NotStored || outcome.result == HandoffResult::NoAnswer)
+    {
+        // Later starts must not wait behind the user's answer.
+        handoff.Release();
+        if (!AskToOpenOwnWindow(outcome, line))
+            return kExitNotHandedOver;
+        handoff.Acquire(kHandoffLockWaitMs);
+    }
 
     // The common controls (delay-loaded, like the shell) are set up only by a start
     // that becomes the instance: a start that hands over stays light and quick.
@@ -39,8 +76,8 @@ int QuilletMain(HINSTANCE instance, LPSTR commandLine, int showCommand)
     if (!::InitCommonControlsEx(&icc))
         ::InitCommonControls();
 
-    // This process becomes the running instance; it keeps the hand-off lock until
-    // its main window exists, so that starts waiting behind it hand over to it.
+    // This process becomes the running instance; it keeps the hand-off lock until it
+    // takes messages, so that starts waiting behind it hand over to it.
     CEditorLibrary editor;
     if (!editor.Place(instance))
         return kExitResourceMissing;
@@ -55,7 +92,6 @@ int QuilletMain(HINSTANCE instance, LPSTR commandLine, int showCommand)
     BCFrameWnd frame;
     if (!frame.Create())
         return kExitStartupFailed;
-    handoff.Release();
 
     frame.ShowWindow(maximized ? SW_SHOWMAXIMIZED : SW_SHOWNORMAL);
     ::DrawMenuBar(frame);
@@ -64,5 +100,11 @@ int QuilletMain(HINSTANCE instance, LPSTR commandLine, int showCommand)
     if (accelerators == nullptr)
         return kExitStartupFailed;
     app.AddAccelerator(accelerators, frame);
+    // A window whose thread has not looked at its queue for five seconds counts as
+    // hung, and a start would not wait for its answer; a slow creation must not make
+    // the waiting starts give up, so the queue is looked at before they are let in.
+    MSG message;
+    ::PeekMessageA(&message, nullptr, 0, 0, PM_NOREMOVE);
+    handoff.Release();
     return app.Run();
 }

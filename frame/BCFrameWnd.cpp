@@ -336,7 +336,7 @@ LRESULT BCFrameWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
     switch (message)
     {
     case WM_COMMANDLINE_HANDOFF:
-        return OnCommandLineHandoff(lParam);
+        return OnCommandLineHandoff(wParam, lParam);
     case WM_DROPFILES:
         OnDropFiles(reinterpret_cast<HDROP>(wParam));
         break;

@@ -195,8 +195,8 @@ class BCFrameWnd : public ClsMDIMainWindow,
 
     // Commands.
     // The receiving side of the hand-off: comes to the foreground and acts on the
-    // command line that a later start handed over. Answers 1.
-    LRESULT OnCommandLineHandoff(LPARAM storedLength);
+    // command line that a later start (sender) handed over. Answers 1 when it took it.
+    LRESULT OnCommandLineHandoff(WPARAM sender, LPARAM storedLength);
     // Sends an editor command to the active document's control when id is one of
     // the forwarded commands; true then, also without an active document.
     bool ForwardEditorCommand(UINT id);

@@ -200,9 +200,13 @@ void BCFrameWnd::ShowAbout()
     box.DoModal(m_hWnd);
 }
 
-LRESULT BCFrameWnd::OnCommandLineHandoff(LPARAM storedLength)
+LRESULT BCFrameWnd::OnCommandLineHandoff(WPARAM sender, LPARAM storedLength)
 {
-    std::string commandLine = ReadHandedOverCommandLine(storedLength);
+    std::string commandLine;
+    // A line that is not the announced one, or that its start took back to act on it
+    // itself, is not acted on here: the answer 0 leaves it to that start.
+    if (!TakeHandedOverCommandLine(sender, storedLength, commandLine))
+        return 0;
     // The line is ours now: the start that sent it may end, also while its line is
     // answered with a message that waits for the user.
     if (::InSendMessage())

@@ -140,6 +140,21 @@ std::string CopyWithResource(const std::string& folder, const char* type, WORD i
     return ok ? copy : std::string();
 }
 
+std::string AnswerStartBox(const ChildProcess& process, int button, DWORD timeoutMs)
+{
+    HWND box = nullptr;
+    if (!PumpUntil([&] { return (box = FindDialog("Quillet", process.Id())) != nullptr; }, timeoutMs))
+        return std::string();
+    std::string text = DialogStaticText(box);
+    HWND pressed = button != 0 ? ::GetDlgItem(box, button) : nullptr;
+    if (pressed != nullptr)
+    {
+        ::PostMessageA(box, WM_COMMAND, MAKEWPARAM(button, BN_CLICKED), reinterpret_cast<LPARAM>(pressed));
+        PumpUntil([&] { return !::IsWindow(box); }, timeoutMs);
+    }
+    return text;
+}
+
 namespace
 {
 struct DescendantSearch

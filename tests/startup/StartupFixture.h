@@ -29,6 +29,11 @@ class QuilletProcessTest : public ::testing::Test
     testing_support::ScopedTempDir m_temp{"qs"};
 };
 
+// Waits for the message box (title "Quillet") of a started process and gives its text;
+// presses button (IDYES, IDNO...) as a user would unless it is 0. Empty when no box
+// came within timeoutMs. Pumps this thread's messages meanwhile.
+std::string AnswerStartBox(const testing_support::ChildProcess& process, int button, DWORD timeoutMs = 60000);
+
 // The windows below parent (any depth, any process) whose text is text.
 std::vector<HWND> FindDescendants(HWND parent, const std::string& text);
 
