@@ -482,15 +482,25 @@ TextDocument::FileChange TextDocument::StartKeeping()
 
 TextDocument::FileChange TextDocument::FinishKeeping()
 {
-    std::unique_ptr<DeletedTextKeeper> keeper(std::move(m_keeper));
-    const DeletedTextKeeper::Outcome outcome = keeper->Result();
+    const DeletedTextKeeper::Outcome outcome = m_keeper->Result();
     if (outcome != DeletedTextKeeper::Outcome::Copied && outcome != DeletedTextKeeper::Outcome::InMemory)
     {
         // Unreadable just now: the file stays open and shown; tried again later.
+        m_keeper.reset();
         m_keepPause = kKeepPauseLooks;
         return FileChange::Gone;
     }
-    StopIndexer(); // it reads the file being let go
+    // The indexer reads the file being let go: it is asked to stop, and the text
+    // is taken over at a later look, once it has, so that this thread never waits
+    // for a piece being read.
+    if (Indexing())
+    {
+        m_stop.store(true, std::memory_order_release);
+        ResumeIndexer();
+        return FileChange::Gone;
+    }
+    std::unique_ptr<DeletedTextKeeper> keeper(std::move(m_keeper));
+    StopIndexer(); // ended already: joined at once
     const uint64_t indexed = IndexedBytes();
     if (outcome == DeletedTextKeeper::Outcome::Copied)
     {
