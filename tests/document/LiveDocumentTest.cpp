@@ -97,6 +97,11 @@ class AnswerWatch
     }
     long Sent() const { return m_sent; }
     long Late() const { return m_late; }
+    // The longest wait for an answer, and when it began (ms after the watch started).
+    std::string Slowest() const
+    {
+        return std::to_string(m_slowestMs.load()) + " ms, at " + std::to_string(m_slowestAtMs.load()) + " ms";
+    }
 
   private:
     static DWORD WINAPI ThreadProc(void* self)
@@ -120,6 +125,8 @@ class AnswerWatch
     std::atomic<bool> m_stop{false};
     std::atomic<long> m_sent{0};
     std::atomic<long> m_late{0};
+    std::atomic<long> m_slowestMs{0};
+    std::atomic<long> m_slowestAtMs{0};
 };
 
 // TMP and TEMP of this process (where the control asks for its temporary folder)
@@ -223,10 +230,13 @@ TEST_F(DocumentTest, ADeletedLargeLogIsKeptWhileTheWindowAnswers)
     ASSERT_TRUE(::MoveFileA(path.c_str(), moved.c_str()));
     ASSERT_TRUE(::DeleteFileA(moved.c_str()));
     {
+        const double start = NowMs();
         AnswerWatch watch(m_frame->GetSafeHWND(), 250);
         EXPECT_TRUE(PumpUntil([&] { return !FileExists(moved); }, 300000)) << "the deleted file is let go";
         watch.Stop();
-        EXPECT_EQ(watch.Late(), 0) << "of " << watch.Sent() << " messages, answered later than 250 ms";
+        EXPECT_EQ(watch.Late(), 0) << "of " << watch.Sent()
+                                   << " messages, answered later than 250 ms; slowest " << watch.Slowest()
+                                   << ", text kept after " << NowMs() - start << " ms";
         EXPECT_GE(watch.Sent(), 2) << "the text was kept too fast to tell";
     }
     EXPECT_TRUE(Contains(StatusText(0), "File deleted: showing its last content")) << StatusText(0);
