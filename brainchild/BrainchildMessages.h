@@ -77,12 +77,16 @@ struct EditorFollowState
 
 // EDN_FILECHANGE: what happened to the file. EDN_FILENAME, EDN_CARETPOS and
 // EDN_STATUS of a reload come before it.
-const int EDFC_RELOADED = 1; // cut short or replaced: shown anew from its start
+const int EDFC_RELOADED = 1; // cut short, rewritten or replaced: shown anew from its start
 const int EDFC_DELETED = 2;  // no file by the name any more: the last text stays
+// After EDFC_DELETED, when the deleted file's text could not be copied to the
+// temporary folder (no room, or it cannot be written). Its name is free all the same.
+const int EDFC_KEPTINMEMORY = 3; // the whole text is held in memory
+const int EDFC_KEPTEND = 4;      // too large to hold: only its last lines are kept
 struct EditorFileChange
 {
     NMHDR header;
-    int change; // EDFC_RELOADED or EDFC_DELETED
+    int change; // EDFC_...
 };
 
 // EDM_GETFILEINFO. The icon is the small shell icon of the file; it belongs to

@@ -75,6 +75,12 @@ class EditorControl
     // More lines are indexed: the scroll bars, the rows at the end, and the caret
     // and view when they follow the end.
     void OnTextGrew();
+    // The deleted file's text now lives apart from it; the parent hears when it
+    // could not be copied.
+    void OnTextKept();
+    // The first lines of the text are gone: the view, the caret and the bookmarks
+    // move up with the lines that are left.
+    void DropLines(uint64_t dropped);
     // The caret (without a selection) to the last line, and that line into view.
     void FollowToEnd();
     // Following is on exactly while the option allows it and the caret is on the last line.

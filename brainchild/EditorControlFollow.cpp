@@ -1,10 +1,12 @@
 // The shown file is live: a timer looks at it again; appended lines show without
 // a reload, the view follows the end while the caret is on the last line, and a
-// file cut short, replaced under its name, deleted or back again is dealt with
-// and reported to the parent.
+// file cut short, rewritten, replaced under its name, deleted or back again is
+// dealt with and reported to the parent.
 #include "brainchild/EditorControl.h"
 #include "brainchild/BrainchildMessages.h"
+#include <algorithm>
 #include <string>
+#include <vector>
 
 LRESULT EditorControl::OnSetFollowEnd(bool enabled)
 {
@@ -38,12 +40,16 @@ void EditorControl::OnFileTimer()
     case TextDocument::FileChange::Gone:
         if (!m_fileGone)
         {
+            // The text stays; the document keeps it apart and lets the name go free.
             m_fileGone = true;
-            // The name goes free for the writer; the text stays.
-            m_document->LetGoOfDeletedFile();
             m_quietLooks = 0;
             m_notifier.FileChange(EDFC_DELETED);
         }
+        else
+            ++m_quietLooks;
+        break;
+    case TextDocument::FileChange::Kept:
+        OnTextKept();
         break;
     case TextDocument::FileChange::None:
         if (m_fileGone)
@@ -65,6 +71,66 @@ void EditorControl::ReloadChangedFile()
     if (OnLoadFile(true, path.c_str()) == 0)
         return; // cannot be opened just now (being created): the next look tries again
     m_notifier.FileChange(EDFC_RELOADED);
+}
+
+void EditorControl::OnTextKept()
+{
+    m_fileGone = true;
+    switch (m_document->HowKept())
+    {
+    case TextDocument::Keeping::EndInMemory:
+        DropLines(m_document->DroppedLines());
+        m_notifier.FileChange(EDFC_KEPTEND);
+        break;
+    case TextDocument::Keeping::InMemory:
+        OnTextGrew(); // lines written just before the deletion
+        m_notifier.FileChange(EDFC_KEPTINMEMORY);
+        break;
+    case TextDocument::Keeping::Copied:
+    case TextDocument::Keeping::None:
+        OnTextGrew();
+        break;
+    }
+    if (m_document->Indexing())
+        ::SetTimer(m_window, kIndexTimer, kFileTimerFastMs, nullptr);
+}
+
+void EditorControl::DropLines(uint64_t dropped)
+{
+    // Where the view, the caret and the bookmarks were, on the lines that are left;
+    // what stood on dropped lines goes to the start.
+    auto keep = [dropped](uint64_t line) { return line >= dropped ? line - dropped : 0; };
+    auto shift = [&](TextPosition place) {
+        return place.line >= dropped ? TextPosition{place.line - dropped, place.offset} : TextPosition();
+    };
+    Rebind(); // colouring and navigation remember lines of the old text
+    m_caret = m_navigator->Clamp(shift(m_caret));
+    m_anchor = m_navigator->Clamp(shift(m_anchor));
+    m_desiredColumn = 0;
+    m_topLine = keep(m_topLine);
+    std::vector<uint64_t> marks;
+    uint64_t mark = 0;
+    for (bool found = m_bookmarks.First(&mark); found; found = m_bookmarks.Next(mark, &mark))
+    {
+        if (!marks.empty() && mark <= marks.back())
+            break; // wrapped around
+        marks.push_back(mark);
+    }
+    m_bookmarks.Clear();
+    for (uint64_t line : marks)
+        if (line >= dropped)
+            m_bookmarks.Toggle(line - dropped);
+    m_knownGeneration = m_document->Generation();
+    m_knownCount = LineCount();
+    ScrollTo(std::min(m_topLine, MaxTopLine()), m_firstColumn);
+    UpdateScrollBars();
+    PlaceCaret();
+    ::InvalidateRect(m_window, nullptr, FALSE);
+    NotifyCaretPosition(true);
+    NotifyStatus(true);
+    if (m_following)
+        FollowToEnd();
+    UpdateFollowing();
 }
 
 void EditorControl::OnTextGrew()

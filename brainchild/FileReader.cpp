@@ -1,4 +1,7 @@
 #include "brainchild/FileReader.h"
+#include "common/FaultInjection.h"
+#include <algorithm>
+#include <cstring>
 
 FileReader::~FileReader()
 {
@@ -8,8 +11,9 @@ FileReader::~FileReader()
 bool FileReader::Open(const char* path)
 {
     Close();
-    HANDLE handle = ::CreateFileA(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                  nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    HANDLE handle =
+        Seam::CreateFileA(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                          OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (handle == INVALID_HANDLE_VALUE)
         return false;
     BY_HANDLE_FILE_INFORMATION info = {};
@@ -30,23 +34,60 @@ void FileReader::Adopt(HANDLE handle)
     m_handle = handle;
 }
 
+void FileReader::AdoptMemory(std::shared_ptr<const std::vector<char>> bytes)
+{
+    Close();
+    m_memory = std::move(bytes);
+}
+
+bool FileReader::Duplicate(FileReader* other) const
+{
+    if (m_memory != nullptr)
+    {
+        other->AdoptMemory(m_memory);
+        return true;
+    }
+    HANDLE second = nullptr;
+    if (m_handle == INVALID_HANDLE_VALUE ||
+        !::DuplicateHandle(::GetCurrentProcess(), m_handle, ::GetCurrentProcess(), &second, 0, FALSE,
+                           DUPLICATE_SAME_ACCESS))
+        return false;
+    other->Adopt(second);
+    return true;
+}
+
 void FileReader::Close()
 {
     if (m_handle != INVALID_HANDLE_VALUE)
         ::CloseHandle(m_handle);
     m_handle = INVALID_HANDLE_VALUE;
+    m_memory.reset();
 }
 
-uint64_t FileReader::CurrentSize() const
+bool FileReader::CurrentSize(uint64_t* size) const
 {
-    LARGE_INTEGER size = {};
-    if (m_handle == INVALID_HANDLE_VALUE || !::GetFileSizeEx(m_handle, &size) || size.QuadPart < 0)
-        return 0;
-    return static_cast<uint64_t>(size.QuadPart);
+    if (m_memory != nullptr)
+    {
+        *size = m_memory->size();
+        return true;
+    }
+    LARGE_INTEGER now = {};
+    if (m_handle == INVALID_HANDLE_VALUE || !Seam::GetFileSizeEx(m_handle, &now) || now.QuadPart < 0)
+        return false;
+    *size = static_cast<uint64_t>(now.QuadPart);
+    return true;
 }
 
 size_t FileReader::ReadAt(uint64_t offset, void* buffer, size_t size) const
 {
+    if (m_memory != nullptr)
+    {
+        if (offset >= m_memory->size())
+            return 0;
+        const size_t count = static_cast<size_t>(std::min<uint64_t>(size, m_memory->size() - offset));
+        std::memcpy(buffer, m_memory->data() + offset, count);
+        return count;
+    }
     if (m_handle == INVALID_HANDLE_VALUE)
         return 0;
     size_t done = 0;
@@ -59,7 +100,7 @@ size_t FileReader::ReadAt(uint64_t offset, void* buffer, size_t size) const
         at.OffsetHigh = static_cast<DWORD>(position >> 32);
         const DWORD want = static_cast<DWORD>(size - done > 0x40000000u ? 0x40000000u : size - done);
         DWORD got = 0;
-        if (!::ReadFile(m_handle, static_cast<char*>(buffer) + done, want, &got, &at) || got == 0)
+        if (!Seam::ReadFile(m_handle, static_cast<char*>(buffer) + done, want, &got, &at) || got == 0)
             break; // the end of the file, or it is gone
         done += got;
     }
@@ -71,7 +112,7 @@ namespace
 bool IdentityOfHandle(HANDLE handle, ULONGLONG* identity, DWORD* volume)
 {
     BY_HANDLE_FILE_INFORMATION info = {};
-    if (handle == INVALID_HANDLE_VALUE || !::GetFileInformationByHandle(handle, &info))
+    if (handle == INVALID_HANDLE_VALUE || !Seam::GetFileInformationByHandle(handle, &info))
         return false;
     *identity = static_cast<ULONGLONG>(info.nFileIndexHigh) << 32 | info.nFileIndexLow;
     *volume = info.dwVolumeSerialNumber;
@@ -88,7 +129,7 @@ bool FileReader::DeletePending() const
 {
     FILE_STANDARD_INFO info = {};
     return m_handle != INVALID_HANDLE_VALUE &&
-           ::GetFileInformationByHandleEx(m_handle, FileStandardInfo, &info, sizeof(info)) &&
+           Seam::GetFileInformationByHandleEx(m_handle, FileStandardInfo, &info, sizeof(info)) &&
            info.DeletePending;
 }
 
@@ -96,8 +137,8 @@ bool FileReader::IdentityOfPath(const char* path, ULONGLONG* identity, DWORD* vo
 {
     // No data access: asking costs the writer nothing and is never refused for sharing.
     HANDLE handle =
-        ::CreateFileA(path, FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                      nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+        Seam::CreateFileA(path, FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                          nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (handle == INVALID_HANDLE_VALUE)
         return false;
     const bool known = IdentityOfHandle(handle, identity, volume);

@@ -1,5 +1,7 @@
 #include "brainchild/TextDocument.h"
+#include "common/FaultInjection.h"
 #include <algorithm>
+#include <cstring>
 
 namespace
 {
@@ -46,6 +48,12 @@ const uint64_t kInlineGrowth = 4 * 1024 * 1024;
 // Every this many polls the path's file identity is asked even when sizes agree: a
 // rotated log may by chance have the same size as the old one.
 const unsigned kIdentityEvery = 8;
+// A path refused this many looks in a row, for at least this long, is taken for
+// a deleted file that is still open somewhere; a virus scanner lets go sooner.
+const unsigned kRefusedLooks = 3;
+const ULONGLONG kRefusedMs = 2000;
+// Looks to wait before trying again to keep a deleted file's text that could not be read.
+const unsigned kKeepPauseLooks = 10;
 } // namespace
 
 TextDocument::TextDocument() : m_scanner(new LineScanner(m_index, 8))
@@ -55,6 +63,7 @@ TextDocument::TextDocument() : m_scanner(new LineScanner(m_index, 8))
 
 TextDocument::~TextDocument()
 {
+    m_keeper.reset(); // stops its thread
     StopIndexer();
 }
 
@@ -87,8 +96,11 @@ bool TextDocument::Open(const char* path, unsigned tabSize, bool holdIndexer)
     if (!m_indexFile.Open(path))
         return false;
     m_path = path;
+    m_tabSize = tabSize;
     m_identityKnown = m_viewFile.Identity(&m_identity, &m_volume);
-    m_fileSize.store(m_viewFile.CurrentSize(), std::memory_order_release);
+    uint64_t size = 0;
+    // A size that cannot be asked now is found at the next look.
+    m_fileSize.store(m_viewFile.CurrentSize(&size) ? size : 0, std::memory_order_release);
     m_scanner.reset(new LineScanner(m_index, tabSize));
     m_cache.Attach(&m_viewFile);
 
@@ -156,8 +168,10 @@ bool TextDocument::IndexPiece(char* buffer, size_t size)
     // In slices, so that the view's thread never waits long for the lock while it paints.
     for (size_t done = 0; done < got; done += kLockedSlice)
     {
+        const size_t slice = std::min(kLockedSlice, got - done);
         ExclusiveLock lock(&m_lock);
-        m_scanner->Scan(buffer + done, std::min(kLockedSlice, got - done));
+        m_scanner->Scan(buffer + done, slice);
+        RememberScanned(at + done, buffer + done, slice);
     }
     m_generation.fetch_add(1, std::memory_order_acq_rel);
     // A short read: the file shrank while it was being read; the text ends here.
@@ -234,7 +248,11 @@ size_t TextDocument::ReadLine(uint64_t line, uint64_t offset, size_t size, char*
     if (offset >= extent.length)
         return 0;
     size = static_cast<size_t>(std::min<uint64_t>(size, extent.length - offset));
-    return m_cache.Read(extent.start + offset, size, out);
+    const size_t got = m_cache.Read(extent.start + offset, size, out);
+    // A read that failed for a moment must not stay in the cache as the file's bytes.
+    if (got < size)
+        m_cache.ForgetFrom(extent.start + offset + got);
+    return got;
 }
 
 ColumnCheckpoint TextDocument::CheckpointByOffset(uint64_t line, uint64_t offset)
@@ -303,19 +321,32 @@ TextDocument::FileChange TextDocument::Poll()
 {
     if (m_path.empty() || !m_viewFile.IsOpen())
         return FileChange::None;
-    if (!m_letGo && m_viewFile.DeletePending())
-        return FileChange::Gone;
-    WIN32_FILE_ATTRIBUTE_DATA atPath = {};
-    if (!::GetFileAttributesExA(m_path.c_str(), GetFileExInfoStandard, &atPath))
+    if (m_keeper != nullptr)
     {
-        const DWORD error = ::GetLastError();
-        // Access denied stands for a file deleted while it is still open somewhere
-        // (here, for one); other failures (a network that does not answer) may pass.
-        if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND || error == ERROR_ACCESS_DENIED)
+        if (m_keeper->Done())
+            return FinishKeeping();
+        if (m_viewFile.DeletePending())
             return FileChange::Gone;
-        return FileChange::None;
+        ULONGLONG identity = 0;
+        DWORD volume = 0;
+        if (!FileReader::IdentityOfPath(m_path.c_str(), &identity, &volume))
+            return FileChange::Gone;
+        // The copy is of no use once the name has a new file, nor when the file was
+        // refused for a while and is there again.
+        if (m_identityKnown && identity == m_identity && volume == m_volume)
+        {
+            m_keeper.reset();
+            return FileChange::None;
+        }
+        return FileChange::Replaced;
     }
-    // A copy of a deleted file: any file under the name again is a new one.
+    if (!m_letGo && m_viewFile.DeletePending())
+        return StartKeeping();
+    WIN32_FILE_ATTRIBUTE_DATA atPath = {};
+    if (!Seam::GetFileAttributesExA(m_path.c_str(), GetFileExInfoStandard, &atPath))
+        return OnPathRefused();
+    m_refusedLooks = 0;
+    // Kept apart from a deleted file: any file under the name again is a new one.
     if (m_letGo)
         return FileChange::Replaced;
     const uint64_t sizeAtPath = static_cast<uint64_t>(atPath.nFileSizeHigh) << 32 | atPath.nFileSizeLow;
@@ -324,29 +355,222 @@ TextDocument::FileChange TextDocument::Poll()
     if (sizeAtPath == known && ++m_pollsSinceIdentity < kIdentityEvery && !Indexing() &&
         IndexedBytes() >= known)
         return FileChange::None;
-    const uint64_t size = m_viewFile.CurrentSize();
-    if (sizeAtPath != size || ++m_pollsSinceIdentity >= kIdentityEvery)
+    uint64_t size = 0;
+    if (!m_viewFile.CurrentSize(&size))
+        return FileChange::None; // cannot be told now: the next look asks again
+    const bool lookCloser = sizeAtPath != size || ++m_pollsSinceIdentity >= kIdentityEvery;
+    if (lookCloser)
     {
         m_pollsSinceIdentity = 0;
         const PathState state = FileAtPath();
         if (state == PathState::Gone)
-            return FileChange::Gone;
+            return OnPathRefused();
         if (state == PathState::Other)
             return FileChange::Replaced;
     }
     if (size < known)
         return FileChange::Replaced;
     // Also when an indexer stopped just before it saw the last growth.
-    if (size == known && (Indexing() || IndexedBytes() >= known))
+    const bool indexedToEnd = size == known && (Indexing() || IndexedBytes() >= known);
+    if (indexedToEnd && !lookCloser)
+        return FileChange::None;
+    // Cut and regrown between two looks, or written anew to the same length: the
+    // same file with other bytes. New bytes are indexed only after the old ones
+    // were found where they were.
+    const Bytes bytes = CompareIndexedBytes();
+    if (bytes != Bytes::Same)
+        return bytes == Bytes::Changed ? FileChange::Replaced : FileChange::None;
+    if (indexedToEnd)
         return FileChange::None;
     Extend(size);
     return FileChange::Grew;
+}
+
+void TextDocument::RememberScanned(uint64_t at, const char* data, size_t size)
+{
+    if (at < kEdgeBytes)
+    {
+        const size_t count = std::min(size, kEdgeBytes - static_cast<size_t>(at));
+        std::memcpy(m_head + at, data, count);
+        m_headLength = static_cast<size_t>(at) + count;
+    }
+    if (size >= kEdgeBytes)
+    {
+        std::memcpy(m_tail, data + size - kEdgeBytes, kEdgeBytes);
+        m_tailLength = kEdgeBytes;
+        return;
+    }
+    // A short piece: the end of the tail so far, then the piece.
+    const size_t kept = std::min(m_tailLength, kEdgeBytes - size);
+    std::memmove(m_tail, m_tail + m_tailLength - kept, kept);
+    std::memcpy(m_tail + kept, data, size);
+    m_tailLength = kept + size;
+}
+
+TextDocument::Bytes TextDocument::CompareIndexedBytes()
+{
+    char head[kEdgeBytes];
+    char tail[kEdgeBytes];
+    size_t headLength = 0;
+    size_t tailLength = 0;
+    uint64_t end = 0;
+    {
+        SharedLock lock(&m_lock);
+        std::memcpy(head, m_head, m_headLength);
+        std::memcpy(tail, m_tail, m_tailLength);
+        headLength = m_headLength;
+        tailLength = m_tailLength;
+        end = m_scanner->ScannedBytes();
+    }
+    char now[kEdgeBytes];
+    if (headLength > 0)
+    {
+        if (m_viewFile.ReadAt(0, now, headLength) != headLength)
+            return Bytes::Unknown;
+        if (std::memcmp(now, head, headLength) != 0)
+            return Bytes::Changed;
+    }
+    if (tailLength > 0)
+    {
+        if (m_viewFile.ReadAt(end - tailLength, now, tailLength) != tailLength)
+            return Bytes::Unknown;
+        if (std::memcmp(now, tail, tailLength) != 0)
+            return Bytes::Changed;
+    }
+    return Bytes::Same;
+}
+
+TextDocument::FileChange TextDocument::OnPathRefused()
+{
+    const DWORD error = ::GetLastError();
+    if (m_letGo)
+        return FileChange::Gone;
+    if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND)
+        return StartKeeping();
+    if (error != ERROR_ACCESS_DENIED)
+        return FileChange::None; // a network that does not answer: the next look asks again
+    // Refused stands for a file deleted while it is still open somewhere (here, for
+    // one), but also for a file that a virus scanner holds for a moment: only a
+    // refusal that lasts is a deletion.
+    const ULONGLONG now = ::GetTickCount64();
+    if (m_refusedLooks++ == 0)
+        m_refusedSince = now;
+    if (m_refusedLooks >= kRefusedLooks && now - m_refusedSince >= kRefusedMs)
+        return StartKeeping();
+    return FileChange::None;
+}
+
+TextDocument::FileChange TextDocument::StartKeeping()
+{
+    if (m_keepPause > 0)
+    {
+        --m_keepPause;
+        return FileChange::Gone;
+    }
+    // Lines written just before the deletion are kept too.
+    uint64_t size = 0;
+    if (!m_viewFile.CurrentSize(&size))
+        size = TextBytes();
+    m_keeper.reset(new DeletedTextKeeper());
+    if (!m_keeper->Start(m_viewFile, size, m_memoryLimit))
+    {
+        m_keeper.reset();
+        m_keepPause = kKeepPauseLooks;
+    }
+    return FileChange::Gone;
+}
+
+TextDocument::FileChange TextDocument::FinishKeeping()
+{
+    const DeletedTextKeeper::Outcome outcome = m_keeper->Result();
+    if (outcome != DeletedTextKeeper::Outcome::Copied && outcome != DeletedTextKeeper::Outcome::InMemory)
+    {
+        // Unreadable just now: the file stays open and shown; tried again later.
+        m_keeper.reset();
+        m_keepPause = kKeepPauseLooks;
+        return FileChange::Gone;
+    }
+    // The indexer reads the file being let go: it is asked to stop, and the text
+    // is taken over at a later look, once it has, so that this thread never waits
+    // for a piece being read.
+    if (Indexing())
+    {
+        m_stop.store(true, std::memory_order_release);
+        ResumeIndexer();
+        return FileChange::Gone;
+    }
+    std::unique_ptr<DeletedTextKeeper> keeper(std::move(m_keeper));
+    StopIndexer(); // ended already: joined at once
+    const uint64_t indexed = IndexedBytes();
+    if (outcome == DeletedTextKeeper::Outcome::Copied)
+    {
+        HANDLE copy = keeper->TakeCopy();
+        HANDLE second = nullptr;
+        if (!::DuplicateHandle(::GetCurrentProcess(), copy, ::GetCurrentProcess(), &second, 0, FALSE,
+                               DUPLICATE_SAME_ACCESS))
+        {
+            ::CloseHandle(copy);
+            m_keepPause = kKeepPauseLooks;
+            if (indexed < TextBytes())
+                StartIndexer(false);
+            return FileChange::Gone;
+        }
+        m_viewFile.Adopt(copy);
+        m_indexFile.Adopt(second);
+        m_kept = Keeping::Copied;
+    }
+    else
+    {
+        m_viewFile.AdoptMemory(keeper->Memory());
+        m_indexFile.AdoptMemory(keeper->Memory());
+        m_kept = keeper->MemoryStart() == 0 ? Keeping::InMemory : Keeping::EndInMemory;
+    }
+    m_letGo = true;
+    m_cache.Clear();
+    const uint64_t size = keeper->Size() - keeper->MemoryStart();
+    if (m_kept == Keeping::EndInMemory || size < indexed)
+    {
+        // The kept bytes begin at another line, or end before the index does (the
+        // file was cut short before it went): indexed anew.
+        {
+            SharedLock lock(&m_lock);
+            m_droppedLines = m_kept != Keeping::EndInMemory     ? 0
+                             : indexed >= keeper->MemoryStart() ? m_index.LineAtOffset(keeper->MemoryStart())
+                                                                : UINT64_MAX;
+        }
+        m_fileSize.store(size, std::memory_order_release);
+        Reindex();
+        return FileChange::Kept;
+    }
+    m_fileSize.store(size, std::memory_order_release);
+    m_memoLine = UINT64_MAX;
+    if (indexed < size)
+        StartIndexer(false);
+    return FileChange::Kept;
+}
+
+void TextDocument::Reindex()
+{
+    {
+        ExclusiveLock lock(&m_lock);
+        m_index.Clear();
+        m_scanner.reset(new LineScanner(m_index, m_tabSize));
+        m_headLength = m_tailLength = 0;
+    }
+    m_memoLine = UINT64_MAX;
+    m_generation.fetch_add(1, std::memory_order_acq_rel);
+    std::unique_ptr<char[]> first(new char[kFirstPiece]);
+    if (IndexPiece(first.get(), kFirstPiece))
+        StartIndexer(false);
 }
 
 TextDocument::PathState TextDocument::FileAtPath()
 {
     ULONGLONG identity = 0;
     DWORD volume = 0;
+    // Not known when the file was opened (asked at a bad moment): asked again.
+    if (!m_identityKnown)
+        m_identityKnown = m_viewFile.Identity(&m_identity, &m_volume);
     if (!m_identityKnown)
         return PathState::Same;
     if (!FileReader::IdentityOfPath(m_path.c_str(), &identity, &volume))
@@ -359,54 +583,6 @@ TextDocument::PathState TextDocument::FileAtPath()
                                                                              : PathState::Same;
     }
     return identity == m_identity && volume == m_volume ? PathState::Same : PathState::Other;
-}
-
-bool TextDocument::LetGoOfDeletedFile()
-{
-    if (m_letGo)
-        return true;
-    StopIndexer(); // it reads the file being let go
-    char folder[MAX_PATH] = {};
-    char name[MAX_PATH] = {};
-    const DWORD length = ::GetTempPathA(sizeof(folder), folder);
-    if (length == 0 || length >= sizeof(folder) || ::GetTempFileNameA(folder, "bcl", 0, name) == 0)
-        return false;
-    HANDLE copy =
-        ::CreateFileA(name, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr,
-                      CREATE_ALWAYS, FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
-    if (copy == INVALID_HANDLE_VALUE)
-    {
-        ::DeleteFileA(name);
-        return false;
-    }
-    const uint64_t size = TextBytes();
-    const size_t kChunk = 4 * 1024 * 1024;
-    std::unique_ptr<char[]> buffer(new char[kChunk]);
-    bool copied = true;
-    for (uint64_t at = 0; copied && at < size;)
-    {
-        const size_t want = static_cast<size_t>(std::min<uint64_t>(kChunk, size - at));
-        const size_t got = m_viewFile.ReadAt(at, buffer.get(), want);
-        DWORD written = 0;
-        copied = got == want && ::WriteFile(copy, buffer.get(), static_cast<DWORD>(got), &written, nullptr) &&
-                 written == got;
-        at += got;
-    }
-    HANDLE second = nullptr;
-    if (!copied || !::DuplicateHandle(::GetCurrentProcess(), copy, ::GetCurrentProcess(), &second, 0, FALSE,
-                                      DUPLICATE_SAME_ACCESS))
-    {
-        ::CloseHandle(copy);
-        return false;
-    }
-    m_viewFile.Adopt(copy);
-    m_indexFile.Adopt(second);
-    m_cache.Clear();
-    m_letGo = true;
-    // Whatever was not indexed yet is indexed from the copy.
-    if (IndexedBytes() < size)
-        StartIndexer(false);
-    return true;
 }
 
 void TextDocument::Extend(uint64_t size)

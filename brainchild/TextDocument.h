@@ -12,11 +12,15 @@
 //
 // The text is live: Poll(), on the view's thread, looks at the file again. Bytes
 // appended since are indexed from where the index ended (a few on the spot, a
-// large run by the indexer thread); nothing indexed before is read again. A file
-// that got shorter, or a path that now names another file (a log rotated away and
-// created anew), is reported for the owner to open afresh.
+// large run by the indexer thread); nothing indexed before is read again, but the
+// first and the last bytes indexed are compared with the file's, so that a file cut
+// short and written past its old length between two looks is not taken for grown.
+// A file that got shorter, or a path that now names another file (a log rotated
+// away and created anew), is reported for the owner to open afresh. A deleted file
+// is kept apart (DeletedTextKeeper, on a thread of its own) and then let go.
 #pragma once
 #include "brainchild/BlockCache.h"
+#include "brainchild/DeletedTextKeeper.h"
 #include "brainchild/FileReader.h"
 #include "brainchild/LineIndex.h"
 #include "brainchild/LineScanner.h"
@@ -61,18 +65,37 @@ class TextDocument : public LineSource
     {
         None,     // as before (or not to be told now)
         Grew,     // bytes were appended; they are being indexed
-        Replaced, // cut short, or the path names another file now: open it anew
+        Replaced, // cut short, rewritten, or the path names another file now: open it anew
         Gone,     // the path names no file; the text stays as it was
+        Kept,     // the deleted file's text lives apart from it now (HowKept); the file is let go
     };
     // Looks at the file under the path it was opened by. Cheap while nothing
     // changes: the size of the open file and the path's attributes; the path's file
-    // identity only when they disagree, and now and then.
+    // identity and the bytes at the index's ends only when they disagree, and now
+    // and then. A path refused for a moment (a virus scanner holding the file) is
+    // not taken for a deleted file until it stays refused.
+    //
+    // A deleted file keeps its name taken while it is open here. So once the path
+    // names no file, its text is copied, on a thread, to a private temporary file
+    // that goes when the document goes (or held in memory when the temporary folder
+    // has no room or cannot be written), while the view goes on reading the deleted
+    // file; then the file is let go, and Poll() answers Kept once.
     FileChange Poll();
-    // The file is deleted, but its name stays taken while it is open here: the text
-    // is copied to a private temporary file that goes when the document goes, and
-    // the file is let go, so that the writer can create it anew. Costs a copy of
-    // the file once. False when the copy cannot be made (the file stays open).
-    bool LetGoOfDeletedFile();
+
+    enum class Keeping
+    {
+        None,        // the file is still the one read
+        Copied,      // the text lives in the private copy
+        InMemory,    // the copy could not be made: the whole text is held in memory
+        EndInMemory, // nor could the whole text be held: its last lines are, the first DroppedLines() are
+                     // gone
+    };
+    Keeping HowKept() const { return m_kept; }
+    // Lines taken off the start when only the end could be kept; UINT64_MAX when
+    // the index had not reached the kept part, so that it is not known.
+    uint64_t DroppedLines() const { return m_droppedLines; }
+    // The most a deleted file's text may take in memory (tests make it small).
+    void SetMemoryLimit(uint64_t bytes) { m_memoryLimit = bytes; }
 
     // LineSource: the lines indexed so far (all of them once indexing is done).
     uint64_t LineCount() override;
@@ -114,7 +137,26 @@ class TextDocument : public LineSource
     void StartIndexer(bool hold);
     // Indexes appended bytes up to the file's new size.
     void Extend(uint64_t size);
-    // False when the path names another file than the one open.
+    // Remembers the first and last bytes of a piece just scanned (under the lock).
+    void RememberScanned(uint64_t at, const char* data, size_t size);
+    // Whether the file still has, at the index's start and end, the bytes that were
+    // indexed there; Changed: it was rewritten. Unknown when it cannot be read now.
+    enum class Bytes
+    {
+        Same,
+        Changed,
+        Unknown,
+    };
+    Bytes CompareIndexedBytes();
+    // The path could not be looked at: refused (for a moment, or because the file is
+    // deleted while still open) or gone.
+    FileChange OnPathRefused();
+    // Starts keeping the deleted file's text; answers Gone.
+    FileChange StartKeeping();
+    // The keeper has ended: reads its result from now on.
+    FileChange FinishKeeping();
+    // Indexes the bytes anew from the start (what was kept of a deleted file).
+    void Reindex();
     // What the path names now, compared with the open file.
     enum class PathState
     {
@@ -136,11 +178,27 @@ class TextDocument : public LineSource
     // The size the index goes to: the file's size when it was opened, moved on by Poll().
     std::atomic<uint64_t> m_fileSize{0};
     std::string m_path;
+    unsigned m_tabSize = 8;
     ULONGLONG m_identity = 0;
     DWORD m_volume = 0;
     bool m_identityKnown = false;
-    bool m_letGo = false; // the text lives in a private copy: the file was deleted
+    bool m_letGo = false; // the text lives apart from the file: the file was deleted
     unsigned m_pollsSinceIdentity = 0;
+    // The first and the last bytes indexed, up to kEdgeBytes each (under m_lock).
+    static constexpr size_t kEdgeBytes = 64;
+    char m_head[kEdgeBytes] = {};
+    size_t m_headLength = 0;
+    char m_tail[kEdgeBytes] = {};
+    size_t m_tailLength = 0;
+    // Looks in a row that found the path refused, and when the first of them was.
+    unsigned m_refusedLooks = 0;
+    ULONGLONG m_refusedSince = 0;
+
+    std::unique_ptr<DeletedTextKeeper> m_keeper;
+    unsigned m_keepPause = 0; // looks to wait before trying again to keep the text
+    Keeping m_kept = Keeping::None;
+    uint64_t m_droppedLines = 0;
+    uint64_t m_memoryLimit = DeletedTextKeeper::kMemoryLimit;
 
     HANDLE m_thread = nullptr;
     HANDLE m_done = nullptr;   // set when the indexer has finished

@@ -159,4 +159,19 @@ inline LRESULT SendMessageTimeoutA(HWND window, UINT message, WPARAM wParam, LPA
                ? 0
                : ::SendMessageTimeoutA(window, message, wParam, lParam, flags, timeoutMs, result);
 }
+inline BOOL GetFileInformationByHandleEx(HANDLE file, FILE_INFO_BY_HANDLE_CLASS infoClass, LPVOID information,
+                                         DWORD size)
+{
+    return FaultInjection::Fails() ? FALSE
+                                   : ::GetFileInformationByHandleEx(file, infoClass, information, size);
+}
+inline BOOL GetDiskFreeSpaceExA(LPCSTR folder, PULARGE_INTEGER availableToCaller, PULARGE_INTEGER total,
+                                PULARGE_INTEGER free)
+{
+    return FaultInjection::Fails() ? FALSE : ::GetDiskFreeSpaceExA(folder, availableToCaller, total, free);
+}
+inline UINT GetTempFileNameA(LPCSTR folder, LPCSTR prefix, UINT unique, LPSTR name)
+{
+    return FaultInjection::Fails() ? 0 : ::GetTempFileNameA(folder, prefix, unique, name);
+}
 } // namespace Seam

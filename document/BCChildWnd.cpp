@@ -33,9 +33,25 @@ void BCChildWnd::SetFollowing(bool following)
 
 void BCChildWnd::GetNoteText(char* text, size_t size) const
 {
-    const char* file = m_fileNote == FileNote::Deleted    ? "File deleted: showing its last content"
-                       : m_fileNote == FileNote::Reloaded ? "File was cut short or replaced: reloaded"
-                                                          : "";
+    const char* file = "";
+    switch (m_fileNote)
+    {
+    case FileNote::Reloaded:
+        file = "File was cut short or replaced: reloaded";
+        break;
+    case FileNote::Deleted:
+        file = "File deleted: showing its last content";
+        break;
+    case FileNote::DeletedKeptInMemory:
+        file =
+            "File deleted and no copy could be made in the temporary folder: its content is kept in memory";
+        break;
+    case FileNote::DeletedKeptEnd:
+        file = "File deleted and no copy could be made in the temporary folder: only its last lines are kept";
+        break;
+    case FileNote::None:
+        break;
+    }
     const char* follow = m_following ? "LIVE - following the end of the file" : "";
     FormatString(text, size, "%s%s%s", follow, *follow != '\0' && *file != '\0' ? "  |  " : "", file);
 }

@@ -42,6 +42,8 @@ class BCChildWnd : public ClsMDIChildWindow
         None,
         Reloaded,
         Deleted,
+        DeletedKeptInMemory, // deleted, and no copy could be made: the text is held in memory
+        DeletedKeptEnd,      // the same, and only the last lines could be held
     };
     void SetFileNote(FileNote note);
     FileNote GetFileNote() const { return m_fileNote; }

@@ -52,6 +52,10 @@ LRESULT Brainchild::OnFileChange(const EditorFileChange* change)
         m_owner->SetFileNote(BCChildWnd::FileNote::Reloaded);
     else if (change->change == EDFC_DELETED)
         m_owner->SetFileNote(BCChildWnd::FileNote::Deleted);
+    else if (change->change == EDFC_KEPTINMEMORY)
+        m_owner->SetFileNote(BCChildWnd::FileNote::DeletedKeptInMemory);
+    else if (change->change == EDFC_KEPTEND)
+        m_owner->SetFileNote(BCChildWnd::FileNote::DeletedKeptEnd);
     return 0;
 }
 

@@ -2306,3 +2306,58 @@ TEST_F(BrainchildFollowTest, DeleteAndRecreate)
     ASSERT_EQ(RunWriter("append " + Quoted(path) + " 2 4"), 0u);
     EXPECT_TRUE(WaitForLines(5)) << "the new file is followed";
 }
+
+// A file cut short and written past its old length between two looks, or written
+// anew to the very same length, keeps its name, its identity and (nearly) its
+// size: the view shows the new lines, never the old line index over new bytes.
+TEST_F(BrainchildFollowTest, RewrittenBetweenTwoLooksShowsTheNewLines)
+{
+    struct Case
+    {
+        const char* name;
+        long long cutTo;  // the cut, in bytes
+        std::string then; // written after the cut
+    };
+    auto lines = [](const char* word, int first, int count)
+    {
+        std::string text;
+        for (int i = first; i < first + count; ++i)
+            text += word + std::to_string(i) + "\r\n";
+        return text;
+    };
+    std::string sameLength = lines("line ", 1, 100);
+    for (size_t at = sameLength.find("line"); at != std::string::npos; at = sameLength.find("line", at))
+        sameLength.replace(at, 4, "LINE");
+    // Lines of other lengths: the old index would cut them in the wrong places.
+    sameLength.replace(sameLength.find("\r\nLINE 2"), 2, "--");
+    // "line 1\r\n" .. "line 9\r\n" are 8 bytes, the next ninety 9 bytes each, "line 100" 10.
+    const Case cases[] = {
+        {"cut to nothing, regrown longer", 0, lines("restarted ", 1, 150)},
+        {"cut in the middle, regrown longer", 72 + 9 * 41, lines("changed line ", 51, 60)},
+        {"written anew to the same length", 0, sameLength},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        m_notifications.clear();
+        const std::string path = WriteNumberedLines("rewritten-" + std::to_string(&c - cases) + ".log", 100);
+        ASSERT_NE(Load(path), 0);
+        std::string escaped;
+        for (char ch : c.then)
+            escaped += ch == '\r' ? "\\r" : ch == '\n' ? "\\n" : std::string(1, ch);
+        // Both runs end before the control looks again: this thread pumps nothing meanwhile.
+        for (const std::string& arguments : {"truncate " + Quoted(path) + " " + std::to_string(c.cutTo),
+                                             "write " + Quoted(path) + " " + Quoted(escaped)})
+        {
+            ChildProcess writer;
+            ASSERT_TRUE(writer.Start("log_writer.exe", arguments));
+            ASSERT_EQ(::WaitForSingleObject(writer.Handle(), 60000), WAIT_OBJECT_0);
+            ASSERT_EQ(writer.ExitCode(), 0u) << arguments;
+        }
+        std::string expected = ReadTextFile(path);
+        ASSERT_GE(expected.size(), 892u) << "as long as before, or longer";
+        expected.resize(expected.size() - 2); // the final line end begins no line
+        EXPECT_TRUE(WaitForChange(EDFC_RELOADED));
+        EXPECT_TRUE(PumpUntil([&] { return AllText() == expected; }, 20000)) << AllText().substr(0, 400);
+    }
+}

@@ -2,9 +2,11 @@
 // whether the view follows the end and what happened to the file, and the option
 // Follow End of File is kept in the settings.
 #include "app/Settings.h"
+#include "brainchild/EditorCommands.h"
 #include "resources/resource.h"
 #include "tests/document/DocumentFixture.h"
 #include "tests/support/FrameFixture.h"
+#include <atomic>
 
 using namespace testing_support;
 
@@ -28,6 +30,134 @@ bool Contains(const std::string& text, const char* part)
 {
     return text.find(part) != std::string::npos;
 }
+
+// A log of about size bytes, written in large pieces; gives its number of lines.
+long WriteLargeLog(const std::string& path, size_t size)
+{
+    HANDLE file = ::CreateFileA(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_ALWAYS,
+                                FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE)
+        return 0;
+    long lines = 0;
+    std::string piece;
+    for (size_t written = 0; written < size;)
+    {
+        piece.clear();
+        while (piece.size() < 4 * 1024 * 1024)
+            piece +=
+                "2026-12-15 10:00:00 INFO a line of a large log, number " + std::to_string(++lines) + "\r\n";
+        DWORD done = 0;
+        if (!::WriteFile(file, piece.data(), static_cast<DWORD>(piece.size()), &done, nullptr))
+            lines = 0;
+        written += piece.size();
+    }
+    ::CloseHandle(file);
+    return lines;
+}
+
+// The text of a line of the document, as the control copies it.
+std::string LineText(BCChildWnd* document, int line)
+{
+    Brainchild& editor = document->GetEditor();
+    editor.GotoLine(line);
+    editor.ExecuteCommand(EditorCommand::MarkLine);
+    editor.ExecuteCommand(EditorCommand::ClipCopy);
+    std::string text;
+    if (!::OpenClipboard(nullptr))
+        return "(clipboard busy)";
+    HANDLE data = ::GetClipboardData(CF_TEXT);
+    const char* bytes = data != nullptr ? static_cast<const char*>(::GlobalLock(data)) : nullptr;
+    if (bytes != nullptr)
+        text = bytes;
+    if (data != nullptr)
+        ::GlobalUnlock(data);
+    ::CloseClipboard();
+    return text;
+}
+
+// Sends WM_NULL to a window from a thread of its own, one message after the other,
+// and notes the ones not answered within limitMs: a window that does not answer
+// them is frozen for the user.
+class AnswerWatch
+{
+  public:
+    AnswerWatch(HWND window, DWORD limitMs) : m_window(window), m_limitMs(limitMs)
+    {
+        m_thread = ::CreateThread(nullptr, 0, ThreadProc, this, 0, nullptr);
+    }
+    ~AnswerWatch() { Stop(); }
+    void Stop()
+    {
+        if (m_thread == nullptr)
+            return;
+        m_stop = true;
+        ::WaitForSingleObject(m_thread, INFINITE);
+        ::CloseHandle(m_thread);
+        m_thread = nullptr;
+    }
+    long Sent() const { return m_sent; }
+    long Late() const { return m_late; }
+    // The longest wait for an answer, and when it began (ms after the watch started).
+    std::string Slowest() const
+    {
+        return std::to_string(m_slowestMs.load()) + " ms, at " + std::to_string(m_slowestAtMs.load()) + " ms";
+    }
+
+  private:
+    static DWORD WINAPI ThreadProc(void* self)
+    {
+        auto* watch = static_cast<AnswerWatch*>(self);
+        while (!watch->m_stop)
+        {
+            DWORD_PTR result = 0;
+            if (::SendMessageTimeoutA(watch->m_window, WM_NULL, 0, 0, SMTO_NORMAL, watch->m_limitMs,
+                                      &result) == 0)
+                ++watch->m_late;
+            ++watch->m_sent;
+            ::Sleep(20);
+        }
+        return 0;
+    }
+
+    HWND m_window;
+    DWORD m_limitMs;
+    HANDLE m_thread = nullptr;
+    std::atomic<bool> m_stop{false};
+    std::atomic<long> m_sent{0};
+    std::atomic<long> m_late{0};
+    std::atomic<long> m_slowestMs{0};
+    std::atomic<long> m_slowestAtMs{0};
+};
+
+// TMP and TEMP of this process (where the control asks for its temporary folder)
+// name another folder while it lives.
+class ScopedTemporaryFolder
+{
+  public:
+    explicit ScopedTemporaryFolder(const std::string& folder)
+    {
+        for (int i = 0; i < 2; ++i)
+        {
+            char value[MAX_PATH] = {};
+            const DWORD length = ::GetEnvironmentVariableA(kNames[i], value, sizeof(value));
+            m_had[i] = length > 0 && length < sizeof(value);
+            m_old[i] = value;
+            ::SetEnvironmentVariableA(kNames[i], folder.c_str());
+        }
+    }
+    ~ScopedTemporaryFolder()
+    {
+        for (int i = 0; i < 2; ++i)
+            ::SetEnvironmentVariableA(kNames[i], m_had[i] ? m_old[i].c_str() : nullptr);
+    }
+    ScopedTemporaryFolder(const ScopedTemporaryFolder&) = delete;
+    ScopedTemporaryFolder& operator=(const ScopedTemporaryFolder&) = delete;
+
+  private:
+    static constexpr const char* kNames[2] = {"TMP", "TEMP"};
+    bool m_had[2] = {};
+    std::string m_old[2];
+};
 } // namespace
 
 // The active document's note: following the end, reloaded after being cut short,
@@ -76,6 +206,71 @@ TEST_F(DocumentTest, TheStatusBarTellsWhatTheLiveFileDid)
     ASSERT_TRUE(WriteTextFile(path, "again 1\r\nagain 2\r\nagain 3\r\n"));
     EXPECT_TRUE(PumpUntil([&] { return Contains(StatusText(0), "reloaded"); }, 20000)) << StatusText(0);
     EXPECT_TRUE(PumpUntil([&] { return live->GetEditor().GetLineCount() == 3; }, 20000));
+}
+
+// A followed log of many megabytes deleted while shown: the window goes on
+// answering while the text is kept apart, the deleted file is let go, the whole
+// text stays, and the writer creates the log anew under its name.
+TEST_F(DocumentTest, ADeletedLargeLogIsKeptWhileTheWindowAnswers)
+{
+    OpenFrame();
+    const std::string path = m_folder.File("large.log");
+    const long lines = WriteLargeLog(path, 256u * 1024 * 1024);
+    ASSERT_GT(lines, 0);
+    ASSERT_TRUE(m_frame->OpenDocument(path.c_str()));
+    BCChildWnd* document = Active();
+    SendKey(Control(document), VK_END, {false, true, false});
+    ASSERT_EQ(document->GetEditor().GetLineCount(), lines);
+    const std::string last = LineText(document, static_cast<int>(lines));
+    ASSERT_TRUE(Contains(last, ("number " + std::to_string(lines)).c_str())) << last;
+
+    // Wine keeps the name of a file deleted while open until its last handle closes:
+    // moved away first, the name goes as on Windows.
+    const std::string moved = path + ".deleted";
+    ASSERT_TRUE(::MoveFileA(path.c_str(), moved.c_str()));
+    ASSERT_TRUE(::DeleteFileA(moved.c_str()));
+    {
+        const double start = NowMs();
+        AnswerWatch watch(m_frame->GetSafeHWND(), 250);
+        EXPECT_TRUE(PumpUntil([&] { return !FileExists(moved); }, 300000)) << "the deleted file is let go";
+        watch.Stop();
+        EXPECT_EQ(watch.Late(), 0) << "of " << watch.Sent()
+                                   << " messages, answered later than 250 ms; slowest " << watch.Slowest()
+                                   << ", text kept after " << NowMs() - start << " ms";
+        EXPECT_GE(watch.Sent(), 2) << "the text was kept too fast to tell";
+    }
+    EXPECT_TRUE(Contains(StatusText(0), "File deleted: showing its last content")) << StatusText(0);
+    EXPECT_EQ(document->GetEditor().GetLineCount(), lines) << "the whole text stays";
+    EXPECT_EQ(LineText(document, static_cast<int>(lines)), last);
+    EXPECT_EQ(LineText(document, 1), "2026-12-15 10:00:00 INFO a line of a large log, number 1");
+
+    ChildProcess writer;
+    ASSERT_TRUE(writer.Start("log_writer.exe", "create \"" + path + "\" 3 1"));
+    ASSERT_TRUE(writer.WaitExit(60000));
+    EXPECT_EQ(writer.ExitCode(), 0u) << "the writer creates the log anew";
+    EXPECT_TRUE(PumpUntil([&] { return Contains(StatusText(0), "reloaded"); }, 20000)) << StatusText(0);
+    EXPECT_TRUE(PumpUntil([&] { return document->GetEditor().GetLineCount() == 3; }, 20000));
+}
+
+// When no copy can be made (here a temporary folder that does not exist), the
+// deleted log's text is held in memory, the file is let go all the same, and the
+// status bar says so.
+TEST_F(DocumentTest, ADeletedLogThatCannotBeCopiedIsLetGoAndTheStatusBarSaysSo)
+{
+    OpenFrame();
+    const std::string path = MakeLog("nocopy.log", 40);
+    ASSERT_TRUE(m_frame->OpenDocument(path.c_str()));
+    BCChildWnd* document = Active();
+    ScopedTemporaryFolder temporary(m_folder.File("no such folder"));
+    const std::string moved = path + ".deleted";
+    ASSERT_TRUE(::MoveFileA(path.c_str(), moved.c_str()));
+    ASSERT_TRUE(::DeleteFileA(moved.c_str()));
+    EXPECT_TRUE(PumpUntil([&] { return Contains(StatusText(0), "no copy could be made"); }, 20000))
+        << StatusText(0);
+    EXPECT_TRUE(Contains(StatusText(0), "kept in memory")) << StatusText(0);
+    EXPECT_TRUE(PumpUntil([&] { return !FileExists(moved); }, 20000)) << "the deleted file is let go";
+    EXPECT_EQ(document->GetEditor().GetLineCount(), 40);
+    EXPECT_EQ(LineText(document, 40), "2026-12-15 10:00:40 INFO line 40");
 }
 
 // Follow End of File: on by default, switched by its command for every document,
