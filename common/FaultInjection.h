@@ -159,4 +159,8 @@ inline LRESULT SendMessageTimeoutA(HWND window, UINT message, WPARAM wParam, LPA
                ? 0
                : ::SendMessageTimeoutA(window, message, wParam, lParam, flags, timeoutMs, result);
 }
+inline BOOL CancelSynchronousIo(HANDLE thread)
+{
+    return FaultInjection::Fails() ? FALSE : ::CancelSynchronousIo(thread);
+}
 } // namespace Seam
