@@ -470,14 +470,16 @@ TEST(FindResultsTest, RowsOfSharedLinesAndTheLimits)
     const uint32_t second = results.AddFile("b.log");
     ASSERT_TRUE(results.Add(first, 7, "aaaa", 4, 3));
     ASSERT_TRUE(results.Add(second, 5000000000ull, "x", 1, 1));
-    EXPECT_EQ(results.RowCount(), 4u);
+    ASSERT_TRUE(results.Add(second, 5000000000ull, "x", 1, 1)) << "a long line shown twice";
+    EXPECT_EQ(results.RowCount(), 5u);
+    EXPECT_EQ(results.LineCount(), 2u);
     const struct
     {
         uint64_t row;
         const char* file;
         uint64_t line;
         const char* text;
-    } expected[] = {{0, "a.log", 7, "aaaa"}, {2, "a.log", 7, "aaaa"}, {3, "b.log", 5000000000ull, "x"}};
+    } expected[] = {{0, "a.log", 7, "aaaa"}, {2, "a.log", 7, "aaaa"}, {4, "b.log", 5000000000ull, "x"}};
     for (const auto& e : expected)
     {
         FindResults::Row row;
@@ -487,7 +489,7 @@ TEST(FindResultsTest, RowsOfSharedLinesAndTheLimits)
         EXPECT_EQ(std::string(row.text, row.length), e.text);
     }
     FindResults::Row row;
-    EXPECT_FALSE(results.GetRow(4, &row));
+    EXPECT_FALSE(results.GetRow(5, &row));
 
     EXPECT_FALSE(results.Add(first, 8, "a", 1, FindResults::kRowLimit)) << "past the row limit";
     const std::string text(200, 't');
@@ -496,7 +498,7 @@ TEST(FindResultsTest, RowsOfSharedLinesAndTheLimits)
         ++added;
     EXPECT_GT(added, 2000000u) << "millions of rows fit";
     EXPECT_LE(results.MemoryBytes(), FindResults::kMemoryLimit);
-    EXPECT_EQ(results.RowCount(), 4u + added);
+    EXPECT_EQ(results.RowCount(), 5u + added);
     results.Clear();
     EXPECT_EQ(results.RowCount(), 0u);
 }
