@@ -337,6 +337,7 @@ void FastFindDlg::StartSearch()
                                         (m_matchCaseBox.GetState() & BST_CHECKED) != 0, m_window, ++m_serial);
     m_list.ShowResults(&m_job->Results(), &m_job->Lock());
     m_listed = 0;
+    m_stopped = false;
     const bool started = SearchJob::Start(m_job);
     // The list is emptied once the worker runs: its redraw then costs the search nothing.
     // It shows no old row meanwhile, since this thread paints nothing before it returns.
@@ -360,7 +361,14 @@ void FastFindDlg::StopSearch()
 {
     // The search ends now with the rows it has; a thread blocked in a read is not
     // waited for.
-    EndSearch(m_job->Stop(kStopWaitMs));
+    if (m_stopped)
+        return;
+    m_stopped = true;
+    m_stoppedSummary = m_job->Stop(kStopWaitMs);
+    // The dialog's side ends on the notice of the end, as after a search that ran to its
+    // end: the button answers at once, and the list is measured afterwards.
+    if (!::PostMessageA(m_window, WM_FINDINFILES_DONE, m_serial, 0))
+        EndSearch(m_stoppedSummary);
 }
 
 void FastFindDlg::ShowCurrentFileName()
@@ -459,9 +467,10 @@ LRESULT FastFindDlg::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
             OnRowsReported();
         return 0;
     case WM_FINDINFILES_DONE:
-        // A search already ended by a stop has posted its last notice before the stop.
+        // The first notice of the end ends the search: the search's own, or the dialog's
+        // after a stop; a later one finds it ended.
         if (m_searching && wParam == m_serial)
-            EndSearch(m_job->Finish());
+            EndSearch(m_stopped ? m_stoppedSummary : m_job->Finish());
         return 0;
     case WM_TIMER:
         if (wParam != kProgressTimer)

@@ -91,4 +91,7 @@ class FastFindDlg : public ClsSizeDialog
     // that a notice of an earlier search, still queued, is told apart.
     std::shared_ptr<SearchJob> m_job;
     WPARAM m_serial = 0;
+    // Stopped by the user: what the search had found then, shown when it ends.
+    bool m_stopped = false;
+    SearchJob::Summary m_stoppedSummary;
 };

@@ -210,7 +210,7 @@ TEST_F(BlockedSearchTest, StopAndCloseAnswerAtOnceAndTheThreadEndsByItself)
             const std::string name = pipe.Path().substr(pipe.Path().rfind('\\') + 1);
             if (m_dialog)
             {
-                EXPECT_FALSE(m_dialog->IsSearching());
+                EXPECT_TRUE(PumpUntil([this] { return !m_dialog->IsSearching(); }, 5000));
                 EXPECT_EQ(m_dialog->IsWindowVisible(), action != Action::CloseBox);
                 m_dialog->Show();
                 EXPECT_EQ(Rows(), (std::vector<std::string>{name + "|1|needle one", name + "|2|needle two"}));

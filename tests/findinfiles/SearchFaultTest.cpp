@@ -183,63 +183,71 @@ TEST_F(FindInFilesTest, NothingThatCouldBeReadIsLostWhateverFileCallFails)
         SCOPED_TRACE(count == 1 ? "one call fails" : "every call fails from the Nth on");
         bool ended = false;
         bool partial = false;
-        const long runs = ForEachInjectedFault(
-            ERROR_ACCESS_DENIED, count,
-            [&](long)
-            {
-                Type(IDC_FIND_TEXT, "needle");
-                LookIn(m_folder.Path());
-            },
-            [&](long)
-            {
-                Click(IDC_FIND_START);
-                ended = PumpUntil([this] { return !m_dialog->IsSearching(); }, 60000);
-            },
-            [&](long n)
-            {
-                SCOPED_TRACE("call " + std::to_string(n) + " fails");
-                ASSERT_TRUE(ended) << "the search ends";
-                const std::vector<std::string> rows = Rows();
-                const std::string summary = Text(IDC_FIND_COUNT);
-                SCOPED_TRACE(summary);
-                std::set<std::string> lines;
-                for (const std::string& row : rows)
-                    lines.insert(row.substr(0, row.rfind('|')));
-                EXPECT_EQ(NumberAt(summary, ""), rows.size()) << "counts the rows listed";
-                EXPECT_EQ(NumberAt(summary, " on "), lines.size());
-
-                const bool told = summary.find(" Could not ") != std::string::npos;
-                EXPECT_TRUE(!told || FaultInjection::Failed() > 0) << "a failure only where a call failed";
-                const bool listingTold = summary.find(" Could not list the folder: ") != std::string::npos;
-                const std::vector<FileRows> found = ByFile(rows);
-                size_t at = 0;
-                bool cut = false; // the listing broke off before this file
-                for (const FileRows& expected : reference)
+        // The two threads' calls interleave differently from run to run: the single
+        // failures are gone through again until one fell in the middle of the large file.
+        for (int round = 0; round < 5 && (round == 0 || (count == 1 && !partial)); ++round)
+        {
+            const long runs = ForEachInjectedFault(
+                ERROR_ACCESS_DENIED, count,
+                [&](long)
                 {
-                    const bool there = at < found.size() && found[at].file == expected.file;
-                    const std::vector<std::string> kept = there ? found[at].rows : std::vector<std::string>();
-                    at += there ? 1 : 0;
-                    ASSERT_LE(kept.size(), expected.rows.size()) << expected.file;
-                    EXPECT_TRUE(std::equal(kept.begin(), kept.end(), expected.rows.begin()))
-                        << expected.file << ": the rows read before the failure, in order";
-                    if (kept.size() == expected.rows.size())
+                    Type(IDC_FIND_TEXT, "needle");
+                    LookIn(m_folder.Path());
+                },
+                [&](long)
+                {
+                    Click(IDC_FIND_START);
+                    ended = PumpUntil([this] { return !m_dialog->IsSearching(); }, 60000);
+                },
+                [&](long n)
+                {
+                    SCOPED_TRACE("call " + std::to_string(n) + " fails");
+                    ASSERT_TRUE(ended) << "the search ends";
+                    const std::vector<std::string> rows = Rows();
+                    const std::string summary = Text(IDC_FIND_COUNT);
+                    SCOPED_TRACE(summary);
+                    std::set<std::string> lines;
+                    for (const std::string& row : rows)
+                        lines.insert(row.substr(0, row.rfind('|')));
+                    EXPECT_EQ(NumberAt(summary, ""), rows.size()) << "counts the rows listed";
+                    EXPECT_EQ(NumberAt(summary, " on "), lines.size());
+
+                    const bool told = summary.find(" Could not ") != std::string::npos;
+                    EXPECT_TRUE(!told || FaultInjection::Failed() > 0)
+                        << "a failure only where a call failed";
+                    const bool listingTold =
+                        summary.find(" Could not list the folder: ") != std::string::npos;
+                    const std::vector<FileRows> found = ByFile(rows);
+                    size_t at = 0;
+                    bool cut = false; // the listing broke off before this file
+                    for (const FileRows& expected : reference)
                     {
-                        EXPECT_FALSE(cut) << expected.file << " found after the listing broke off";
-                        continue;
+                        const bool there = at < found.size() && found[at].file == expected.file;
+                        const std::vector<std::string> kept =
+                            there ? found[at].rows : std::vector<std::string>();
+                        at += there ? 1 : 0;
+                        ASSERT_LE(kept.size(), expected.rows.size()) << expected.file;
+                        EXPECT_TRUE(std::equal(kept.begin(), kept.end(), expected.rows.begin()))
+                            << expected.file << ": the rows read before the failure, in order";
+                        if (kept.size() == expected.rows.size())
+                        {
+                            EXPECT_FALSE(cut) << expected.file << " found after the listing broke off";
+                            continue;
+                        }
+                        partial = partial || !kept.empty();
+                        const bool named = summary.find(" " + expected.file) != std::string::npos ||
+                                           summary.find(" more.") != std::string::npos;
+                        if (!named)
+                        {
+                            EXPECT_TRUE(kept.empty() && listingTold)
+                                << expected.file << ": rows missing and the user not told";
+                            cut = true;
+                        }
                     }
-                    partial = partial || !kept.empty();
-                    const bool named = summary.find(" " + expected.file) != std::string::npos ||
-                                       summary.find(" more.") != std::string::npos;
-                    if (!named)
-                    {
-                        EXPECT_TRUE(kept.empty() && listingTold)
-                            << expected.file << ": rows missing and the user not told";
-                        cut = true;
-                    }
-                }
-                EXPECT_EQ(at, found.size()) << "no row out of the listing's order";
-            });
-        EXPECT_GT(runs, 20);
+                    EXPECT_EQ(at, found.size()) << "no row out of the listing's order";
+                });
+            EXPECT_GT(runs, 20);
+        }
         if (count == 1)
         {
             EXPECT_TRUE(partial) << "a read failed in the middle of the large file";
