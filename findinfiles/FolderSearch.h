@@ -28,7 +28,8 @@
 class FolderSearchOwner
 {
   public:
-    // Asked by both threads between blocks and occurrences: true ends the search.
+    // Asked by both threads between blocks and occurrences, also under the results'
+    // lock, so it never waits: true ends the search, and no row is added after it.
     virtual bool ShouldStop() = 0;
     // A thread begins the file name; called outside the lock.
     virtual void OnFileStarted(const char* name) = 0;
@@ -97,7 +98,8 @@ class FolderSearch
     void NoteListingFailed(DWORD error);
     // Slot 0: the thread that runs Run, 1: the second one.
     void SetThread(int slot, HANDLE thread);
-    // Under the lock: adds the rows of the file at m_nextToAdd; false at the limit.
+    // Under the lock: adds the rows of the file at m_nextToAdd; false at the limit or
+    // once the search is stopped.
     bool AddRowsLocked(AsideRows& aside);
     bool AddRowLocked(const std::string& name, uint64_t line, const char* text, size_t length,
                       uint64_t count);

@@ -23,13 +23,13 @@ SearchJob::~SearchJob() = default;
 bool SearchJob::Start(const std::shared_ptr<SearchJob>& job)
 {
     auto* reference = new std::shared_ptr<SearchJob>(job);
-    if (job->m_worker.Start(&SearchJob::Thread, reference))
+    if (job->m_worker.Start(&SearchJob::FindInFilesThread, reference))
         return true;
     delete reference;
     return false;
 }
 
-unsigned __stdcall SearchJob::Thread(void* argument)
+unsigned __stdcall SearchJob::FindInFilesThread(void* argument)
 {
     std::shared_ptr<SearchJob> job;
     {
@@ -37,12 +37,12 @@ unsigned __stdcall SearchJob::Thread(void* argument)
         job = std::move(*reference);
         delete reference;
     }
-    job->Run();
+    job->SearchFiles();
     // The last reference may be this one: the job then ends here, on its own thread.
     return 0;
 }
 
-void SearchJob::Run()
+void SearchJob::SearchFiles()
 {
     try
     {

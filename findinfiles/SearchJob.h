@@ -57,8 +57,8 @@ class SearchJob : private FolderSearchOwner
     std::string CurrentFileName();
 
   private:
-    static unsigned __stdcall Thread(void* argument);
-    void Run();
+    static unsigned __stdcall FindInFilesThread(void* argument);
+    void SearchFiles();
     void Post(UINT message);
     Summary SummaryLocked() const;
     bool ShouldStop() override { return m_worker.ShouldStop(); }
