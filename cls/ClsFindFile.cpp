@@ -1,5 +1,6 @@
 #include "cls/ClsFindFile.h"
 #include "cls/ClsString.h"
+#include "common/FaultInjection.h"
 #include <cstring>
 
 bool ClsFindFile::FindFile(const char* pattern)
@@ -13,13 +14,13 @@ bool ClsFindFile::FindFile(const char* pattern)
         slash[1] = '\0';
     else
         m_folder[0] = '\0';
-    m_find = ::FindFirstFileA(pattern, &m_data);
+    m_find = Seam::FindFirstFileA(pattern, &m_data);
     return m_find != INVALID_HANDLE_VALUE;
 }
 
 bool ClsFindFile::FindNextFile()
 {
-    return m_find != INVALID_HANDLE_VALUE && ::FindNextFileA(m_find, &m_data) != FALSE;
+    return m_find != INVALID_HANDLE_VALUE && Seam::FindNextFileA(m_find, &m_data) != FALSE;
 }
 
 void ClsFindFile::Close()

@@ -1,5 +1,6 @@
 // ClsFindFile: one listing of the entries that match a pattern (FindFirstFileA and
-// FindNextFileA), closed with the wrapper.
+// FindNextFileA), closed with the wrapper. On failure the thread's last error says
+// why (ERROR_NO_MORE_FILES at the end of the listing).
 #pragma once
 #include <windows.h>
 

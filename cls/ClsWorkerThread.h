@@ -1,10 +1,14 @@
-// ClsWorkerThread: one worker thread at a time with a stop request and a pause.
-// The worker asks ShouldStop between pieces of work: an atomic read while it runs
-// freely, so asking costs nothing; only a paused worker sleeps on the events, until
-// it is resumed or stopped. Stop and Join wait for the thread to end, so the worker
-// must never wait on the thread that stops it.
+// ClsWorkerThread: one worker thread with a stop request. The worker asks ShouldStop
+// between pieces of work, an atomic read that costs nothing.
+//
+// The owner never waits for the worker without a limit: a worker may be blocked in a
+// system call (a read from a share that has died) for as long as the network takes.
+// Wait is bounded, and a worker that has not ended by then is let go (Release) and
+// ends by itself later. So whatever the worker uses, this object included, must stay
+// alive until the worker has ended: the owner shares it with the worker, which holds
+// a reference of its own, rather than owning it alone.
 #pragma once
-#include "cls/ClsEvent.h"
+#include <windows.h>
 #include <atomic>
 
 class ClsWorkerThread
@@ -13,32 +17,31 @@ class ClsWorkerThread
     using Procedure = unsigned(__stdcall*)(void* argument);
 
     ClsWorkerThread() = default;
+    // Asks a worker that still runs to stop and lets it go; never waits (the worker
+    // itself may be the one that ends this object).
     ~ClsWorkerThread();
     ClsWorkerThread(const ClsWorkerThread&) = delete;
     ClsWorkerThread& operator=(const ClsWorkerThread&) = delete;
 
-    // Starts procedure(argument); false when the events or the thread cannot be made.
+    // Starts procedure(argument) once; false when the thread cannot be made or one
+    // was started before.
     bool Start(Procedure procedure, void* argument);
-    // Asks the worker to stop, waits until it has ended and clears the running flag.
-    void Stop();
-    // Waits for a worker that is ending by itself; the running flag stays.
-    void Join();
-    void Pause();
-    void Resume();
+    // Asks the worker to stop; does not wait.
+    void RequestStop() { m_stopRequested = true; }
+    // Waits at most timeoutMs for the worker to end and releases it; true when no
+    // worker is held any more (it has ended, or was let go or never started).
+    bool Wait(DWORD timeoutMs);
+    // Lets the worker go on by itself, without waiting.
+    void Release();
 
-    bool IsRunning() const { return m_running; }
     bool HasThread() const { return m_thread != nullptr; }
-    // Worker side: true when the worker should end now; sleeps while paused.
-    bool ShouldStop();
+    // The worker's thread, while it is held; for cancelling the calls it waits in.
+    HANDLE GetHandle() const { return m_thread; }
+    // Worker side: true when the worker should end now.
+    bool ShouldStop() const { return m_stopRequested; }
 
   private:
-    void WaitAndRelease();
-
-    ClsEvent m_stop; // manual reset, not signalled
-    ClsEvent m_run;  // manual reset, signalled unless paused
     std::atomic<bool> m_stopRequested{false};
-    std::atomic<bool> m_paused{false};
     HANDLE m_thread = nullptr;
-    unsigned m_threadId = 0;
-    bool m_running = false;
+    bool m_started = false;
 };

@@ -174,4 +174,8 @@ inline UINT GetTempFileNameA(LPCSTR folder, LPCSTR prefix, UINT unique, LPSTR na
 {
     return FaultInjection::Fails() ? 0 : ::GetTempFileNameA(folder, prefix, unique, name);
 }
+inline BOOL CancelSynchronousIo(HANDLE thread)
+{
+    return FaultInjection::Fails() ? FALSE : ::CancelSynchronousIo(thread);
+}
 } // namespace Seam

@@ -1,4 +1,5 @@
 #include "findinfiles/FastFindDlg.h"
+#include "app/ErrorReport.h"
 #include "app/Messages.h"
 #include "app/Settings.h"
 #include "cls/ClsApp.h"
@@ -15,6 +16,13 @@ const char kCurrentFileScope[] = "Current File";
 const char kLogPattern[] = "*.log*";
 const UINT_PTR kProgressTimer = 1;
 const DWORD kProgressInterval = 100;
+// How long Stop waits for the search's threads: long enough for a thread that reads
+// to see the stop, short enough that the user sees no wait.
+const DWORD kStopWaitMs = 100;
+// The files that could not be read, named in the summary; the others are counted.
+const size_t kNamedFilesNotRead = 3;
+// A document path of any length, so that one too long to search is told apart from none.
+const size_t kDocumentPathSize = 1024;
 const int kMargin = 6;
 const int kGap = 4;
 const int kColumnGap = 6; // between the labels and the controls they name
@@ -35,12 +43,35 @@ std::string FolderPattern(std::string folder)
     return folder + kLogPattern;
 }
 
-// A path buffer's limit: at most 259 characters, as everywhere in the program.
-std::string CutPath(std::string path)
+// A path's limit: at most 259 characters, as everywhere in the program.
+bool FitsPath(const std::string& path)
 {
-    if (path.size() > MAX_PATH - 1)
-        path.resize(MAX_PATH - 1);
-    return path;
+    return path.size() <= MAX_PATH - 1;
+}
+
+std::string SummaryText(const SearchJob::Summary& summary)
+{
+    std::string text = std::to_string(summary.rows) + " on " + std::to_string(summary.lines) +
+                       " lines (Searched: " + std::to_string(summary.files) + " files).";
+    if (summary.limitReached)
+        text += " Stopped: too many results to keep.";
+    if (summary.listingError != 0)
+    {
+        char reason[MAX_PATH];
+        FormatSystemErrorText(summary.listingError, reason, sizeof(reason));
+        text += " Could not list the folder: " + std::string(reason);
+    }
+    const std::vector<std::string>& notRead = summary.filesNotRead;
+    if (!notRead.empty())
+    {
+        text += " Could not read: ";
+        for (size_t i = 0; i < notRead.size() && i < kNamedFilesNotRead; ++i)
+            text += (i > 0 ? ", " : "") + notRead[i];
+        if (notRead.size() > kNamedFilesNotRead)
+            text += " and " + std::to_string(notRead.size() - kNamedFilesNotRead) + " more";
+        text += ".";
+    }
+    return text;
 }
 } // namespace
 
@@ -48,9 +79,15 @@ FastFindDlg::FastFindDlg(FindInFilesHost& host) : m_host(host) {}
 
 FastFindDlg::~FastFindDlg()
 {
-    // The worker uses the request, the matcher, the lock and the rows: it ends first.
-    m_worker.Stop();
-    m_worker.Join();
+    AbandonSearch();
+}
+
+void FastFindDlg::AbandonSearch()
+{
+    // The job keeps what its threads use; a thread still blocked ends by itself.
+    if (m_job)
+        m_job->Stop(kStopWaitMs);
+    m_searching = false;
 }
 
 void FastFindDlg::Show()
@@ -63,23 +100,36 @@ void FastFindDlg::Show()
     ShowWindow(SW_SHOW);
 }
 
-std::string FastFindDlg::ResolvePattern(const std::string& lookIn, const std::string& logFolder,
-                                        const std::string& documentPath)
+bool FastFindDlg::ResolvePattern(const std::string& lookIn, const std::string& logFolder,
+                                 const std::string& documentPath, std::string* pattern)
 {
+    pattern->clear();
     if (CompareNoCase(lookIn.c_str(), kLogFolderScope) == 0)
-        return logFolder.empty() ? std::string() : CutPath(FolderPattern(logFolder));
-    if (CompareNoCase(lookIn.c_str(), kCurrentFileScope) == 0)
-        return documentPath.find('.') == std::string::npos ? std::string() : CutPath(documentPath);
-    char drive[_MAX_DRIVE];
-    char folder[_MAX_DIR];
-    char name[_MAX_FNAME];
-    char extension[_MAX_EXT];
-    const std::string text = CutPath(lookIn);
-    _splitpath(text.c_str(), drive, folder, name, extension);
-    const bool wildcard = text.find_first_of("*?") != std::string::npos;
-    if (CompareNoCase(extension, ".log") != 0 && !wildcard)
-        return CutPath(FolderPattern(text));
-    return text;
+    {
+        if (!logFolder.empty())
+            *pattern = FolderPattern(logFolder);
+    }
+    else if (CompareNoCase(lookIn.c_str(), kCurrentFileScope) == 0)
+    {
+        if (documentPath.find('.') != std::string::npos)
+            *pattern = documentPath;
+    }
+    else if (!FitsPath(lookIn))
+    {
+        *pattern = lookIn;
+    }
+    else
+    {
+        char drive[_MAX_DRIVE];
+        char folder[_MAX_DIR];
+        char name[_MAX_FNAME];
+        char extension[_MAX_EXT];
+        _splitpath(lookIn.c_str(), drive, folder, name, extension);
+        const bool wildcard = lookIn.find_first_of("*?") != std::string::npos;
+        *pattern = CompareNoCase(extension, ".log") != 0 && !wildcard ? FolderPattern(lookIn) : lookIn;
+    }
+    // A longer pattern would be cut, and would then name other files than the user's.
+    return FitsPath(*pattern);
 }
 
 bool FastFindDlg::OnInitDialog()
@@ -90,7 +140,7 @@ bool FastFindDlg::OnInitDialog()
     m_currentFile.SetBackgroundColor(::GetSysColor(COLOR_BTNFACE));
     m_currentFile.SetTextColor(::GetSysColor(COLOR_BTNTEXT));
 
-    m_list.Initialise(&m_host, &m_results, &m_searchLock);
+    m_list.Initialise(&m_host);
     m_list.Attach(GetDlgItem(IDC_FIND_RESULTS));
     m_list.SetExtendedStyle(~0u, LVS_EX_FULLROWSELECT);
     m_list.InsertColumn(0, "File", 140, LVCFMT_LEFT);
@@ -243,41 +293,35 @@ void FastFindDlg::ClearList()
 
 void FastFindDlg::StartSearch()
 {
-    if (m_worker.HasThread())
+    if (m_searching)
         return;
-    SaveComboHistory(m_lookIn, kSettingsKeyPath, kLastSearchFoldersList, 2);
-    SaveWindowText(m_searchText, kSettingsKeyPath, kLastSearchStringValue);
-
     // The scope is resolved here, on the dialog's thread, so that the worker never
-    // needs this thread: a Stop that waits for the worker can then never hang.
+    // needs this thread.
     const std::string lookIn = WindowText(m_lookIn);
     std::string document;
-    if (CompareNoCase(lookIn.c_str(), kCurrentFileScope) == 0)
+    const bool currentFile = CompareNoCase(lookIn.c_str(), kCurrentFileScope) == 0;
+    if (currentFile)
     {
-        char path[MAX_PATH] = {};
+        char path[kDocumentPathSize] = {};
         if (m_host.GetActiveDocumentPath(path, sizeof(path)))
             document = path;
-        if (document.find('.') == std::string::npos)
-        {
-            ClearList();
-            ::MessageBoxA(m_hWnd, "No file selected!", "Failed", MB_OK);
-        }
     }
-    const std::string pattern = ResolvePattern(lookIn, m_host.GetLogFolder(), document);
-
+    std::string pattern;
+    if (!ResolvePattern(lookIn, m_host.GetLogFolder(), document, &pattern))
     {
-        ClsLock lock(m_searchLock);
-        m_results.Clear();
-        m_listed = 0;
-        m_currentFileName.clear();
-        m_filesSearched = 0;
-        m_linesWithOccurrences = 0;
-        m_limitReached = false;
-        m_rowsPosted = false;
-        m_pattern = pattern;
-        m_matcher.SetText(WindowText(m_searchText));
-        m_matcher.SetCase(m_matchCaseBox.GetState() & BST_CHECKED);
+        ::MessageBoxA(m_hWnd,
+                      "The folder or file to look in is too long: a path may have at most 259 characters.",
+                      "Quillet", MB_OK | MB_ICONEXCLAMATION);
+        return;
     }
+    SaveComboHistory(m_lookIn, kSettingsKeyPath, kLastSearchFoldersList, 2);
+    SaveWindowText(m_searchText, kSettingsKeyPath, kLastSearchStringValue);
+    if (currentFile && pattern.empty())
+    {
+        ClearList();
+        ::MessageBoxA(m_hWnd, "No file selected!", "Failed", MB_OK);
+    }
+
     char folder[MAX_PATH] = {};
     if (!pattern.empty())
     {
@@ -288,7 +332,13 @@ void FastFindDlg::StartSearch()
     }
     m_list.SetResultFolder(folder);
 
-    const bool started = m_worker.Start(&FastFindDlg::FindInFilesThread, this);
+    // The earlier search is over; its thread, if one was let go, holds its own share.
+    m_job = std::make_shared<SearchJob>(pattern, WindowText(m_searchText),
+                                        (m_matchCaseBox.GetState() & BST_CHECKED) != 0, m_window, ++m_serial);
+    m_list.ShowResults(&m_job->Results(), &m_job->Lock());
+    m_listed = 0;
+    m_stopped = false;
+    const bool started = SearchJob::Start(m_job);
     // The list is emptied once the worker runs: its redraw then costs the search nothing.
     // It shows no old row meanwhile, since this thread paints nothing before it returns.
     ClearList();
@@ -309,73 +359,30 @@ void FastFindDlg::StartSearch()
 
 void FastFindDlg::StopSearch()
 {
-    // Waits for the worker, which only reads files and never waits on this thread.
-    m_worker.Stop();
-}
-
-unsigned __stdcall FastFindDlg::FindInFilesThread(void* argument)
-{
-    auto* dialog = static_cast<FastFindDlg*>(argument);
-    try
-    {
-        dialog->SearchFiles();
-    }
-    catch (...)
-    {
-        // Out of memory while keeping a row: the rows so far stay.
-        dialog->m_limitReached = true;
-    }
-    ::PostMessageA(dialog->m_window, WM_FINDINFILES_DONE, 0, 0);
-    return 0;
-}
-
-void FastFindDlg::SearchFiles()
-{
-    if (m_worker.ShouldStop() || m_pattern.empty())
+    // The search ends now with the rows it has; a thread blocked in a read is not
+    // waited for.
+    if (m_stopped)
         return;
-    FolderSearch search(m_matcher.Matcher(), m_searchLock, m_results, *this);
-    search.Run(m_pattern.c_str());
-    m_filesSearched = search.FilesSearched();
-    m_linesWithOccurrences = search.LinesWithOccurrences();
-    m_limitReached = m_limitReached || search.LimitReached();
-}
-
-bool FastFindDlg::ShouldStop()
-{
-    return m_worker.ShouldStop();
-}
-
-void FastFindDlg::OnFileStarted(const char* name)
-{
-    ClsLock lock(m_searchLock);
-    m_currentFileName = name;
-}
-
-void FastFindDlg::OnRowsAdded()
-{
-    // Only the first rows of a search are announced, so that they show at once; the
-    // timer takes the later ones.
-    if (!m_rowsPosted.exchange(true))
-        ::PostMessageA(m_window, WM_FINDINFILES_MATCH, 0, 0);
+    m_stopped = true;
+    m_stoppedSummary = m_job->Stop(kStopWaitMs);
+    // The dialog's side ends on the notice of the end, as after a search that ran to its
+    // end: the button answers at once, and the list is measured afterwards.
+    if (!::PostMessageA(m_window, WM_FINDINFILES_DONE, m_serial, 0))
+        EndSearch(m_stoppedSummary);
 }
 
 void FastFindDlg::ShowCurrentFileName()
 {
-    std::string name;
-    {
-        ClsLock lock(m_searchLock);
-        name = m_currentFileName;
-    }
-    m_currentFile.SetWindowText(name.c_str());
+    m_currentFile.SetWindowText(m_job->CurrentFileName().c_str());
 }
 
 void FastFindDlg::OnRowsReported()
 {
-    uint64_t rows = 0;
-    {
-        ClsLock lock(m_searchLock);
-        rows = m_results.RowCount();
-    }
+    ShowRows(m_job->RowCount());
+}
+
+void FastFindDlg::ShowRows(uint64_t rows)
+{
     if (rows == m_listed)
         return;
     const bool first = m_listed == 0;
@@ -404,8 +411,8 @@ void FastFindDlg::SizeResultColumns()
         std::string line;
         std::string text;
         {
-            ClsLock lock(m_searchLock);
-            if (!m_results.GetRow(row, &found))
+            ClsLock lock(m_job->Lock());
+            if (!m_job->Results().GetRow(row, &found))
                 break;
             line = std::to_string(found.line);
             text.assign(found.text, found.length);
@@ -428,9 +435,8 @@ void FastFindDlg::SetColumnWidth(int column, int width)
         m_list.SendMessage(LVM_SETCOLUMNWIDTH, static_cast<WPARAM>(column), MAKELPARAM(width, 0));
 }
 
-void FastFindDlg::OnSearchDone()
+void FastFindDlg::EndSearch(const SearchJob::Summary& summary)
 {
-    m_worker.Join();
     ::EnableWindow(m_matchCaseBox, TRUE);
     ::EnableWindow(m_searchText, TRUE);
     ::EnableWindow(m_lookIn, TRUE);
@@ -440,16 +446,13 @@ void FastFindDlg::OnSearchDone()
     m_progressTimerSet = false;
     m_currentFile.SetWindowText("");
     m_searching = false;
-    // Every row the worker kept is listed, also those it found just before a stop.
-    OnRowsReported();
+    // Every row the search kept is listed, also those it found just before a stop, and
+    // the summary counts exactly those.
+    ShowRows(summary.rows);
     ::EnableWindow(m_startButton, FALSE);
     ::SetFocus(m_list);
     SizeResultColumns();
-    std::string summary = std::to_string(m_listed) + " on " + std::to_string(m_linesWithOccurrences) +
-                          " lines (Searched: " + std::to_string(m_filesSearched) + " files).";
-    if (m_limitReached)
-        summary += " Stopped: too many results to keep.";
-    SetCountText(summary);
+    SetCountText(SummaryText(summary));
     // The simple beep marks the end of every search, also after a stop; given here,
     // after the summary, so that the summary never waits for the sound.
     ::MessageBeep(0xFFFFFFFF);
@@ -460,11 +463,14 @@ LRESULT FastFindDlg::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
     switch (message)
     {
     case WM_FINDINFILES_MATCH:
-        if (m_searching)
+        if (m_searching && wParam == m_serial)
             OnRowsReported();
         return 0;
     case WM_FINDINFILES_DONE:
-        OnSearchDone();
+        // The first notice of the end ends the search: the search's own, or the dialog's
+        // after a stop; a later one finds it ended.
+        if (m_searching && wParam == m_serial)
+            EndSearch(m_stopped ? m_stoppedSummary : m_job->Finish());
         return 0;
     case WM_TIMER:
         if (wParam != kProgressTimer)
@@ -480,8 +486,7 @@ LRESULT FastFindDlg::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         return 0;
     case WM_DESTROY:
         // The window goes with the main window, perhaps before this object.
-        m_worker.Stop();
-        m_worker.Join();
+        AbandonSearch();
         break;
     default:
         break;

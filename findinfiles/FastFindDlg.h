@@ -3,31 +3,28 @@
 // and destroys it with itself.
 //
 // The search runs on one worker thread per search (which searches with a second
-// thread of its own, FolderSearch). It never touches a window and never waits on
-// the user-interface thread: the scope is resolved here before it starts, rows go
-// into FindResults under the search lock. The worker posts one notice for the first
-// rows and one at the end; in between, a timer shows the rows and the file being
-// searched ten times a second, so the queue never holds more than two messages of
-// the search however many occurrences there are. Stop is an atomic flag that the
-// worker reads between blocks and occurrences, so it ends within milliseconds.
+// thread of its own, FolderSearch), held with its rows in a SearchJob. It never
+// touches a window and never waits on the user-interface thread: the scope is
+// resolved here before it starts, rows go into the job's FindResults under its lock.
+// The worker posts one notice for the first rows and one at the end; in between, a
+// timer shows the rows and the file being searched ten times a second, so the queue
+// never holds more than two messages of the search however many occurrences there
+// are. Stop, Escape, the close box and the end of the dialog never wait for a worker
+// that is blocked in a read: the search ends at once with the rows the list holds.
 #pragma once
-#include "cls/ClsBoyerMoore.h"
 #include "cls/ClsButton.h"
-#include "cls/ClsCriticalSection.h"
 #include "cls/ClsEdit.h"
 #include "cls/ClsInfoBar.h"
 #include "cls/ClsLayout.h"
 #include "cls/ClsSizeDialog.h"
 #include "cls/ClsStatic.h"
-#include "cls/ClsWorkerThread.h"
 #include "findinfiles/FindInFilesHost.h"
 #include "findinfiles/FindListCtrl.h"
-#include "findinfiles/FindResults.h"
-#include "findinfiles/FolderSearch.h"
-#include <atomic>
+#include "findinfiles/SearchJob.h"
+#include <memory>
 #include <string>
 
-class FastFindDlg : public ClsSizeDialog, private FolderSearchOwner
+class FastFindDlg : public ClsSizeDialog
 {
   public:
     explicit FastFindDlg(FindInFilesHost& host);
@@ -40,8 +37,9 @@ class FastFindDlg : public ClsSizeDialog, private FolderSearchOwner
 
     // The file pattern that a look-in text stands for; empty when it names no file.
     // "Log Folder" uses logFolder; "Current File" uses documentPath (empty: none).
-    static std::string ResolvePattern(const std::string& lookIn, const std::string& logFolder,
-                                      const std::string& documentPath);
+    // false when the pattern would be longer than a path may be (259 characters).
+    static bool ResolvePattern(const std::string& lookIn, const std::string& logFolder,
+                               const std::string& documentPath, std::string* pattern);
 
   protected:
     LRESULT OnCommand(UINT notifyCode, UINT id, HWND control) override;
@@ -53,17 +51,15 @@ class FastFindDlg : public ClsSizeDialog, private FolderSearchOwner
     bool OnInitDialog() override;
 
   private:
-    static unsigned __stdcall FindInFilesThread(void* argument);
-    void SearchFiles();
-    bool ShouldStop() override;
-    void OnFileStarted(const char* name) override;
-    void OnRowsAdded() override;
-
     void StartSearch();
     void StopSearch();
+    // The dialog's side of the end of a search, stopped or done.
+    void EndSearch(const SearchJob::Summary& summary);
+    // A search still under way when the dialog goes is let go.
+    void AbandonSearch();
     void ShowCurrentFileName();
     void OnRowsReported();
-    void OnSearchDone();
+    void ShowRows(uint64_t rows);
     void UpdateStartButton();
     void SetUpLayout();
     bool BuildLayout();
@@ -89,21 +85,13 @@ class FastFindDlg : public ClsSizeDialog, private FolderSearchOwner
     bool m_searching = false;
     uint64_t m_listed = 0;           // rows shown in the list in this search
     bool m_progressTimerSet = false; // shows the rows and the file being searched while a search runs
-
-    // The request, set before the worker starts and read by it.
-    std::string m_pattern;
-    ClsBoyerMoore m_matcher;
-    ClsWorkerThread m_worker;
     HWND m_window = nullptr;
 
-    // Guards m_results and m_currentFileName between the worker and the dialog.
-    ClsCriticalSection m_searchLock;
-    FindResults m_results;
-    std::string m_currentFileName;
-
-    // Worker side; read by the dialog only after it has joined the worker.
-    uint64_t m_filesSearched = 0;
-    uint64_t m_linesWithOccurrences = 0;
-    bool m_limitReached = false;
-    std::atomic<bool> m_rowsPosted{false}; // the notice of the first rows of the search
+    // The latest search, whose rows the list shows; its notices carry m_serial, so
+    // that a notice of an earlier search, still queued, is told apart.
+    std::shared_ptr<SearchJob> m_job;
+    WPARAM m_serial = 0;
+    // Stopped by the user: what the search had found then, shown when it ends.
+    bool m_stopped = false;
+    SearchJob::Summary m_stoppedSummary;
 };

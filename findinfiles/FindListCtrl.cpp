@@ -3,9 +3,8 @@
 #include <climits>
 #include <string>
 
-void CFindListCtrl::Initialise(FindInFilesHost* host, FindResults* results, ClsCriticalSection* lock)
+void CFindListCtrl::ShowResults(const FindResults* results, ClsCriticalSection* lock)
 {
-    m_host = host;
     m_results = results;
     m_lock = lock;
 }

@@ -11,8 +11,10 @@
 class CFindListCtrl : public ClsListView
 {
   public:
-    // The rows and the lock that guards them belong to the dialog and outlive the list.
-    void Initialise(FindInFilesHost* host, FindResults* results, ClsCriticalSection* lock);
+    void Initialise(FindInFilesHost* host) { m_host = host; }
+    // The rows to show and the lock that guards them; the dialog keeps them alive while
+    // the list shows them.
+    void ShowResults(const FindResults* results, ClsCriticalSection* lock);
     void SetResultFolder(const char* folder);
     const char* GetResultFolder() const { return m_folder; }
     // Shows count rows (the rows already shown keep their places).
@@ -30,7 +32,7 @@ class CFindListCtrl : public ClsListView
     void FillCell(NMLVDISPINFOA* info) const;
 
     FindInFilesHost* m_host = nullptr;
-    FindResults* m_results = nullptr;
+    const FindResults* m_results = nullptr;
     ClsCriticalSection* m_lock = nullptr;
     char m_folder[MAX_PATH] = {};
 };

@@ -11,6 +11,7 @@ void FindResults::Clear()
     m_files.clear();
     m_fileBytes = 0;
     m_rows = 0;
+    m_lines = 0;
 }
 
 uint32_t FindResults::AddFile(const std::string& name)
@@ -42,6 +43,8 @@ bool FindResults::Add(uint32_t file, uint64_t line, const char* text, size_t len
     char* place = m_chunks.back().get() + m_chunkUsed;
     std::memcpy(place, text, length);
     place[length] = '\0';
+    if (m_groups.empty() || m_groups.back().file != file || m_groups.back().line != line)
+        ++m_lines;
     Group group;
     group.firstRow = m_rows;
     group.line = line;

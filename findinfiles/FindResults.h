@@ -33,6 +33,8 @@ class FindResults
     bool Add(uint32_t file, uint64_t line, const char* text, size_t length, uint64_t count);
 
     uint64_t RowCount() const { return m_rows; }
+    // The lines that the rows come from (a line's rows are added one after another).
+    uint64_t LineCount() const { return m_lines; }
     bool GetRow(uint64_t row, Row* out) const;
     size_t MemoryBytes() const;
 
@@ -52,4 +54,5 @@ class FindResults
     std::vector<std::string> m_files;
     size_t m_fileBytes = 0;
     uint64_t m_rows = 0;
+    uint64_t m_lines = 0;
 };

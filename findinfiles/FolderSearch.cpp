@@ -1,6 +1,20 @@
 #include "findinfiles/FolderSearch.h"
+#include "cls/ClsString.h"
+#include "common/FaultInjection.h"
+#include <cstring>
 #include <process.h>
 #include <windows.h>
+
+namespace
+{
+// Errors that mean there is nothing to search: no such folder or file, none left, or
+// a path that cannot name a folder (a file taken for one).
+bool NothingThere(DWORD error)
+{
+    return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND || error == ERROR_NO_MORE_FILES ||
+           error == ERROR_DIRECTORY || error == ERROR_INVALID_NAME;
+}
+} // namespace
 
 // One searching thread: its own blocks, its own line numbers, and the rows of its
 // current file that wait for their turn.
@@ -30,26 +44,47 @@ class FolderSearch::Searcher : private OccurrenceSink
     {
         // Shared for writing and deleting: the writer of a log goes on while it is read.
         HANDLE file =
-            ::CreateFileA(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                          OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
+            Seam::CreateFileA(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                              nullptr, OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
         if (file == INVALID_HANDLE_VALUE)
+        {
+            // A file deleted since it was listed has nothing to read.
+            const DWORD error = ::GetLastError();
+            if (error != ERROR_FILE_NOT_FOUND && error != ERROR_PATH_NOT_FOUND)
+                m_search.NoteFileNotRead(m_aside.name);
             return true;
+        }
         ++m_search.m_filesSearched;
         m_lines.BeginFile();
         bool goOn = true;
+        bool whole = false;
         for (;;)
         {
             size_t capacity = 0;
             char* room = m_lines.ReadBuffer(&capacity);
             DWORD read = 0;
-            if (!::ReadFile(file, room, static_cast<DWORD>(capacity), &read, nullptr) || read == 0)
+            if (!Seam::ReadFile(file, room, static_cast<DWORD>(capacity), &read, nullptr))
+            {
+                // A pipe whose writer has closed it has ended, like a file.
+                const DWORD error = ::GetLastError();
+                whole = error == ERROR_HANDLE_EOF || error == ERROR_BROKEN_PIPE;
                 break;
+            }
+            if (read == 0)
+            {
+                whole = true;
+                break;
+            }
             goOn = m_lines.Consume(read) && !m_search.Stopping();
             if (!goOn)
                 break;
         }
-        if (goOn)
+        // After a failed read the rows of the whole lines stay; the unfinished last line
+        // is left out, since the failure may have cut it.
+        if (goOn && whole)
             goOn = m_lines.EndFile();
+        else if (goOn)
+            m_search.NoteFileNotRead(m_aside.name);
         ::CloseHandle(file);
         return goOn;
     }
@@ -132,25 +167,72 @@ FolderSearch::FolderSearch(const TextMatcher& matcher, ClsCriticalSection& lock,
 
 void FolderSearch::Run(const char* pattern)
 {
-    if (!m_find.FindFile(pattern))
-        return;
-    m_entryWaiting = true;
-    // Two threads are enough: the rows go to the list in order, and the machine's
-    // other work needs the rest.
-    const uintptr_t second = ::_beginthreadex(nullptr, 0, &FolderSearch::SecondThread, this, 0, nullptr);
-    Search();
-    if (second != 0)
+    HANDLE self = nullptr;
+    if (::DuplicateHandle(::GetCurrentProcess(), ::GetCurrentThread(), ::GetCurrentProcess(), &self,
+                          THREAD_TERMINATE, FALSE, 0))
+        SetThread(0, self);
+    if (StartListing(pattern))
     {
-        ::WaitForSingleObject(reinterpret_cast<HANDLE>(second), INFINITE);
-        ::CloseHandle(reinterpret_cast<HANDLE>(second));
+        // Two threads are enough: the rows go to the list in order, and the machine's
+        // other work needs the rest.
+        const uintptr_t second = ::_beginthreadex(nullptr, 0, &FolderSearch::SecondThread, this, 0, nullptr);
+        if (second != 0)
+            SetThread(1, reinterpret_cast<HANDLE>(second));
+        Search();
+        if (second != 0)
+        {
+            // Not the user-interface thread: the owner of the search never waits for it.
+            ::WaitForSingleObject(reinterpret_cast<HANDLE>(second), INFINITE);
+            SetThread(1, nullptr);
+        }
+        m_find.Close();
     }
-    m_find.Close();
+    SetThread(0, nullptr);
 }
 
 unsigned __stdcall FolderSearch::SecondThread(void* argument)
 {
     static_cast<FolderSearch*>(argument)->Search();
     return 0;
+}
+
+void FolderSearch::SetThread(int slot, HANDLE thread)
+{
+    ClsLock lock(m_threadsLock);
+    if (m_threads[slot] != nullptr)
+        ::CloseHandle(m_threads[slot]);
+    m_threads[slot] = thread;
+}
+
+void FolderSearch::CancelBlockedCalls()
+{
+    ClsLock lock(m_threadsLock);
+    for (HANDLE thread : m_threads)
+    {
+        if (thread != nullptr)
+            Seam::CancelSynchronousIo(thread);
+    }
+}
+
+bool FolderSearch::StartListing(const char* pattern)
+{
+    if (m_find.FindFile(pattern))
+    {
+        m_entryWaiting = true;
+        return true;
+    }
+    const DWORD error = ::GetLastError();
+    if (NothingThere(error) || Stopping())
+        return false;
+    // A single file whose folder cannot be listed (a share may let a file be read but
+    // not its folder listed; the system cannot list pipes) is still opened by its name.
+    if (std::strpbrk(pattern, "*?") == nullptr && std::strlen(pattern) < MAX_PATH)
+    {
+        m_singleFile = pattern;
+        return true;
+    }
+    NoteListingFailed(error);
+    return false;
 }
 
 void FolderSearch::Search()
@@ -176,16 +258,33 @@ bool FolderSearch::Stopping()
 bool FolderSearch::NextFile(uint64_t* index, char* path, size_t pathSize, std::string* name)
 {
     ClsLock lock(m_listingLock);
+    if (!m_singleFile.empty() && !m_listingEnded)
+    {
+        m_listingEnded = true;
+        const size_t slash = m_singleFile.find_last_of("\\:");
+        *name = slash == std::string::npos ? m_singleFile : m_singleFile.substr(slash + 1);
+        *index = m_nextIndex++;
+        return CopyString(path, pathSize, m_singleFile.c_str());
+    }
     while (!m_listingEnded)
     {
         if (!m_entryWaiting && !m_find.FindNextFile())
         {
+            const DWORD error = ::GetLastError();
             m_listingEnded = true;
+            if (error != ERROR_NO_MORE_FILES)
+                NoteListingFailed(error);
             break;
         }
         m_entryWaiting = false;
-        if (m_find.IsDots() || m_find.IsDirectory() || !m_find.GetFilePath(path, pathSize))
+        if (m_find.IsDots() || m_find.IsDirectory())
             continue;
+        if (!m_find.GetFilePath(path, pathSize))
+        {
+            // Its path is too long for the calls that open files.
+            NoteFileNotRead(m_find.GetFileName());
+            continue;
+        }
         *name = m_find.GetFileName();
         *index = m_nextIndex++;
         return true;
@@ -193,9 +292,34 @@ bool FolderSearch::NextFile(uint64_t* index, char* path, size_t pathSize, std::s
     return false;
 }
 
+void FolderSearch::NoteFileNotRead(const std::string& name)
+{
+    // A call that failed because the search was stopped (and its calls cancelled)
+    // says nothing about the file.
+    if (Stopping())
+        return;
+    ClsLock lock(m_lock);
+    m_filesNotRead.push_back(name);
+}
+
+void FolderSearch::NoteListingFailed(DWORD error)
+{
+    if (Stopping())
+        return;
+    ClsLock lock(m_lock);
+    m_listingError = error;
+}
+
 bool FolderSearch::AddRowLocked(const std::string& name, uint64_t line, const char* text, size_t length,
                                 uint64_t count)
 {
+    // Checked under the lock: the owner stops under it too, and then reads rows that
+    // stay as they are.
+    if (Stopping())
+    {
+        m_abort = true;
+        return false;
+    }
     // A file gets its place in the results with its first row, so files without
     // rows cost nothing.
     if (m_resultFile < 0)
