@@ -111,15 +111,24 @@ CLogFileListModel::CLogFileListModel()
 {
     ::InitializeCriticalSection(&m_lock);
     for (int i = 0; i < kMonitorEventCount; ++i)
-        m_events[i] = ::CreateEventA(nullptr, FALSE, FALSE, kEventNames[i]);
+    {
+        m_events[i] = ::CreateEventA(nullptr, FALSE, FALSE, nullptr);
+        m_namedEvents[i] = ::CreateEventA(nullptr, FALSE, FALSE, kEventNames[i]);
+        if (m_namedEvents[i] == nullptr) // the name is taken by another kind of object
+            m_namedEvents[i] = ::CreateEventA(nullptr, FALSE, FALSE, nullptr);
+    }
     m_batch.model = this;
 }
 
 CLogFileListModel::~CLogFileListModel()
 {
-    for (HANDLE event : m_events)
-        if (event != nullptr)
-            ::CloseHandle(event);
+    for (int i = 0; i < kMonitorEventCount; ++i)
+    {
+        if (m_events[i] != nullptr)
+            ::CloseHandle(m_events[i]);
+        if (m_namedEvents[i] != nullptr)
+            ::CloseHandle(m_namedEvents[i]);
+    }
     ::DeleteCriticalSection(&m_lock);
 }
 

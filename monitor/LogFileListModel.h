@@ -94,7 +94,10 @@ class CLogFileListModel
     // One consistent copy of folder and filter (buffers of MAX_PATH bytes).
     void GetFolderAndFilter(char* folder, char* filter) const;
     void GetFolder(char* folder) const;
+    // The list's own request (what Signal sets), and the event of the same name that
+    // every process shares, which outside programs may set.
     HANDLE Event(MonitorEvent which) const { return m_events[which]; }
+    HANDLE NamedEvent(MonitorEvent which) const { return m_namedEvents[which]; }
     void Signal(MonitorEvent which) const;
     // Withdraws a request that the thread has not served.
     void ResetEvent(MonitorEvent which) const;
@@ -195,7 +198,10 @@ class CLogFileListModel
     std::vector<std::string> RowCells(const std::string& name) const;
     size_t RowCount() const { return m_rows.size(); }
 
+    // A list's requests go to its own events: the named ones are shared by every
+    // process, so a second running instance would take (and lose) them.
     HANDLE m_events[kMonitorEventCount];
+    HANDLE m_namedEvents[kMonitorEventCount];
     mutable CRITICAL_SECTION m_lock;
     char m_folder[MAX_PATH] = "";
     char m_filter[MAX_PATH] = "";

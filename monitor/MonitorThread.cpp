@@ -29,6 +29,8 @@ void CMonitorThread::Run()
         DWORD which = WaitForRequest();
         if (m_model.stop.load() || which == WAIT_OBJECT_0 + kStopThread)
             break;
+        if (which == kNamedStop)
+            continue; // another list closing: this one's stop comes with its flag set
         Serve(which);
     }
     CloseNotification();
@@ -36,14 +38,26 @@ void CMonitorThread::Run()
 
 DWORD CMonitorThread::WaitForRequest() const
 {
-    HANDLE waits[kMonitorEventCount + 1];
+    // The list's own requests first, then the same requests from outside, then the
+    // folder; a request of either kind is served alike.
+    HANDLE waits[2 * kMonitorEventCount + 1];
+    DWORD count = 0;
     for (int i = 0; i < kMonitorEventCount; ++i)
-        waits[i] = m_model.Event(static_cast<MonitorEvent>(i));
-    DWORD count = kMonitorEventCount;
+        waits[count++] = m_model.Event(static_cast<MonitorEvent>(i));
+    for (int i = 0; i < kMonitorEventCount; ++i)
+        waits[count++] = m_model.NamedEvent(static_cast<MonitorEvent>(i));
     if (m_notification != nullptr)
         waits[count++] = m_notification;
     DWORD wait = m_notification != nullptr ? m_timeout : (m_timeout < kPollMs ? m_timeout : kPollMs);
-    return ::WaitForMultipleObjects(count, waits, FALSE, wait);
+    DWORD which = ::WaitForMultipleObjects(count, waits, FALSE, wait);
+    if (which >= WAIT_OBJECT_0 + kMonitorEventCount && which < WAIT_OBJECT_0 + 2 * kMonitorEventCount)
+    {
+        which -= kMonitorEventCount;
+        return which == WAIT_OBJECT_0 + kStopThread ? kNamedStop : which;
+    }
+    if (which == WAIT_OBJECT_0 + 2 * kMonitorEventCount)
+        return WAIT_OBJECT_0 + kMonitorEventCount;
+    return which;
 }
 
 void CMonitorThread::Serve(DWORD which)

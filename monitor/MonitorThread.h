@@ -21,7 +21,9 @@ class CMonitorThread
 
   private:
     // Which object ended the wait: WAIT_OBJECT_0 + a MonitorEvent, or + kMonitorEventCount
-    // for the change notification; WAIT_TIMEOUT; WAIT_FAILED.
+    // for the change notification; WAIT_TIMEOUT; WAIT_FAILED; kNamedStop for the shared
+    // "StopThread", which another process's list sets when it closes.
+    static constexpr DWORD kNamedStop = 0xFFFF0000;
     DWORD WaitForRequest() const;
     void Serve(DWORD which);
     // A scan now; the next change is measured from its end.

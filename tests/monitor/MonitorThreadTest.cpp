@@ -1,6 +1,9 @@
 // The monitor thread: the list follows the folder through change notifications,
 // gathers bursts, polls a folder it cannot watch, and stops when asked.
 #include "tests/monitor/MonitorFixture.h"
+#include "cls/ClsApp.h"
+#include <commctrl.h>
+#include <memory>
 #include <thread>
 
 using namespace testing_support;
@@ -202,5 +205,43 @@ TEST_F(LogListTest, StoppingEndsASleepingThreadAtOnceAndABusyOneQuickly)
     int rows = m_list->GetItemCount();
     PumpUntil([] { return false; }, 500);
     EXPECT_EQ(m_list->GetItemCount(), rows);
+}
+// Two lists, as in two running instances: each one's requests reach its own thread,
+// and one closing leaves the other watching.
+TEST_F(LogListTest, TwoListsKeepTheirOwnRequestsAndStops)
+{
+    ScopedTempDir otherDir("ql2");
+    WriteTextFile(otherDir.File("other.log"), LogText(1, 0, 0));
+    ClsWindow otherParent;
+    ASSERT_TRUE(otherParent.Create(0, ClsApp::kWindowClass, "other list", WS_OVERLAPPEDWINDOW | WS_VISIBLE,
+                                   700, 0, 500, 400, nullptr, nullptr));
+    HWND otherWindow =
+        ::CreateWindowExA(0, WC_LISTVIEWA, "", WS_CHILD | WS_VISIBLE | LVS_REPORT | LVS_SINGLESEL, 0, 0, 480,
+                          360, otherParent, reinterpret_cast<HMENU>(1003), nullptr, nullptr);
+    auto other = std::make_unique<CLogFileListCtrl>();
+    ASSERT_TRUE(other->StartMonitor(otherWindow));
+    other->SetLogFolder(otherDir.Path().c_str());
+
+    ScopedTempDir second("ql3");
+    WriteTextFile(Folder("first.log"), LogText(1, 0, 0));
+    WriteTextFile(second.File("second.log"), LogText(2, 0, 0));
+    StartList(m_dir.Path());
+    ASSERT_TRUE(WaitForFolder());
+    // Back and forth: every change of folder is this list's own, whichever thread
+    // is awake when it is made.
+    for (int i = 0; i < 6; ++i)
+    {
+        m_folder = i % 2 == 0 ? second.Path() : m_dir.Path();
+        m_list->SetLogFolder(m_folder.c_str());
+        ASSERT_TRUE(WaitForFolder(8000)) << "change " << i << " to " << m_folder;
+    }
+
+    // The other list closes: this one goes on following its folder.
+    other->StopMonitor();
+    EXPECT_TRUE(LogListTestAccess::IsMonitorRunning(*m_list));
+    WriteTextFile(Folder("late.log"), LogText(3, 1, 0));
+    EXPECT_TRUE(WaitForFolder(8000)) << "the list stopped watching when the other one closed";
+    other.reset();
+    otherParent.Destroy();
 }
 } // namespace
