@@ -81,6 +81,13 @@ enum : int
     FindPrevious = 278,
     FindMatchingBracket = 279,
     FindMatchingBracketSelect = 280,
+    // The next or previous line of that level (by the levels the definition colours),
+    // shown or hidden by the filter; and all filters off and on again.
+    GotoNextError = 290,
+    GotoPreviousError = 291,
+    GotoNextWarning = 292,
+    GotoPreviousWarning = 293,
+    FilterToggle = 294,
     DialogGoto = 300,
     DialogFind = 301,
     DialogReplace = 302,
