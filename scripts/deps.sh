@@ -11,7 +11,7 @@ installed() { dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q "install o
 packages=(make cmake ninja-build g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix mingw-w64-tools
           wine wine64 xvfb xauth x11-utils fonts-wine fonts-liberation2 googletest imagemagick python3
           clang libclang-rt-14-dev clang-format ccache binfmt-support wine32:i386
-          wixl zip)
+          wixl zip dpkg-dev)
 missing=()
 for p in "${packages[@]}"; do installed "$p" || missing+=("$p"); done
 
@@ -68,4 +68,27 @@ if [ ! -e "$binfmt/qemu-i386" ] && [ ! -e "$binfmt/i386" ]; then
     mask='\xff\xff\xff\xff\xff\xfe\xfe\x00\xff\xff\xff\xff\xff\xff\xff\xff\xfe\xff\xff\xff'
     echo ":qemu-i386:M::$magic:$mask:$interpreter:PF" | $SUDO tee "$binfmt/register" >/dev/null
     echo "$current" | $SUDO tee "$stamp" >/dev/null
+fi
+
+# PCRE2's source, from Debian's own source package, which the project's CMake builds
+# for every architecture (cmake/Pcre2.cmake). The source entry names the machine's
+# own archive and key.
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+pcre2="$root/deps/pcre2"
+if [ ! -f "$pcre2/src/pcre2.h.generic" ]; then
+    sources=/etc/apt/sources.list.d/quillet-deb-src.sources
+    if [ ! -e "$sources" ]; then
+        uri=$(awk '/^URIs:/ && !/security/ {print $2; exit}' /etc/apt/sources.list.d/debian.sources 2>/dev/null || true)
+        key=$(awk '/^Signed-By:/ {print $2; exit}' /etc/apt/sources.list.d/debian.sources 2>/dev/null || true)
+        printf 'Types: deb-src\nURIs: %s\nSuites: bookworm bookworm-updates\nComponents: main\nSigned-By: %s\n' \
+            "${uri:-http://deb.debian.org/debian}" "${key:-/usr/share/keyrings/debian-archive-keyring.gpg}" |
+            $SUDO tee "$sources" >/dev/null
+        $SUDO apt-get update
+    fi
+    work="$(mktemp -d)"
+    (cd "$work" && apt-get source -q pcre2)
+    mkdir -p "$root/deps"
+    rm -rf "$pcre2"
+    mv "$(find "$work" -mindepth 1 -maxdepth 1 -type d -name 'pcre2-*' | head -n 1)" "$pcre2"
+    rm -rf "$work"
 fi
