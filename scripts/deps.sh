@@ -11,7 +11,7 @@ installed() { dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q "install o
 packages=(make cmake ninja-build g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix mingw-w64-tools
           wine wine64 xvfb xauth x11-utils fonts-wine fonts-liberation2 googletest imagemagick python3
           clang libclang-rt-14-dev clang-format ccache binfmt-support wine32:i386
-          wixl zip dpkg-dev)
+          wixl zip dpkg-dev ripgrep)
 missing=()
 for p in "${packages[@]}"; do installed "$p" || missing+=("$p"); done
 

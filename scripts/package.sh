@@ -24,14 +24,19 @@ program=build/win32/quillet.exe
 mkdir -p "$output"
 msi="$output/Quillet-$version.msi"
 # wixl finds source files only relative to the folder of the WiX source.
+# The licences of the libraries built into the program travel with it.
+licence=deps/pcre2/LICENCE
+[ -f "$licence" ] || { echo "$licence is missing: bash scripts/deps.sh" >&2; exit 1; }
 wixl --arch x86 -D Version="$version" -D ProgramFile="$(realpath --relative-to=packaging "$program")" \
-    -D IconFile=../resources/quillet.ico -o "$msi" packaging/quillet.wxs
+    -D IconFile=../resources/quillet.ico -D Pcre2Licence="$(realpath --relative-to=packaging "$licence")" \
+    -o "$msi" packaging/quillet.wxs
 
 # The portable form: the program alone runs from any folder.
 zip_root="$(mktemp -d)"
 trap 'rm -rf "$zip_root"' EXIT
 mkdir "$zip_root/Quillet-$version"
 cp "$program" "$zip_root/Quillet-$version/quillet.exe"
+cp "$licence" "$zip_root/Quillet-$version/PCRE2-LICENCE.txt"
 zip_file="$(cd "$output" && pwd)/Quillet-$version-portable.zip"
 rm -f "$zip_file"
 (cd "$zip_root" && zip -q -r "$zip_file" "Quillet-$version")

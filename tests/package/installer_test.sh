@@ -28,6 +28,7 @@ bash scripts/package.sh --output "$work" >/dev/null || { echo "FAIL packaging"; 
 bash scripts/package.sh --version "$old_version" --output "$work" >/dev/null || { echo "FAIL packaging $old_version"; exit 1; }
 cmake --build "$build" --target frame_probe >/dev/null || exit 1
 check "portable zip holds the program" sh -c "unzip -l '$work/Quillet-$version-portable.zip' | grep -q 'Quillet-$version/quillet.exe'"
+check "portable zip holds the PCRE2 licence" sh -c "unzip -l '$work/Quillet-$version-portable.zip' | grep -q 'Quillet-$version/PCRE2-LICENCE.txt'"
 
 export WINEPREFIX="$PWD/build/wineprefix-package"
 rm -rf "$WINEPREFIX"
@@ -60,6 +61,7 @@ command_is_installed() { wine_reg query "$open_with" /ve 2>/dev/null | tr -d '\r
 echo "== install $old_version"
 msi /i "$work/Quillet-$old_version.msi"
 check "program installed" test -f "$program_dir/quillet.exe"
+check "PCRE2 licence installed beside it" test -f "$program_dir/PCRE2-LICENCE.txt"
 check "Start menu shortcut" shortcut_exists
 check "Open With command" command_is_installed
 check "Open With list of .log" registered "$open_with_list"
