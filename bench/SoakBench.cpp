@@ -279,7 +279,7 @@ int main(int argc, char** argv)
             ++searches;
             const Sample sample = {HandleCount(), WorkingSetMegabytes(), bench::PrivateMegabytes(),
                                    pinger.TakeLongestMs(), pinger.TakeLongestSearchingMs()};
-            std::printf("minute %d: %s\n", searches, summary.c_str());
+            std::printf("search %d: %s\n", searches, summary.c_str());
             Print("  now", sample);
             std::fflush(stdout);
             if (!firstTaken)
