@@ -26,6 +26,7 @@ set(QUILLET_PURE_SOURCES
     brainchild/ScanWidth.cpp
     brainchild/TextMatcher.cpp
     brainchild/LinkDetector.cpp
+    search/TextPatternStandIn.cpp
     findinfiles/LineSearcher.cpp)
 list(TRANSFORM QUILLET_PURE_SOURCES PREPEND ${CMAKE_SOURCE_DIR}/)
 
