@@ -26,6 +26,10 @@ set(QUILLET_PURE_SOURCES
     brainchild/ScanWidth.cpp
     brainchild/TextMatcher.cpp
     brainchild/LinkDetector.cpp
+    brainchild/FilterIndex.cpp
+    brainchild/FilterRules.cpp
+    brainchild/FilterBuilder.cpp
+    brainchild/FilterView.cpp
     search/TextPatternStandIn.cpp
     findinfiles/LineSearcher.cpp)
 list(TRANSFORM QUILLET_PURE_SOURCES PREPEND ${CMAKE_SOURCE_DIR}/)
