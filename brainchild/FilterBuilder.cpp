@@ -3,6 +3,18 @@
 #include <cstring>
 #include <string>
 
+#if defined(__x86_64__) || defined(__i386__)
+#include <emmintrin.h>
+#define FILTERBUILDER_SSE2 1
+#if defined(__i386__) && !defined(__SSE2__)
+// The 32-bit build targets plain i686; this one function may use SSE2.
+#define FILTERBUILDER_TARGET __attribute__((target("sse2")))
+#endif
+#endif
+#ifndef FILTERBUILDER_TARGET
+#define FILTERBUILDER_TARGET
+#endif
+
 namespace
 {
 class LockScope
@@ -28,6 +40,26 @@ void SetRange(uint64_t* bits, uint64_t first, uint64_t end)
         bits[index] |= high & ~((uint64_t(1) << from) - 1);
         line = index * 64 + upTo;
     }
+}
+
+// Appends to starts the place after each line feed of data[0, size), 16 bytes at a
+// time: a call per line (memchr) costs more than the scan itself on short log lines.
+FILTERBUILDER_TARGET void AppendLineStarts(const char* data, size_t size, std::vector<size_t>* starts)
+{
+    size_t at = 0;
+#if FILTERBUILDER_SSE2
+    const __m128i lf = _mm_set1_epi8('\n');
+    for (; at + 16 <= size; at += 16)
+    {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + at));
+        unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, lf)));
+        for (; mask != 0; mask &= mask - 1)
+            starts->push_back(at + static_cast<size_t>(__builtin_ctz(mask)) + 1);
+    }
+#endif
+    for (; at < size; ++at)
+        if (data[at] == '\n')
+            starts->push_back(at + 1);
 }
 
 const char* LastLineFeed(const char* data, size_t size)
@@ -70,12 +102,7 @@ size_t FilterBuilder::Feed(const char* data, size_t size, bool atEnd)
     {
         m_starts.clear();
         m_starts.push_back(0);
-        for (const char* at = rest; at < rest + whole;)
-        {
-            const void* lf = std::memchr(at, '\n', static_cast<size_t>(rest + whole - at));
-            at = static_cast<const char*>(lf) + 1;
-            m_starts.push_back(static_cast<size_t>(at - rest));
-        }
+        AppendLineStarts(rest, whole, &m_starts);
         JudgeAndAppend(rest, m_starts.size() - 1);
         m_offset += whole;
         taken += whole;
