@@ -7,13 +7,15 @@
 
 namespace
 {
-// The engine gives up on a line after this many steps of its matching: a sane log
-// pattern needs a few thousand even on long lines (a match near the end of a line
-// of 64 KiB for ".*error.*timeout" takes under a million), while a pattern that
-// backtracks without end, like ^(a+)+$, reaches it within a few milliseconds.
-const uint32_t kMatchLimit = 2000000;
+// The engine gives up on a line after this many steps of its matching. Sane log
+// patterns need a few thousand at most, also on lines of 64 KiB (".*error.*timeout"
+// 5, "(\w+\s?)+timeout$" under 2,000); patterns that backtrack without end, like
+// ^(\w+\s?)*$ on a long word that does not fit, reach it within 2 to 5 ms in
+// machine code and 25 ms in the interpreter.
+const uint32_t kMatchLimit = 1000000;
 // The interpreter's nesting of backtracking points (where the machine-code
-// compiler is not available): deep enough for one per byte of a long line.
+// compiler is not available): deep enough for one per byte of a long line; the
+// engine's own heap limit (20 MB) bounds its memory before that.
 const uint32_t kDepthLimit = 200000;
 // The machine code's own stack per thread, grown on demand up to this size: room
 // for patterns that nest repeats over lines of many kilobytes.

@@ -191,7 +191,9 @@ TEST(TextPatternTest, TheLiteralEveryMatchMustContain)
         const RequiredLiteral literal = FindRequiredLiteral(c.pattern, c.caseless);
         EXPECT_EQ(literal.text, c.literal) << c.pattern;
         if (!literal.text.empty())
+        {
             EXPECT_EQ(literal.caseless, c.literalCaseless) << c.pattern;
+        }
         // Each of them compiles, and the pattern reports the same literal.
         PatternError error;
         auto pattern = TextPattern::Compile(c.pattern, kRegex | (c.caseless ? 0 : kCase), &error);
