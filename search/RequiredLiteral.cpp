@@ -308,11 +308,26 @@ class LiteralScanner
         m_at = end + 1;
     }
 
+    // Past a character class, as the engine reads it: \E and \Q\E before or after a
+    // leading '^' are nothing, and the first member may be ']'.
     void SkipClass()
     {
         ++m_at; // '['
-        if (Peek() == '^')
-            ++m_at;
+        bool negated = false;
+        for (;;)
+        {
+            if (Peek() == '\\' && Peek(1) == 'E')
+                m_at += 2;
+            else if (Peek() == '\\' && Peek(1) == 'Q' && Peek(2) == '\\' && Peek(3) == 'E')
+                m_at += 4;
+            else if (Peek() == '^' && !negated)
+            {
+                negated = true;
+                ++m_at;
+            }
+            else
+                break;
+        }
         if (Peek() == ']')
             ++m_at; // first, it is a member
         while (!AtEnd())
@@ -331,22 +346,42 @@ class LiteralScanner
                     m_at = end == std::string::npos ? m_pattern.size() : end + 2;
                     continue;
                 }
-                m_at += 2;
+                // \c takes the byte after it, whatever it is (also ']').
+                m_at += Peek(1) == 'c' ? 3 : 2;
                 continue;
             }
             if (c == '[' && (Peek(1) == ':' || Peek(1) == '.' || Peek(1) == '='))
             {
-                const char kind[3] = {Peek(1), ']', '\0'};
-                const size_t end = m_pattern.find(kind, m_at + 2);
+                const size_t end = PosixClassEnd();
                 if (end != std::string::npos)
                 {
-                    m_at = end + 2;
+                    m_at = end;
                     continue;
                 }
             }
             ++m_at;
         }
         m_giveUp = true; // never closed
+    }
+
+    // At "[:" (or "[." or "[="): past its closing ":]" when the engine takes it for a
+    // named class, which it does only when no ']' or new "[:" comes first; npos
+    // otherwise (the '[' is then a member like any other).
+    size_t PosixClassEnd() const
+    {
+        const char terminator = Peek(1);
+        for (size_t at = m_at + 2; at + 2 <= m_pattern.size(); ++at)
+        {
+            const char c = m_pattern[at];
+            const char next = m_pattern[at + 1];
+            if (c == '\\' && (next == ']' || next == '\\'))
+                ++at;
+            else if ((c == '[' && next == terminator) || c == ']')
+                return std::string::npos;
+            else if (c == terminator && next == ']')
+                return at + 2;
+        }
+        return std::string::npos;
     }
 
     // A group from its '('. true when it may be quantified and its literal is in
@@ -368,9 +403,11 @@ class LiteralScanner
             {
                 m_at += 2;
             }
-            else if (d == '=' || d == '!' || (d == '<' && (Peek(2) == '=' || Peek(2) == '!')))
+            else if (d == '=' || d == '!' ||
+                     (d == '<' && (Peek(2) == '=' || Peek(2) == '!' || Peek(2) == '*')))
             {
-                // Lookaround: what it looks at is not consumed, or must be missing.
+                // Lookaround (also the non-atomic (?<*...)): what it looks at is not
+                // consumed, or must be missing.
                 m_at += d == '<' ? 3 : 2;
                 keep = false;
             }

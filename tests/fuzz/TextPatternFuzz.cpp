@@ -15,16 +15,20 @@ struct Reference
 {
     pcre2_code* code = nullptr;
     pcre2_match_data* data = nullptr;
+    // The interpreter at its own default limit spends seconds on a line that
+    // backtracks without end; what it gives up on is not compared anyway.
+    pcre2_match_context* context = nullptr;
     ~Reference()
     {
         pcre2_code_free(code);
         pcre2_match_data_free(data);
+        pcre2_match_context_free(context);
     }
     // 1 match, 0 none, -1 gave up.
     int Find(const std::string& line, size_t* start) const
     {
         const int result =
-            pcre2_match(code, reinterpret_cast<PCRE2_SPTR>(line.c_str()), line.size(), 0, 0, data, nullptr);
+            pcre2_match(code, reinterpret_cast<PCRE2_SPTR>(line.c_str()), line.size(), 0, 0, data, context);
         if (result == PCRE2_ERROR_NOMATCH)
             return 0;
         if (result < 0)
@@ -80,8 +84,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             pcre2_compile(reinterpret_cast<PCRE2_SPTR>(text.data()), text.size(),
                           PCRE2_NEVER_UTF | (matchCase ? 0 : PCRE2_CASELESS), &code, &offset, nullptr);
         reference.data = pcre2_match_data_create(1, nullptr);
+        reference.context = pcre2_match_context_create(nullptr);
+        pcre2_set_match_limit(reference.context, 1000000);
     }
-    const bool compiles = regex ? reference.code != nullptr : !text.empty();
+    // An empty pattern is refused, whatever the engine would make of it.
+    const bool compiles = !text.empty() && (!regex || reference.code != nullptr);
     if ((pattern != nullptr) != compiles)
         std::abort();
     if (!pattern)

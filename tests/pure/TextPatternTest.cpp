@@ -185,6 +185,13 @@ TEST(TextPatternTest, TheLiteralEveryMatchMustContain)
         {"(?<name>abcd)ef", false, "abcd", false},
         {"ab{cde", false, "cde", false}, // a brace that is no quantifier
         {"\\bword\\b", false, "word", false},
+        // Where a class ends, as the engine reads it.
+        {"[\\E^]]abc", false, "abc", false},        // \E before the ^, then ] as the first member
+        {"[\\c]]abc", false, "abc", false},         // \c takes the ] after it
+        {"[[:a]xyz|q:]]abc", false, "", false},     // no named class: the | is at the top
+        {"[[:alpha:]\\]]xyz", false, "xyz", false}, // a named class, then an escaped ]
+        {"(?<*a)|(b>cd)", false, "", false},        // a non-atomic lookbehind, no group name
+        {"(?<*abc)xy", false, "xy", false},
     };
     for (const Case& c : cases)
     {
@@ -308,10 +315,11 @@ class ReferenceEngine
 std::string RandomPattern(std::mt19937& random)
 {
     static const char* const pieces[] = {
-        "a",   "b",     "c",      "ab",    "bc",    "abc",    "A",   "B",         "x",      " ",
-        ".",   "\\d",   "\\w",    "\\s",   "[ab]",  "[^a]",   "\\.", "\\Qa.b\\E", "(ab|c)", "(?:ab)",
-        "(a)", "(?i)",  "(?i:b)", "(?=a)", "(?!b)", "(?<=a)", "^",   "$",         "\\b",    "1",
-        "\\r", "\\x61", "a{2}",   "|",     "\\E",   "{",      "(bc)"};
+        "a",      "b",      "c",       "ab",     "bc",     "abc",   "A",     "B",      "x",
+        " ",      ".",      "\\d",     "\\w",    "\\s",    "[ab]",  "[^a]",  "\\.",    "\\Qa.b\\E",
+        "(ab|c)", "(?:ab)", "(a)",     "(?i)",   "(?i:b)", "(?=a)", "(?!b)", "(?<=a)", "^",
+        "$",      "\\b",    "1",       "\\r",    "\\x61",  "a{2}",  "|",     "\\E",    "{",
+        "(bc)",   "]",      "[\\E^]]", "[\\c]]", "[[:a]",  "b:]]",  "(?<*a)"};
     static const char* const quantifiers[] = {"",  "",      "",      "",    "?",  "*",
                                               "+", "{0,2}", "{1,3}", "{2}", "??", "*+"};
     std::string pattern;
