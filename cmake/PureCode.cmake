@@ -30,8 +30,9 @@ set(QUILLET_PURE_SOURCES
     brainchild/FilterRules.cpp
     brainchild/FilterBuilder.cpp
     brainchild/FilterView.cpp
-    search/TextPatternStandIn.cpp
-    findinfiles/LineSearcher.cpp)
+    findinfiles/LineSearcher.cpp
+    search/RequiredLiteral.cpp
+    search/TextPattern.cpp)
 list(TRANSFORM QUILLET_PURE_SOURCES PREPEND ${CMAKE_SOURCE_DIR}/)
 
 # One set of options for the pure code and its tests, on every build.

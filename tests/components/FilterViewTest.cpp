@@ -355,6 +355,26 @@ TEST_F(FilterViewTest, RulesShowTheirLinesAndMarkTheHiddenRuns)
          EDFL_ALL,
          2,
          {"1", "2", "3", "[4]", "8", "9", "10"}},
+        {"regular expression",
+         {{"- (slow|query|late)\\b", EDFR_REGEX}},
+         EDFL_ALL,
+         0,
+         {"[2]", "3", "[1]", "5", "[4]", "10"}},
+        {"regular expression, case ignored",
+         {{"- (SLOW|LATE)", EDFR_REGEX}},
+         EDFL_ALL,
+         0,
+         {"[2]", "3", "[6]", "10"}},
+        {"regular expression with case",
+         {{"- (SLOW|LATE)", EDFR_REGEX | EDFR_MATCHCASE}},
+         EDFL_ALL,
+         0,
+         {"[10]"}},
+        {"regular expression excluded",
+         {{"^\\d{4}-", EDFR_REGEX | EDFR_EXCLUDE}},
+         EDFL_ALL,
+         0,
+         {"[5]", "6", "[4]"}},
         {"hides everything", {{"no such text", 0}}, EDFL_ALL, 3, {"[10]"}},
         {"hides nothing",
          {{"no such text", EDFR_EXCLUDE}},
@@ -397,6 +417,7 @@ TEST_F(FilterViewTest, ARuleThatCannotBeUsedChangesNothing)
     const EditorFilterState state = State();
     EXPECT_EQ(state.badRule, 1);
     EXPECT_NE(state.error[0], '\0');
+    EXPECT_EQ(state.errorOffset, 9) << "the end of the pattern, where the parenthesis is missing";
     EXPECT_EQ(ViewRows(), before);
     EXPECT_EQ(state.active, 1);
 }
