@@ -77,8 +77,15 @@ class FilterIndex
         uint64_t runs;
     };
 
-    uint64_t Word(uint64_t index) const { return m_pages[index / kPageWords][index % kPageWords]; }
-    uint64_t& WordRef(uint64_t index) { return m_pages[index / kPageWords][index % kPageWords]; }
+    // A page number fits in size_t: the pages are in memory.
+    uint64_t Word(uint64_t index) const
+    {
+        return m_pages[static_cast<size_t>(index / kPageWords)][static_cast<size_t>(index % kPageWords)];
+    }
+    uint64_t& WordRef(uint64_t index)
+    {
+        return m_pages[static_cast<size_t>(index / kPageWords)][static_cast<size_t>(index % kPageWords)];
+    }
     uint64_t WordCount() const { return (m_lineCount + 63) / 64; }
     // The word's lines that begin a hidden run (a hidden line after a shown one, or
     // the text's first line when hidden), within the judged lines.
