@@ -7,6 +7,9 @@ namespace
 {
 // Room for every part of the status bar's note at once.
 const size_t kNoteSize = 512;
+// While the control builds its filter, how often the bar and the counts look again.
+const UINT_PTR kFilterTimer = 1;
+const UINT kFilterTimerMs = 250;
 } // namespace
 
 BCChildWnd::BCChildWnd() = default;
@@ -108,6 +111,13 @@ void BCChildWnd::FilterProgressed()
 {
     m_filterBar.ShowFilterState();
     UpdateFilterCounts();
+    // The bar and the counts are looked at again until the build has ended, also
+    // when its last notice does not come.
+    EditorFilterState state = {};
+    if (m_hWnd != nullptr && m_editor.IsBound() && m_editor.GetFilterState(&state) && state.building)
+        ::SetTimer(m_hWnd, kFilterTimer, kFilterTimerMs, nullptr);
+    else if (m_hWnd != nullptr)
+        ::KillTimer(m_hWnd, kFilterTimer);
 }
 
 void BCChildWnd::UpdateFilterCounts()
@@ -208,6 +218,11 @@ void BCChildWnd::CloseDocument()
 
 LRESULT BCChildWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
+    if (message == WM_TIMER && wParam == kFilterTimer)
+    {
+        FilterProgressed();
+        return 0;
+    }
     if (message == WM_SETFOCUS && m_editor.IsBound())
         ::SetFocus(m_editor);
     return ClsMDIChildWindow::WindowProc(message, wParam, lParam);

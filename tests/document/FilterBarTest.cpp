@@ -151,28 +151,28 @@ TEST_F(FilterBarTest, ARuleThatCannotBeUsedIsNotAddedAndSaysWhy)
     };
     const Case cases[] = {
         {"(config", false, true}, // as plain text the bracket is a character like any other
+        {"(config", true, false}, // as a regular expression the bracket is never closed
         {"", false, false},       // nothing typed: nothing to add
     };
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.text);
         const std::string before = ListedRules();
-        if (c.regex)
+        ::SetWindowTextA(Item(IDC_FILTERBAR_TEXT), "");
+        if (IsDlgButtonChecked(Active()->GetFilterBar(), IDC_FILTERBAR_REGEX) != (c.regex ? BST_CHECKED : 0u))
             Click(IDC_FILTERBAR_REGEX);
         AddRule(c.text, IDC_FILTERBAR_INCLUDE);
-        if (c.regex)
-            Click(IDC_FILTERBAR_REGEX);
         if (c.added)
         {
             EXPECT_TRUE(Contains(ListedRules(), std::string("[x] ") + c.text + " (Include")) << ListedRules();
-            EXPECT_EQ(Message(), "");
+            EXPECT_TRUE(PumpUntil([&] { return Message().empty(); })) << Message();
             continue;
         }
         EXPECT_EQ(ListedRules(), before);
         EXPECT_EQ(WindowText(Item(IDC_FILTERBAR_TEXT)), c.text) << "the text stays";
         if (*c.text == '\0')
             continue;
-        EXPECT_NE(Message(), "") << "the reason";
+        EXPECT_TRUE(Contains(Message(), "(at position 7)")) << Message();
         Type(TextBox(), " ");
         EXPECT_EQ(Message(), "") << "typing clears it";
     }
