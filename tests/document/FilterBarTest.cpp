@@ -340,4 +340,30 @@ TEST_F(FilterBarTest, TheRememberedRulesAreReadTolerantOfBadData)
     ASSERT_EQ(memory.NewDocumentFilter().Rules().size(), 1u);
     EXPECT_FALSE(memory.AppliesToNewDocuments());
 }
+// The recent rules keep the newest 20, each text once, and the registry holds no more
+// than the list: what a longer list left behind is gone.
+TEST_F(FilterBarTest, TheRecentRulesKeepTheNewestTwentyEachTextOnce)
+{
+    ScopedUserValue stale(kRecentKey, "Rule25", "left behind");
+    CFilterMemory memory;
+    memory.Load();
+    for (int i = 1; i <= 21; ++i)
+        memory.Remember({"rule " + std::to_string(i), i % 2 == 0 ? EDFR_EXCLUDE : 0});
+    memory.Remember({"rule 5", EDFR_REGEX | EDFR_OFF});
+    ASSERT_EQ(memory.RecentRules().size(), CFilterMemory::kMaxRecent);
+    EXPECT_EQ(memory.RecentRules().front().text, "rule 5");
+    EXPECT_EQ(memory.RecentRules().front().flags, EDFR_REGEX) << "remembered switched on";
+    EXPECT_EQ(ReadString(kRecentKey, "Rule0"), "rule 5");
+    EXPECT_EQ(ReadString(kRecentKey, "Rule1"), "rule 21");
+    EXPECT_EQ(ReadDword(kRecentKey, "Kind1"), 0u);
+    EXPECT_EQ(ReadString(kRecentKey, "Rule19"), "rule 2");
+    EXPECT_EQ(ReadString(kRecentKey, "Rule20"), "<none>");
+    EXPECT_EQ(ReadString(kRecentKey, "Rule25"), "left behind") << "beyond a gap nothing is read or touched";
+
+    CFilterMemory again;
+    again.Load();
+    ASSERT_EQ(again.RecentRules().size(), CFilterMemory::kMaxRecent);
+    EXPECT_EQ(again.RecentRules()[1].text, "rule 21");
+    EXPECT_EQ(again.RecentRules()[2].flags, EDFR_EXCLUDE);
+}
 } // namespace document_tests
