@@ -15,6 +15,7 @@ const char kLastLogFolderValue[] = "LastLogFolder";
 const char kSortColumnValue[] = "SortColumn";
 const char kSortUpValue[] = "SortUp";
 const char kLastSearchStringValue[] = "LastSearchString";
+const char kLastSearchRegexValue[] = "LastSearchRegex";
 const char kLastComputersList[] = "LastComputers";
 const char kLastSearchFoldersList[] = "LastSearchFolders";
 

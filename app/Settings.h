@@ -22,6 +22,8 @@ extern const char kLastLogFolderValue[];
 extern const char kSortColumnValue[];
 extern const char kSortUpValue[];
 extern const char kLastSearchStringValue[];
+// REG_DWORD 0/1, default 0: Find in Files searches for a regular expression.
+extern const char kLastSearchRegexValue[];
 extern const char kLastComputersList[];
 extern const char kLastSearchFoldersList[];
 

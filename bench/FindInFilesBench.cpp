@@ -2,7 +2,9 @@
 // through the real dialog, from Start until the final count text, for a rare text
 // with and without regard to case, against native grep -F -c on the same files in
 // the same run, and for a text with 1,000,000 occurrences (time and the private
-// memory the results add).
+// memory the results add). A regular expression with a literal that every match
+// must contain, against native rg -c --no-mmap with the same expression on the same
+// files in the same run.
 //
 // The corpus is generated once into CORPUS (default Z:\tmp\quillet_find_corpus, the
 // Unix folder /tmp/quillet_find_corpus) and kept for later runs.
@@ -25,6 +27,8 @@ const char kRare[] = "Xq7-FATAL-CORRUPTION";
 const char kMillion[] = "DISKQUOTA";
 const int kMillionPerFile = 1000000 / kFiles;
 const int kRarePlaces = 7;
+// Error lines that carry the rare code: the literal "Xq7-FATAL-CORRUPTION" is required.
+const char kRegex[] = "\\[\\d+\\] (ERROR|FATAL|WARN) +\\S+ - .*Xq7-FATAL-CORRUPTION";
 
 std::string FileName(const std::string& folder, int i)
 {
@@ -102,8 +106,9 @@ class Host : public FindInFilesHost
 
 // Seconds from Start until the final count text.
 double Search(FastFindDlg& dialog, const char* text, bool matchCase, const std::string& folder,
-              std::string* summary)
+              std::string* summary, bool regex = false)
 {
+    ::CheckDlgButton(dialog, IDC_FIND_REGEX, regex ? BST_CHECKED : BST_UNCHECKED);
     ::SetDlgItemTextA(dialog, IDC_FIND_TEXT, text);
     ::SetDlgItemTextA(dialog, IDC_FIND_LOOKIN, folder.c_str());
     ::CheckDlgButton(dialog, IDC_FIND_MATCHCASE, matchCase ? BST_CHECKED : BST_UNCHECKED);
@@ -117,16 +122,17 @@ double Search(FastFindDlg& dialog, const char* text, bool matchCase, const std::
     return seconds < 0 ? -1 : bench::NowSeconds() - start;
 }
 
-// Native grep through Wine's bridge to Unix programs, on the same files. The bridge
-// gives no handle to wait on, so the shell writes the counts and then a marker file,
-// which is polled for. *total: the sum of grep's counts.
-double Grep(const std::string& unixFolder, const char* text, long* total)
+// A native counting tool through Wine's bridge to Unix programs, on the same files.
+// The bridge gives no handle to wait on, so the shell writes the counts and then a
+// marker file, which is polled for. *total: the sum of the counts. tool: the command
+// before the quoted text, which the shell gets in single quotes.
+double CountNatively(const std::string& tool, const std::string& unixFolder, const char* text, long* total)
 {
     const char kCounts[] = "Z:\\tmp\\quillet_find_grep.txt";
     const char kDone[] = "Z:\\tmp\\quillet_find_grep.done";
     ::DeleteFileA(kCounts);
     ::DeleteFileA(kDone);
-    std::string command = "Z:\\bin\\sh -c \"LC_ALL=C grep -F -c -- '" + std::string(text) + "' " +
+    std::string command = "Z:\\bin\\sh -c \"LC_ALL=C " + tool + " -- '" + std::string(text) + "' " +
                           unixFolder +
                           "/*.log > /tmp/quillet_find_grep.txt; echo > /tmp/quillet_find_grep.done\"";
     STARTUPINFOA startup = {};
@@ -150,6 +156,11 @@ double Grep(const std::string& unixFolder, const char* text, long* total)
     for (size_t at = counts.find(':'); at != std::string::npos; at = counts.find(':', at + 1))
         *total += std::atol(counts.c_str() + at + 1);
     return seconds;
+}
+
+double Grep(const std::string& unixFolder, const char* text, long* total)
+{
+    return CountNatively("grep -F -c", unixFolder, text, total);
 }
 } // namespace
 
@@ -216,6 +227,25 @@ int main()
     {
         std::printf("grep -F -c: %.3f s, us: %.3f s\n", grepS, exactS);
         bench::Report("findinfiles.vs_grep", grepS / exactS, "x");
+    }
+
+    // The regular expression: our search and rg's, three times each.
+    std::vector<double> regex, rg;
+    for (int run = 0; run < 3; ++run)
+    {
+        regex.push_back(Search(dialog, kRegex, true, folder, &summary, true));
+        std::printf("regex: %s\n", summary.c_str());
+        long total = 0;
+        rg.push_back(CountNatively("rg -c --no-mmap", unixFolder, kRegex, &total));
+        std::printf("rg: %ld lines\n", total);
+    }
+    const double regexS = bench::Median(regex);
+    const double rgS = bench::Median(rg);
+    bench::Report("findinfiles.regex_gbps", gb / regexS, "GB/s");
+    if (rgS > 0)
+    {
+        std::printf("rg -c --no-mmap: %.3f s (%.2f GB/s), us: %.3f s\n", rgS, gb / rgS, regexS);
+        bench::Report("findinfiles.regex_vs_rg", rgS / regexS, "x");
     }
 
     // A fresh dialog, so that the memory counts only this search's results.

@@ -3,7 +3,9 @@
 #include "brainchild/EditorControl.h"
 #include "brainchild/FileSearch.h"
 #include "brainchild/SearchProgress.h"
+#include "search/TextPattern.h"
 #include <algorithm>
+#include <memory>
 
 std::string EditorControl::TextOnLine(TextPosition start, TextPosition end)
 {
@@ -50,6 +52,7 @@ bool EditorControl::FindWordAtCaret(bool forward)
         return false;
     m_find.pattern = word;
     m_find.options.wholeWord = true;
+    m_find.regex = false; // the word as it stands
     m_find.Remember(word);
     // The search starts beside the word itself, not inside it.
     Select(start, end);
@@ -60,40 +63,70 @@ bool EditorControl::RunSearch(bool forward, bool quiet)
 {
     bool delimiters[256];
     DelimiterTable(delimiters);
-    const TextMatcher matcher(m_find.pattern, m_find.options, delimiters);
+    std::unique_ptr<TextMatcher> matcher;
+    std::unique_ptr<TextPattern> pattern;
+    if (m_find.regex)
+    {
+        // The dialog refuses a pattern that does not compile; one given otherwise
+        // finds nothing.
+        pattern = TextPattern::Compile(
+            m_find.pattern, TextPattern::kRegex | (m_find.options.matchCase ? TextPattern::kMatchCase : 0),
+            nullptr);
+        if (!pattern)
+            return false;
+    }
+    else
+    {
+        matcher = std::make_unique<TextMatcher>(m_find.pattern, m_find.options, delimiters);
+    }
     TextPosition start, end;
     Order(m_anchor, m_caret, &start, &end);
     // Forwards from the selection's end (a found text is not found again), backwards from its start.
     const uint64_t from = m_document->OffsetOf(forward ? end : start);
     uint64_t found = 0;
+    uint64_t length = 0;
+    uint64_t givenUp = 0;
     FileSearch::Outcome outcome;
     {
         SearchProgress progress(m_window);
-        FileSearch search(*m_document, matcher);
+        FileSearch search = pattern ? FileSearch(*m_document, *pattern) : FileSearch(*m_document, *matcher);
         outcome = search.Run(
             from, forward,
             [&progress](uint64_t done, uint64_t total) { return progress.Update(done, total); }, &found);
+        length = search.FoundLength();
+        givenUp = search.LinesGivenUp();
     }
     if (outcome == FileSearch::Outcome::Cancelled)
         return false;
+    // Lines the engine gave up on count as not matching; the user hears of them.
+    const std::string gaveUp =
+        givenUp == 0 ? std::string()
+                     : " The pattern gave up on " + std::to_string(givenUp) +
+                           " lines (too complex or too long for it); they count as not matching.";
     if (outcome == FileSearch::Outcome::NotFound)
     {
         if (quiet)
             return false;
-        const std::string message = "The text \"" + m_find.pattern + "\" was not found.";
+        const std::string message = (m_find.regex ? "The regular expression \"" : "The text \"") +
+                                    m_find.pattern + "\" was not found." + gaveUp;
         ::MessageBoxA(m_window, message.c_str(), "Search", MB_OK | MB_ICONINFORMATION);
         return false;
     }
     const TextPosition matchStart = m_document->PositionOf(found);
-    const TextPosition matchEnd{matchStart.line, matchStart.offset + matcher.Length()};
+    const TextPosition matchEnd{matchStart.line, matchStart.offset + length};
     UpdateScrollBars();
     // The start is scrolled into view first, so that a long match shows where it begins.
     Select(matchEnd, matchStart);
     Select(matchStart, matchEnd);
-    if (outcome == FileSearch::Outcome::FoundAfterWrap && !quiet)
-        ::MessageBoxA(m_window,
-                      forward ? "The search passed the end of the file and went on from its start."
-                              : "The search passed the start of the file and went on from its end.",
-                      "Search", MB_OK | MB_ICONINFORMATION);
+    if (quiet)
+        return true;
+    std::string notice;
+    if (outcome == FileSearch::Outcome::FoundAfterWrap)
+        notice = forward ? "The search passed the end of the file and went on from its start."
+                         : "The search passed the start of the file and went on from its end.";
+    notice += gaveUp;
+    if (!notice.empty())
+        ::MessageBoxA(m_window, notice.c_str() + (notice[0] == ' ' ? 1 : 0), "Search",
+                      MB_OK | MB_ICONINFORMATION);
     return true;
 }

@@ -1,11 +1,35 @@
 #include "brainchild/EditorDialogs.h"
 #include "brainchild/BrainchildResources.h"
+#include "search/TextPattern.h"
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
 
 namespace
 {
+const char kSettingsKey[] = "Software\\Velmora\\Quillet";
+const char kMatchCaseValue[] = "EditorFindMatchCase";
+const char kWholeWordValue[] = "EditorFindWholeWord";
+const char kRegexValue[] = "EditorFindRegex";
+const char kUpValue[] = "EditorFindUp";
+
+void LoadFlag(HKEY key, const char* name, bool* flag)
+{
+    DWORD value = 0;
+    DWORD size = sizeof(value);
+    DWORD type = 0;
+    if (::RegQueryValueExA(key, name, nullptr, &type, reinterpret_cast<BYTE*>(&value), &size) ==
+            ERROR_SUCCESS &&
+        type == REG_DWORD && size == sizeof(value))
+        *flag = value != 0;
+}
+
+void SaveFlag(HKEY key, const char* name, bool flag)
+{
+    const DWORD value = flag ? 1 : 0;
+    ::RegSetValueExA(key, name, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&value), sizeof(value));
+}
+
 std::string ItemText(HWND dialog, int id)
 {
     HWND item = ::GetDlgItem(dialog, id);
@@ -24,6 +48,33 @@ void FindState::Remember(const std::string& text)
     history.insert(history.begin(), text);
     if (history.size() > kHistory)
         history.resize(kHistory);
+}
+
+void LoadFindOptions(FindState* state)
+{
+    HKEY key = nullptr;
+    if (::RegOpenKeyExA(HKEY_CURRENT_USER, kSettingsKey, 0, KEY_READ, &key) != ERROR_SUCCESS)
+        return;
+    bool up = !state->options.forward;
+    LoadFlag(key, kMatchCaseValue, &state->options.matchCase);
+    LoadFlag(key, kWholeWordValue, &state->options.wholeWord);
+    LoadFlag(key, kRegexValue, &state->regex);
+    LoadFlag(key, kUpValue, &up);
+    state->options.forward = !up;
+    ::RegCloseKey(key);
+}
+
+void SaveFindOptions(const FindState& state)
+{
+    HKEY key = nullptr;
+    if (::RegCreateKeyExA(HKEY_CURRENT_USER, kSettingsKey, 0, nullptr, 0, KEY_WRITE, nullptr, &key,
+                          nullptr) != ERROR_SUCCESS)
+        return;
+    SaveFlag(key, kMatchCaseValue, state.options.matchCase);
+    SaveFlag(key, kWholeWordValue, state.options.wholeWord);
+    SaveFlag(key, kRegexValue, state.regex);
+    SaveFlag(key, kUpValue, !state.options.forward);
+    ::RegCloseKey(key);
 }
 
 bool ModalDialog::Run(HWND owner, HMODULE module, int templateId)
@@ -58,7 +109,7 @@ INT_PTR CALLBACK ModalDialog::Procedure(HWND dialog, UINT message, WPARAM wParam
                 ::EndDialog(dialog, IDCANCEL);
                 return TRUE;
             }
-            return FALSE;
+            return self->OnCommand(dialog, LOWORD(wParam), HIWORD(wParam)) ? TRUE : FALSE;
         default:
             return FALSE;
         }
@@ -78,6 +129,7 @@ bool FindDialog::Show(HWND owner, HMODULE module, FindState* state)
 
 bool FindDialog::OnInit(HWND dialog)
 {
+    LoadFindOptions(m_state);
     HWND what = ::GetDlgItem(dialog, IDC_BC_FINDWHAT);
     for (const std::string& text : m_state->history)
         ::SendMessageA(what, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text.c_str()));
@@ -85,9 +137,60 @@ bool FindDialog::OnInit(HWND dialog)
     ::SendMessageA(what, CB_LIMITTEXT, 1024, 0);
     ::CheckDlgButton(dialog, IDC_BC_MATCHCASE, m_state->options.matchCase ? BST_CHECKED : BST_UNCHECKED);
     ::CheckDlgButton(dialog, IDC_BC_WHOLEWORD, m_state->options.wholeWord ? BST_CHECKED : BST_UNCHECKED);
+    ::CheckDlgButton(dialog, IDC_BC_REGEX, m_state->regex ? BST_CHECKED : BST_UNCHECKED);
     ::CheckRadioButton(dialog, IDC_BC_UP, IDC_BC_DOWN, m_state->options.forward ? IDC_BC_DOWN : IDC_BC_UP);
+    CheckPattern(dialog);
     ::SetFocus(what);
     return true;
+}
+
+bool FindDialog::OnCommand(HWND dialog, int id, int code)
+{
+    // The pattern is checked as it is typed, chosen from the history, or becomes a
+    // regular expression.
+    if ((id == IDC_BC_FINDWHAT && (code == CBN_EDITCHANGE || code == CBN_SELENDOK)) ||
+        (id == IDC_BC_REGEX && code == BN_CLICKED))
+    {
+        if (code == CBN_SELENDOK)
+        {
+            // The edit field takes the chosen item only after this notice.
+            HWND what = ::GetDlgItem(dialog, IDC_BC_FINDWHAT);
+            const LRESULT item = ::SendMessageA(what, CB_GETCURSEL, 0, 0);
+            const LRESULT length =
+                item >= 0 ? ::SendMessageA(what, CB_GETLBTEXTLEN, static_cast<WPARAM>(item), 0) : -1;
+            if (length >= 0)
+            {
+                std::string text(static_cast<size_t>(length) + 1, '\0');
+                ::SendMessageA(what, CB_GETLBTEXT, static_cast<WPARAM>(item),
+                               reinterpret_cast<LPARAM>(&text[0]));
+                ::SetWindowTextA(what, text.c_str());
+            }
+        }
+        CheckPattern(dialog);
+        return true;
+    }
+    return false;
+}
+
+bool FindDialog::CheckPattern(HWND dialog)
+{
+    const bool regex = ::IsDlgButtonChecked(dialog, IDC_BC_REGEX) == BST_CHECKED;
+    ::EnableWindow(::GetDlgItem(dialog, IDC_BC_WHOLEWORD), regex ? FALSE : TRUE);
+    const std::string text = ItemText(dialog, IDC_BC_FINDWHAT);
+    std::string shown;
+    bool usable = true;
+    if (regex && !text.empty())
+    {
+        PatternError error;
+        if (!TextPattern::Compile(text, TextPattern::kRegex, &error))
+        {
+            usable = false;
+            shown = error.text + " (at offset " + std::to_string(error.offset) + ")";
+            m_errorOffset = error.offset;
+        }
+    }
+    ::SetDlgItemTextA(dialog, IDC_BC_FINDERROR, shown.c_str());
+    return usable;
 }
 
 bool FindDialog::OnOk(HWND dialog)
@@ -99,11 +202,24 @@ bool FindDialog::OnOk(HWND dialog)
         ::MessageBeep(MB_ICONWARNING);
         return false;
     }
+    if (!CheckPattern(dialog))
+    {
+        // A pattern that does not compile never searches: the caret goes where the
+        // engine stopped, beside which the error stands.
+        HWND what = ::GetDlgItem(dialog, IDC_BC_FINDWHAT);
+        ::SetFocus(what);
+        const WORD at = static_cast<WORD>(std::min<size_t>(m_errorOffset, 0xFFFF));
+        ::SendMessageA(what, CB_SETEDITSEL, 0, MAKELPARAM(at, at));
+        ::MessageBeep(MB_ICONWARNING);
+        return false;
+    }
     m_state->pattern = text;
     m_state->options.matchCase = ::IsDlgButtonChecked(dialog, IDC_BC_MATCHCASE) == BST_CHECKED;
     m_state->options.wholeWord = ::IsDlgButtonChecked(dialog, IDC_BC_WHOLEWORD) == BST_CHECKED;
+    m_state->regex = ::IsDlgButtonChecked(dialog, IDC_BC_REGEX) == BST_CHECKED;
     m_state->options.forward = ::IsDlgButtonChecked(dialog, IDC_BC_UP) != BST_CHECKED;
     m_state->Remember(text);
+    SaveFindOptions(*m_state);
     return true;
 }
 

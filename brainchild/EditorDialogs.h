@@ -1,6 +1,10 @@
 // The control's modal dialogs, from the library's own templates: Find, Go To Line,
 // and a small one that shows a text (About, Properties). Each binds itself to its
 // window at WM_INITDIALOG and stops exceptions at its dialog procedure.
+//
+// The Find dialog's options (match case, whole word, regular expression, direction)
+// are kept in the host program's settings key, so that every control and every
+// later run of the program starts with the choice the user made last.
 #pragma once
 #include "brainchild/TextMatcher.h"
 #include <windows.h>
@@ -14,10 +18,18 @@ struct FindState
     static constexpr size_t kHistory = 16;
     std::string pattern;
     SearchOptions options;
+    bool regex = false; // the pattern is a regular expression (whole word does not apply)
     std::vector<std::string> history;
 
     void Remember(const std::string& text);
 };
+
+// HKEY_CURRENT_USER "Software\Velmora\Quillet", REG_DWORD 0/1 values
+// "EditorFindMatchCase", "EditorFindWholeWord", "EditorFindRegex" and "EditorFindUp".
+// Loading leaves an option whose value is missing as it is; saving creates the key
+// when it is missing. Failures are silent: the options then live only in memory.
+void LoadFindOptions(FindState* state);
+void SaveFindOptions(const FindState& state);
 
 // One modal dialog of the library's templates: bound to its object at
 // WM_INITDIALOG, ended with IDOK when OnOk accepts what the user entered or with
@@ -37,6 +49,8 @@ class ModalDialog
     virtual bool OnInit(HWND dialog) = 0;
     // True ends the dialog with IDOK; false keeps it open (the user was told why).
     virtual bool OnOk(HWND dialog) = 0;
+    // Any other command of a control; true when handled.
+    virtual bool OnCommand(HWND, int, int) { return false; }
 
   private:
     static INT_PTR CALLBACK Procedure(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
@@ -52,7 +66,12 @@ class FindDialog : private ModalDialog
     explicit FindDialog(FindState* state) : m_state(state) {}
     bool OnInit(HWND dialog) override;
     bool OnOk(HWND dialog) override; // Find Next
+    bool OnCommand(HWND dialog, int id, int code) override;
+    // Whole word applies to plain text only; a regular expression that does not
+    // compile is told beside the text. false for such a pattern.
+    bool CheckPattern(HWND dialog);
     FindState* m_state;
+    size_t m_errorOffset = 0; // where the engine stopped reading a bad pattern
 };
 
 class GotoDialog : private ModalDialog

@@ -26,7 +26,9 @@ set(QUILLET_PURE_SOURCES
     brainchild/ScanWidth.cpp
     brainchild/TextMatcher.cpp
     brainchild/LinkDetector.cpp
-    findinfiles/LineSearcher.cpp)
+    findinfiles/LineSearcher.cpp
+    search/RequiredLiteral.cpp
+    search/TextPattern.cpp)
 list(TRANSFORM QUILLET_PURE_SOURCES PREPEND ${CMAKE_SOURCE_DIR}/)
 
 # One set of options for the pure code and its tests, on every build.

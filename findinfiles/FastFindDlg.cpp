@@ -6,6 +6,7 @@
 #include "cls/ClsString.h"
 #include "resource.h"
 #include <algorithm>
+#include <cctype>
 #include <cstdlib>
 #include <cstring>
 
@@ -55,6 +56,9 @@ std::string SummaryText(const SearchJob::Summary& summary)
                        " lines (Searched: " + std::to_string(summary.files) + " files).";
     if (summary.limitReached)
         text += " Stopped: too many results to keep.";
+    if (summary.linesGivenUp > 0)
+        text += " The pattern gave up on " + std::to_string(summary.linesGivenUp) +
+                " lines (too complex or too long for it); they count as not matching.";
     if (summary.listingError != 0)
     {
         char reason[MAX_PATH];
@@ -149,6 +153,8 @@ bool FastFindDlg::OnInitDialog()
 
     m_searchText.Attach(GetDlgItem(IDC_FIND_TEXT));
     m_matchCaseBox.Attach(GetDlgItem(IDC_FIND_MATCHCASE));
+    m_regexBox.Attach(GetDlgItem(IDC_FIND_REGEX));
+    m_patternError.Attach(GetDlgItem(IDC_FIND_PATTERNERROR));
     m_lookIn.Attach(GetDlgItem(IDC_FIND_LOOKIN));
     m_lookIn.SendMessage(CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(kCurrentFileScope));
     const LRESULT logFolder =
@@ -160,6 +166,9 @@ bool FastFindDlg::OnInitDialog()
 
     LoadComboHistory(m_lookIn, kSettingsKeyPath, kLastSearchFoldersList);
     LoadWindowText(m_searchText, kSettingsKeyPath, kLastSearchStringValue);
+    ::CheckDlgButton(m_hWnd, IDC_FIND_REGEX,
+                     LoadSettingDword(kLastSearchRegexValue, 0) != 0 ? BST_CHECKED : BST_UNCHECKED);
+    CheckPattern();
     UpdateStartButton();
     SetUpLayout();
     return true;
@@ -219,7 +228,20 @@ bool FastFindDlg::BuildLayout()
         labels.AddSpacer(1);
     }
 
-    if (!controls.AddControl(m_searchText) || !controls.AddControl(m_lookIn))
+    // The pattern's error stands beside the text; at the dialog's smallest the two
+    // share the width of the widest control below them.
+    ClsLayoutGroup& textRow = controls.AddGroup(ClsLayoutGroup::Horizontal);
+    textRow.SetSpacing(kGap);
+    RECT text = {};
+    RECT display = {};
+    if (!::GetWindowRect(m_searchText, &text) || !::GetWindowRect(m_currentFile, &display))
+        return false;
+    const int rowWidth = static_cast<int>(display.right - display.left);
+    const int errorWidth = rowWidth / 3;
+    const LONG textHeight = text.bottom - text.top;
+    if (!textRow.AddControl(m_searchText, SIZE{rowWidth - kGap - errorWidth, textHeight}, ClsLayoutCell(3)) ||
+        !textRow.AddControl(m_patternError, SIZE{errorWidth, textHeight}, ClsLayoutCell(2)) ||
+        !controls.AddControl(m_lookIn))
         return false;
     ClsLayoutGroup& countRow = controls.AddGroup(ClsLayoutGroup::Horizontal);
     countRow.SetSpacing(kGap);
@@ -231,7 +253,10 @@ bool FastFindDlg::BuildLayout()
         return false;
     // Measured before the rows below the labelled three are added.
     top.SetCell(labels, ClsLayoutCell(0, Align::Start, static_cast<int>(controls.GetMinSize().cy)));
-    return controls.AddControl(m_matchCaseBox, ClsLayoutCell(0, Align::Start)) &&
+    ClsLayoutGroup& options = controls.AddGroup(ClsLayoutGroup::Horizontal, ClsLayoutCell(0, Align::Start));
+    options.SetSpacing(3 * kGap);
+    return options.AddControl(m_matchCaseBox, ClsLayoutCell(0, Align::Start)) &&
+           options.AddControl(m_regexBox, ClsLayoutCell(0, Align::Start)) &&
            controls.AddControl(m_currentFile);
 }
 
@@ -260,7 +285,14 @@ LRESULT FastFindDlg::OnCommand(UINT notifyCode, UINT id, HWND)
     {
     case IDC_FIND_TEXT:
         if (notifyCode == EN_CHANGE)
+        {
+            CheckPattern();
             UpdateStartButton();
+        }
+        return 0;
+    case IDC_FIND_REGEX:
+        CheckPattern();
+        UpdateStartButton();
         return 0;
     case IDC_FIND_LOOKIN:
     case IDC_FIND_MATCHCASE:
@@ -278,6 +310,32 @@ LRESULT FastFindDlg::OnCommand(UINT notifyCode, UINT id, HWND)
     default:
         return -1;
     }
+}
+
+std::unique_ptr<TextPattern> FastFindDlg::CheckPattern(PatternError* error)
+{
+    PatternError ignored;
+    if (error == nullptr)
+        error = &ignored;
+    const std::string text = WindowText(m_searchText);
+    const bool regex = (m_regexBox.GetState() & BST_CHECKED) != 0;
+    if (!regex || text.empty())
+    {
+        m_patternError.SetText("");
+        return nullptr;
+    }
+    // Letters fold as the rows' plain search folds them: by the user's locale.
+    unsigned char fold[256];
+    for (int i = 0; i < 256; ++i)
+        fold[i] = static_cast<unsigned char>(std::tolower(i));
+    const bool matchCase = (m_matchCaseBox.GetState() & BST_CHECKED) != 0;
+    std::unique_ptr<TextPattern> pattern = TextPattern::Compile(
+        text, TextPattern::kRegex | (matchCase ? TextPattern::kMatchCase : 0), error, fold);
+    if (pattern)
+        m_patternError.SetText("");
+    else
+        m_patternError.SetText((error->text + " (at offset " + std::to_string(error->offset) + ")").c_str());
+    return pattern;
 }
 
 void FastFindDlg::SetCountText(const std::string& text)
@@ -306,6 +364,19 @@ void FastFindDlg::StartSearch()
         if (m_host.GetActiveDocumentPath(path, sizeof(path)))
             document = path;
     }
+    const bool regex = (m_regexBox.GetState() & BST_CHECKED) != 0;
+    PatternError error;
+    std::unique_ptr<TextPattern> compiled = CheckPattern(&error);
+    if (regex && !compiled)
+    {
+        // A pattern that does not compile never searches: the caret goes where the
+        // engine stopped, beside which the error stands.
+        const WPARAM offset = static_cast<WPARAM>(std::min<size_t>(error.offset, 0x7FFFFFFF));
+        ::SetFocus(m_searchText);
+        m_searchText.SendMessage(EM_SETSEL, offset, static_cast<LPARAM>(offset));
+        ::MessageBeep(MB_ICONWARNING);
+        return;
+    }
     std::string pattern;
     if (!ResolvePattern(lookIn, m_host.GetLogFolder(), document, &pattern))
     {
@@ -316,6 +387,7 @@ void FastFindDlg::StartSearch()
     }
     SaveComboHistory(m_lookIn, kSettingsKeyPath, kLastSearchFoldersList, 2);
     SaveWindowText(m_searchText, kSettingsKeyPath, kLastSearchStringValue);
+    SaveSettingDwords({{kLastSearchRegexValue, regex ? 1u : 0u}});
     if (currentFile && pattern.empty())
     {
         ClearList();
@@ -334,7 +406,8 @@ void FastFindDlg::StartSearch()
 
     // The earlier search is over; its thread, if one was let go, holds its own share.
     m_job = std::make_shared<SearchJob>(pattern, WindowText(m_searchText),
-                                        (m_matchCaseBox.GetState() & BST_CHECKED) != 0, m_window, ++m_serial);
+                                        (m_matchCaseBox.GetState() & BST_CHECKED) != 0, m_window, ++m_serial,
+                                        std::move(compiled));
     m_list.ShowResults(&m_job->Results(), &m_job->Lock());
     m_listed = 0;
     m_stopped = false;
@@ -351,6 +424,7 @@ void FastFindDlg::StartSearch()
     // ever running dry, which holds back the user's input and all painting.
     m_progressTimerSet = ::SetTimer(m_window, kProgressTimer, kProgressInterval, nullptr) != 0;
     ::EnableWindow(m_matchCaseBox, FALSE);
+    ::EnableWindow(m_regexBox, FALSE);
     ::EnableWindow(m_searchText, FALSE);
     ::EnableWindow(m_lookIn, FALSE);
     m_startButton.SetText("Stop");
@@ -438,6 +512,7 @@ void FastFindDlg::SetColumnWidth(int column, int width)
 void FastFindDlg::EndSearch(const SearchJob::Summary& summary)
 {
     ::EnableWindow(m_matchCaseBox, TRUE);
+    ::EnableWindow(m_regexBox, TRUE);
     ::EnableWindow(m_searchText, TRUE);
     ::EnableWindow(m_lookIn, TRUE);
     m_startButton.SetText("Start");

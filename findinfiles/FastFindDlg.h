@@ -11,6 +11,10 @@
 // never holds more than two messages of the search however many occurrences there
 // are. Stop, Escape, the close box and the end of the dialog never wait for a worker
 // that is blocked in a read: the search ends at once with the rows the list holds.
+//
+// With "Regular expression" checked the text is a pattern of the regular-expression
+// engine; one that does not compile never searches: its error and offset show beside
+// the text box, as they do while it is typed.
 #pragma once
 #include "cls/ClsButton.h"
 #include "cls/ClsEdit.h"
@@ -61,6 +65,9 @@ class FastFindDlg : public ClsSizeDialog
     void OnRowsReported();
     void ShowRows(uint64_t rows);
     void UpdateStartButton();
+    // Compiles the text as the search would use it; a regular expression that does not
+    // compile is told beside the text box (and the box cleared when it does).
+    std::unique_ptr<TextPattern> CheckPattern(PatternError* error = nullptr);
     void SetUpLayout();
     bool BuildLayout();
     void LayoutControls(int width, int height);
@@ -73,6 +80,8 @@ class FastFindDlg : public ClsSizeDialog
     ClsEdit m_searchText;
     ClsWindow m_lookIn;
     ClsButton m_matchCaseBox;
+    ClsButton m_regexBox;
+    ClsStatic m_patternError;
     ClsButton m_startButton;
     ClsStatic m_countText;
     ClsInfoBar m_currentFile;

@@ -21,8 +21,15 @@ bool NothingThere(DWORD error)
 class FolderSearch::Searcher : private OccurrenceSink
 {
   public:
-    explicit Searcher(FolderSearch& search) : m_search(search), m_lines(search.m_matcher, *this) {}
-    ~Searcher() { m_search.m_linesWithOccurrences += m_lines.LinesWithOccurrences(); }
+    explicit Searcher(FolderSearch& search)
+        : m_search(search), m_lines(search.m_matcher, *this, search.m_pattern)
+    {
+    }
+    ~Searcher()
+    {
+        m_search.m_linesWithOccurrences += m_lines.LinesWithOccurrences();
+        m_search.m_linesGivenUp += m_lines.LinesGivenUp();
+    }
     Searcher(const Searcher&) = delete;
     Searcher& operator=(const Searcher&) = delete;
 
@@ -160,8 +167,9 @@ class FolderSearch::Searcher : private OccurrenceSink
 };
 
 FolderSearch::FolderSearch(const TextMatcher& matcher, ClsCriticalSection& lock, FindResults& results,
-                           FolderSearchOwner& owner, size_t asideLimit)
-    : m_matcher(matcher), m_lock(lock), m_results(results), m_owner(owner), m_asideLimit(asideLimit)
+                           FolderSearchOwner& owner, size_t asideLimit, const TextPattern* pattern)
+    : m_matcher(matcher), m_pattern(pattern), m_lock(lock), m_results(results), m_owner(owner),
+      m_asideLimit(asideLimit)
 {
 }
 

@@ -19,6 +19,7 @@
 #include "cls/ClsFindFile.h"
 #include "findinfiles/FindResults.h"
 #include "findinfiles/LineSearcher.h"
+#include "search/TextPattern.h"
 #include <atomic>
 #include <cstdint>
 #include <map>
@@ -46,9 +47,11 @@ class FolderSearch
     static constexpr size_t kAsideLimit = 64 * 1024 * 1024;
 
     // All must outlive the search; lock guards results. asideLimit: the bytes of rows
-    // kept aside before a thread waits for its turn.
+    // kept aside before a thread waits for its turn. With a pattern (a regular
+    // expression), the pattern is searched for instead of the matcher's text.
     FolderSearch(const TextMatcher& matcher, ClsCriticalSection& lock, FindResults& results,
-                 FolderSearchOwner& owner, size_t asideLimit = kAsideLimit);
+                 FolderSearchOwner& owner, size_t asideLimit = kAsideLimit,
+                 const TextPattern* pattern = nullptr);
     FolderSearch(const FolderSearch&) = delete;
     FolderSearch& operator=(const FolderSearch&) = delete;
 
@@ -61,6 +64,9 @@ class FolderSearch
 
     uint64_t FilesSearched() const { return m_filesSearched; }
     uint64_t LinesWithOccurrences() const { return m_linesWithOccurrences; }
+    // Lines the pattern gave up on (too complex or too long for it), once the threads
+    // have ended.
+    uint64_t LinesGivenUp() const { return m_linesGivenUp; }
     // The results could not keep every row: the search ended early.
     bool LimitReached() const { return m_limitReached; }
     // Under the results' lock: the names of the files that could not be read to their
@@ -109,6 +115,7 @@ class FolderSearch
     bool Stopping();
 
     const TextMatcher& m_matcher;
+    const TextPattern* m_pattern;
     ClsCriticalSection& m_lock;
     FindResults& m_results;
     FolderSearchOwner& m_owner;
@@ -138,4 +145,5 @@ class FolderSearch
     std::atomic<bool> m_limitReached{false};
     std::atomic<uint64_t> m_filesSearched{0};
     std::atomic<uint64_t> m_linesWithOccurrences{0};
+    std::atomic<uint64_t> m_linesGivenUp{0};
 };

@@ -84,9 +84,18 @@ size_t FindLineFeed(const char* data, size_t from, size_t end)
 }
 } // namespace
 
-LineSearcher::LineSearcher(const TextMatcher& matcher, OccurrenceSink& sink)
-    : m_matcher(matcher), m_sink(sink)
+LineSearcher::LineSearcher(const TextMatcher& matcher, OccurrenceSink& sink, const TextPattern* pattern)
+    : m_matcher(matcher), m_sink(sink), m_pattern(pattern)
 {
+    if (m_pattern != nullptr)
+    {
+        m_scratch = m_pattern->NewScratch();
+        m_buffer.resize(kBlockSize * 2);
+        m_impossible = false;
+        m_lookahead = 0;
+        m_carryLimit = kMostPatternLine;
+        return;
+    }
     // A line feed never lies inside a line.
     m_impossible = matcher.Empty() || matcher.Pattern().find('\n') != std::string::npos;
     const size_t length = matcher.Length();
@@ -102,6 +111,7 @@ void LineSearcher::BeginFile()
     m_line = 1;
     m_lineStartGone = false;
     m_countedLine = 0;
+    m_skippingLine = false;
 }
 
 char* LineSearcher::ReadBuffer(size_t* capacity)
@@ -112,12 +122,14 @@ char* LineSearcher::ReadBuffer(size_t* capacity)
 
 bool LineSearcher::Consume(size_t count)
 {
+    if (m_pattern != nullptr)
+        return ProcessPattern(m_carry + count, false);
     return Process(m_carry + count, false);
 }
 
 bool LineSearcher::EndFile()
 {
-    const bool goOn = Process(m_carry, true);
+    const bool goOn = m_pattern != nullptr ? ProcessPattern(m_carry, true) : Process(m_carry, true);
     m_carry = 0;
     return goOn;
 }
@@ -310,5 +322,126 @@ bool LineSearcher::Process(size_t size, bool final)
     m_carry = size - keepFrom;
     std::memmove(m_buffer.data(), data + keepFrom, m_carry);
     m_searchFrom = searchFrom;
+    return true;
+}
+
+bool LineSearcher::CollectMatches(const char* line, size_t length)
+{
+    m_hits.clear();
+    PatternMatch match;
+    size_t from = 0;
+    bool limitHit = false;
+    while (from <= length && m_pattern->FindInLine(line, length, from, &match, *m_scratch, &limitHit))
+    {
+        m_hits.push_back(match.start);
+        // The next match starts where this one ended; after an empty one, a byte on.
+        from = match.start + (match.length > 0 ? match.length : 1);
+    }
+    return !limitHit;
+}
+
+bool LineSearcher::ReportHits(const char* data, size_t lineStart, size_t contentEnd, uint64_t line)
+{
+    std::string& shown = m_shown;
+    shown.clear();
+    if (AppendShown(data + lineStart, contentEnd - lineStart, kShownColumns, &shown))
+    {
+        if (m_countedLine != line)
+        {
+            m_countedLine = line;
+            ++m_linesWithOccurrences;
+        }
+        m_occurrences += m_hits.size();
+        return m_sink.OnOccurrences(line, shown.data(), shown.size(), m_hits.size());
+    }
+    for (size_t hit : m_hits)
+    {
+        if (!ReportWindow(data, lineStart, contentEnd, lineStart + hit, line))
+            return false;
+    }
+    return true;
+}
+
+bool LineSearcher::ProcessPattern(size_t size, bool final)
+{
+    const char* data = m_buffer.data();
+    uint64_t line = m_line;
+    size_t begin = 0;
+    if (m_skippingLine)
+    {
+        // The rest of a line too long for the pattern, up to its line feed.
+        const size_t feed = FindLineFeed(data, 0, size);
+        if (feed == size)
+        {
+            m_carry = 0;
+            m_skippingLine = !final;
+            return true;
+        }
+        m_skippingLine = false;
+        begin = feed + 1;
+        ++line;
+    }
+    size_t complete = size;
+    if (!final)
+    {
+        // The bytes kept from before are one unfinished line: only the new ones can
+        // hold its end.
+        const size_t low = std::max(begin, m_carry);
+        complete = begin;
+        for (size_t at = size; at > low; --at)
+        {
+            if (data[at - 1] == '\n')
+            {
+                complete = at;
+                break;
+            }
+        }
+    }
+
+    size_t from = begin;
+    size_t counted = begin; // line feeds before this offset are in line
+    while (from < complete)
+    {
+        const size_t start = m_pattern->NextMatchingLine(data, complete, from, *m_scratch, &m_linesGivenUp);
+        if (start == TextPattern::kNone)
+            break;
+        line += CountLineFeeds(data + counted, start - counted);
+        const size_t lineEnd = FindLineFeed(data, start, complete);
+        size_t contentEnd = lineEnd;
+        if (lineEnd < complete && contentEnd > start && data[contentEnd - 1] == '\r')
+            --contentEnd;
+        if (!CollectMatches(data + start, contentEnd - start))
+            ++m_linesGivenUp;
+        if (!m_hits.empty() && !ReportHits(data, start, contentEnd, line))
+            return false;
+        if (lineEnd >= complete)
+        {
+            counted = complete;
+            break;
+        }
+        from = lineEnd + 1;
+        counted = from;
+        ++line;
+    }
+    if (complete > counted)
+        line += CountLineFeeds(data + counted, complete - counted);
+    if (final)
+        return true;
+    m_line = line;
+
+    // The unfinished last line waits for the rest of it, unless it is too long to
+    // match as a whole.
+    m_carry = size - complete;
+    if (m_carry > kMostPatternLine)
+    {
+        ++m_linesGivenUp;
+        m_skippingLine = true;
+        m_carry = 0;
+        return true;
+    }
+    if (complete > 0)
+        std::memmove(m_buffer.data(), data + complete, m_carry);
+    if (m_buffer.size() - m_carry < kBlockSize)
+        m_buffer.resize(m_carry + kBlockSize);
     return true;
 }

@@ -8,14 +8,22 @@
 // vectorised TextMatcher; line starts and numbers are worked out only around hits
 // (line feeds between hits are counted sixteen bytes at a time).
 //
+// A regular expression (a TextPattern) is matched against whole lines: the unfinished
+// last line of a block waits for the rest of it; a line still unfinished after
+// kMostPatternLine bytes is given up on, like a line on which the engine reaches its
+// limits, and both are counted (LinesGivenUp). Its occurrences are the matches one after
+// the other, each starting where the one before ended.
+//
 // What a hit shows: a line whose text, trailing white space removed and tabs
 // expanded to multiples of 8, fits in kShownColumns is shown whole, once for all its
 // occurrences. A longer line is shown as a window of that width around each hit,
 // starting kContextBytes before it, so the hit is always in the shown part.
 #pragma once
 #include "brainchild/TextMatcher.h"
+#include "search/TextPattern.h"
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -36,9 +44,11 @@ class LineSearcher
     static constexpr size_t kShownColumns = 259;
     static constexpr size_t kContextBytes = 32;
     static constexpr size_t kBlockSize = 256 * 1024;
+    static constexpr size_t kMostPatternLine = 16 * 1024 * 1024;
 
-    // Both must outlive the searcher.
-    LineSearcher(const TextMatcher& matcher, OccurrenceSink& sink);
+    // All must outlive the searcher. With a pattern, the pattern is searched for and
+    // the matcher is not used.
+    LineSearcher(const TextMatcher& matcher, OccurrenceSink& sink, const TextPattern* pattern = nullptr);
 
     void BeginFile();
     // Room for the next bytes of the file: read up to *capacity bytes into it, then
@@ -52,6 +62,9 @@ class LineSearcher
     // Over all files since construction.
     uint64_t LinesWithOccurrences() const { return m_linesWithOccurrences; }
     uint64_t Occurrences() const { return m_occurrences; }
+    // Lines the pattern's engine gave up on (too complex or too long); they count as
+    // not matching, or as matching only as far as the engine got.
+    uint64_t LinesGivenUp() const { return m_linesGivenUp; }
 
     // Shared with the reference of the tests: the shown form of text[0, length):
     // trailing white space removed, tabs expanded, NUL as a space, cut at maxColumns.
@@ -61,12 +74,22 @@ class LineSearcher
     // Appends the shown form to *shown; false when it had to be cut.
     static bool AppendShown(const char* text, size_t length, size_t maxColumns, std::string* shown);
     bool Process(size_t size, bool final);
+    bool ProcessPattern(size_t size, bool final);
+    // Every match of the pattern in the line, into m_hits; false when the engine
+    // gave up before the end of the line.
+    bool CollectMatches(const char* line, size_t length);
+    bool ReportHits(const char* data, size_t lineStart, size_t contentEnd, uint64_t line);
     bool ReportLine(const char* data, size_t lineStart, size_t contentEnd, bool startKnown, size_t firstHit,
                     uint64_t line);
     bool ReportWindow(const char* data, size_t lineStart, size_t lineEnd, size_t hit, uint64_t line);
 
     const TextMatcher& m_matcher;
     OccurrenceSink& m_sink;
+    const TextPattern* m_pattern;
+    std::unique_ptr<PatternScratch> m_scratch;
+    std::vector<size_t> m_hits;  // the pattern's matches in a line, from its start
+    bool m_skippingLine = false; // the buffer starts inside a line too long for the pattern
+    uint64_t m_linesGivenUp = 0;
     bool m_impossible;  // the text holds a line feed or is empty: never found in a line
     size_t m_lookahead; // bytes a streamed hit needs after its start
     size_t m_carryLimit;

@@ -9,13 +9,14 @@ const DWORD kCancelIntervalMs = 10;
 } // namespace
 
 SearchJob::SearchJob(const std::string& pattern, const std::string& text, bool matchCase, HWND window,
-                     WPARAM serial)
-    : m_pattern(pattern), m_serial(serial), m_window(window)
+                     WPARAM serial, std::unique_ptr<TextPattern> regex)
+    : m_pattern(pattern), m_serial(serial), m_regex(std::move(regex)), m_window(window)
 {
     m_matcher.SetText(text);
     m_matcher.SetCase(matchCase);
     FolderSearchOwner& owner = *this;
-    m_search = std::make_unique<FolderSearch>(m_matcher.Matcher(), m_lock, m_results, owner);
+    m_search = std::make_unique<FolderSearch>(m_matcher.Matcher(), m_lock, m_results, owner,
+                                              FolderSearch::kAsideLimit, m_regex.get());
 }
 
 SearchJob::~SearchJob() = default;
@@ -98,6 +99,7 @@ SearchJob::Summary SearchJob::SummaryLocked() const
     summary.lines = m_results.LineCount();
     summary.files = m_search->FilesSearched();
     summary.limitReached = m_outOfMemory || m_search->LimitReached();
+    summary.linesGivenUp = m_search->LinesGivenUp();
     summary.filesNotRead = m_search->FilesNotRead();
     summary.listingError = m_search->ListingError();
     return summary;

@@ -11,6 +11,7 @@
 #include "cls/ClsWorkerThread.h"
 #include "findinfiles/FindResults.h"
 #include "findinfiles/FolderSearch.h"
+#include "search/TextPattern.h"
 #include <windows.h>
 #include <atomic>
 #include <cstdint>
@@ -28,15 +29,17 @@ class SearchJob : private FolderSearchOwner
         uint64_t lines = 0;
         uint64_t files = 0;
         bool limitReached = false;
+        uint64_t linesGivenUp = 0; // by the regular expression: too complex or too long
         std::vector<std::string> filesNotRead;
         DWORD listingError = 0;
     };
 
     // window receives WM_FINDINFILES_MATCH once, when the first rows are there, and
     // WM_FINDINFILES_DONE at the end, each with serial as wParam. An empty pattern
-    // searches nothing.
-    SearchJob(const std::string& pattern, const std::string& text, bool matchCase, HWND window,
-              WPARAM serial);
+    // searches nothing. regex: a compiled regular expression to search for instead of
+    // the text; null for the text itself.
+    SearchJob(const std::string& pattern, const std::string& text, bool matchCase, HWND window, WPARAM serial,
+              std::unique_ptr<TextPattern> regex = nullptr);
     SearchJob(const SearchJob&) = delete;
     SearchJob& operator=(const SearchJob&) = delete;
     ~SearchJob();
@@ -68,6 +71,7 @@ class SearchJob : private FolderSearchOwner
     const std::string m_pattern;
     const WPARAM m_serial;
     ClsBoyerMoore m_matcher;
+    std::unique_ptr<TextPattern> m_regex;
     ClsWorkerThread m_worker;
 
     // Guards the rows, the notes of the search, m_currentFileName and m_window.

@@ -1394,6 +1394,7 @@ struct FindRequest
     bool matchCase = false;
     bool wholeWord = false;
     bool down = true;
+    bool regex = false;
 };
 
 // Fills the Find dialog and presses Find Next.
@@ -1409,8 +1410,35 @@ std::function<void(HWND)> FillFind(const FindRequest& request)
                        request.wholeWord ? BST_CHECKED : 0, 0);
         ::SendMessageA(::GetDlgItem(dialog, IDC_BC_UP), BM_SETCHECK, request.down ? 0 : BST_CHECKED, 0);
         ::SendMessageA(::GetDlgItem(dialog, IDC_BC_DOWN), BM_SETCHECK, request.down ? BST_CHECKED : 0, 0);
+        HWND regex = ::GetDlgItem(dialog, IDC_BC_REGEX);
+        if ((::SendMessageA(regex, BM_GETCHECK, 0, 0) == BST_CHECKED) != request.regex)
+            ::SendMessageA(regex, BM_CLICK, 0, 0);
         PressButton(dialog, IDOK);
     };
+}
+
+// Types text into the Find dialog's box key by key, as a user does.
+void TypeFindText(HWND dialog, const std::string& text)
+{
+    HWND edit = ::FindWindowExA(::GetDlgItem(dialog, IDC_BC_FINDWHAT), nullptr, "Edit", nullptr);
+    ::SendMessageA(edit, EM_SETSEL, 0, -1);
+    ::SendMessageA(edit, WM_CLEAR, 0, 0);
+    for (char c : text)
+        ::SendMessageA(edit, WM_CHAR, static_cast<WPARAM>(static_cast<unsigned char>(c)), 0);
+}
+
+// Polls another thread's dialog item until its text is not empty.
+std::string WaitForItemText(HWND dialog, int id)
+{
+    const DWORD start = ::GetTickCount();
+    std::string text;
+    while (text.empty() && ::GetTickCount() - start < 15000)
+    {
+        text = WindowText(::GetDlgItem(dialog, id));
+        if (text.empty())
+            ::Sleep(10); // another thread's window, with a deadline
+    }
+    return text;
 }
 } // namespace
 
@@ -1418,6 +1446,9 @@ std::function<void(HWND)> FillFind(const FindRequest& request)
 class BrainchildToolsTest : public BrainchildTest
 {
   protected:
+    // The Find dialog keeps its options in the program's settings key.
+    ScopedSettingsKey m_settings;
+
     std::string Selection()
     {
         SetClipboardText("(nothing)");
@@ -1587,6 +1618,196 @@ TEST_F(BrainchildToolsTest, FindAcrossALargeFile)
         ASSERT_TRUE(message.Wait());
         EXPECT_NE(message.Text().find("not found"), std::string::npos);
     }
+}
+
+// Find with a regular expression: forwards and backwards through the matches, the
+// selection on the match, wraps, case, a pattern that finds nothing, and lines the
+// engine gives up on, which count as not matching and are told.
+TEST_F(BrainchildToolsTest, FindWithARegularExpression)
+{
+    ASSERT_NE(Load(WriteFile("regex.log", "2008-11-03 ERROR code 1234 in Setup\r\nplain line\r\n"
+                                          "2008-11-04 WARN code 56 x\r\nerror code 789012\r\n")),
+              0);
+    {
+        DialogDriver driver("Find", FillFind({"code \\d{3,}", false, false, true, true}));
+        EXPECT_NE(Execute(EditorCommand::DialogFind), 0);
+        ASSERT_TRUE(driver.Wait());
+    }
+    EXPECT_EQ(Selection(), "code 1234");
+    EXPECT_EQ(Caret(), "1:27");
+    struct Step
+    {
+        int command;
+        const char* notice; // a part of the notice shown, or null for none
+        const char* caret;
+        const char* selection;
+    };
+    const Step steps[] = {
+        {EditorCommand::FindNext, nullptr, "4:18", "code 789012"},
+        {EditorCommand::FindNext, "passed the end", "1:27", "code 1234"},
+        {EditorCommand::FindPrevious, "passed the start", "4:18", "code 789012"},
+        {EditorCommand::FindPrevious, nullptr, "1:27", "code 1234"},
+    };
+    for (const Step& step : steps)
+    {
+        std::unique_ptr<DialogAnswerer> notice;
+        if (step.notice != nullptr)
+            notice.reset(new DialogAnswerer("Search", IDOK));
+        EXPECT_NE(Execute(step.command), 0);
+        if (notice)
+        {
+            ASSERT_TRUE(notice->Wait());
+            EXPECT_NE(notice->Text().find(step.notice), std::string::npos) << notice->Text();
+        }
+        EXPECT_EQ(Caret(), step.caret);
+        EXPECT_EQ(Selection(), step.selection);
+    }
+
+    // Anchors, classes and case, from the second line on.
+    struct Case
+    {
+        FindRequest request;
+        bool wraps;
+        const char* caret;
+        const char* selection;
+    };
+    const Case cases[] = {
+        {{"^e\\w+", false, false, true, true}, false, "4:6", "error"},
+        {{"^\\d+-\\d+-\\d+ E\\w+", true, false, true, true}, true, "1:17", "2008-11-03 ERROR"},
+        {{"X$", false, false, true, true}, false, "3:26", "x"},
+        {{"^$|plain", false, false, true, true}, false, "2:6", "plain"},
+        {{"^\\d+-\\d+-\\d+ E\\w+", true, false, false, true}, false, "1:17", "2008-11-03 ERROR"},
+    };
+    for (const Case& c : cases)
+    {
+        ::SendMessageA(m_editor, EDM_GOTOLINE, 2, 0);
+        DialogDriver driver("Find", FillFind(c.request));
+        std::unique_ptr<DialogAnswerer> notice;
+        if (c.wraps)
+            notice.reset(new DialogAnswerer("Search", IDOK));
+        EXPECT_NE(Execute(EditorCommand::DialogFind), 0) << c.request.text;
+        ASSERT_TRUE(driver.Wait());
+        if (notice)
+        {
+            EXPECT_TRUE(notice->Wait());
+        }
+        EXPECT_EQ(Caret(), c.caret) << c.request.text;
+        EXPECT_EQ(Selection(), c.selection) << c.request.text;
+    }
+
+    // Nothing found: said plainly, as a regular expression.
+    {
+        DialogDriver driver("Find", FillFind({"error \\d", true, false, true, true}));
+        DialogAnswerer message("Search", IDOK);
+        EXPECT_EQ(Execute(EditorCommand::DialogFind), 0);
+        ASSERT_TRUE(driver.Wait());
+        ASSERT_TRUE(message.Wait());
+        EXPECT_EQ(message.Text(), "The regular expression \"error \\d\" was not found.");
+    }
+}
+
+// A pattern that does not compile never searches: its error and offset stand beside
+// the box while it is typed and after Find Next, and the dialog stays open.
+TEST_F(BrainchildToolsTest, FindRefusesABadRegularExpression)
+{
+    ASSERT_NE(Load(WriteFile("bad.log", "code (12\r\ncode 34\r\n")), 0);
+    ::SendMessageA(m_editor, EDM_GOTOLINE, 2, 0);
+    std::string typed, afterFindNext, mended;
+    bool stayedOpen = false;
+    bool wholeWordOff = false;
+    DialogDriver driver("Find",
+                        [&](HWND dialog)
+                        {
+                            HWND regex = ::GetDlgItem(dialog, IDC_BC_REGEX);
+                            if (::SendMessageA(regex, BM_GETCHECK, 0, 0) != BST_CHECKED)
+                                ::SendMessageA(regex, BM_CLICK, 0, 0);
+                            wholeWordOff = !::IsWindowEnabled(::GetDlgItem(dialog, IDC_BC_WHOLEWORD));
+                            TypeFindText(dialog, "code (\\d+");
+                            typed = WindowText(::GetDlgItem(dialog, IDC_BC_FINDERROR));
+                            ::SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED),
+                                           reinterpret_cast<LPARAM>(::GetDlgItem(dialog, IDOK)));
+                            afterFindNext = WaitForItemText(dialog, IDC_BC_FINDERROR);
+                            stayedOpen = ::IsWindow(dialog) && ::IsWindowVisible(dialog);
+                            // Mended, the error goes.
+                            TypeFindText(dialog, "code \\(\\d+");
+                            mended = WindowText(::GetDlgItem(dialog, IDC_BC_FINDERROR));
+                            PressButton(dialog, IDCANCEL);
+                        });
+    EXPECT_EQ(Execute(EditorCommand::DialogFind), 0);
+    ASSERT_TRUE(driver.Wait());
+    EXPECT_TRUE(wholeWordOff) << "whole word applies to plain text only";
+    EXPECT_EQ(typed, "missing closing parenthesis (at offset 9)");
+    EXPECT_EQ(afterFindNext, "missing closing parenthesis (at offset 9)");
+    EXPECT_TRUE(stayedOpen);
+    EXPECT_EQ(mended, "") << "a mended pattern has no error";
+    EXPECT_EQ(Caret(), "2:1") << "no search ran";
+}
+
+// Lines on which the engine reaches its limit count as not matching; the search goes
+// on past them and tells how many there were.
+TEST_F(BrainchildToolsTest, FindTellsOfLinesTheRegularExpressionGaveUpOn)
+{
+    const std::string runaway = std::string(3000, 'a') + " b c d!";
+    ASSERT_NE(Load(WriteFile("limit.log", runaway + "\r\n" + runaway + "\r\nall good\r\n")), 0);
+    {
+        DialogDriver driver("Find", FillFind({"^(\\w+\\s?)*$", false, false, true, true}));
+        DialogAnswerer notice("Search", IDOK, 60000);
+        EXPECT_NE(Execute(EditorCommand::DialogFind), 0);
+        ASSERT_TRUE(driver.Wait());
+        ASSERT_TRUE(notice.Wait());
+        EXPECT_NE(notice.Text().find("gave up on 2 lines"), std::string::npos) << notice.Text();
+    }
+    EXPECT_EQ(Selection(), "all good");
+    ASSERT_NE(Load(WriteFile("limit2.log", runaway + "\r\n")), 0);
+    ::SendMessageA(m_editor, EDM_GOTOLINE, 1, 0);
+    {
+        DialogAnswerer message("Search", IDOK, 60000);
+        EXPECT_EQ(Execute(EditorCommand::FindNext), 0);
+        ASSERT_TRUE(message.Wait());
+        EXPECT_EQ(message.Text(),
+                  "The regular expression \"^(\\w+\\s?)*$\" was not found. The pattern gave up on "
+                  "1 lines (too complex or too long for it); they count as not matching.");
+    }
+}
+
+// The dialog's options live in the program's settings key: a control made afterwards
+// (another document, or the program started again) opens the dialog with them.
+TEST_F(BrainchildToolsTest, FindOptionsAreRememberedForTheNextDialog)
+{
+    ASSERT_NE(Load(WriteFile("options.log", "Alpha beta\r\n")), 0);
+    {
+        DialogDriver driver("Find", FillFind({"b.TA", true, false, false, true}));
+        DialogAnswerer message("Search", IDOK);
+        Execute(EditorCommand::DialogFind);
+        ASSERT_TRUE(driver.Wait());
+        message.Wait();
+    }
+    ::DestroyWindow(m_editor);
+    m_editor = ::CreateWindowExA(0, BRAINCHILD_CLASSNAME, "", WS_CHILD | WS_VISIBLE | WS_VSCROLL | WS_HSCROLL,
+                                 0, 0, 600, 400, s_parent, nullptr, ::GetModuleHandleA(nullptr), nullptr);
+    ASSERT_NE(m_editor, nullptr);
+    ASSERT_NE(Load(m_folder.File("options.log")), 0);
+    std::vector<UINT> states;
+    DialogDriver reader("Find",
+                        [&states](HWND dialog)
+                        {
+                            for (int id : {IDC_BC_MATCHCASE, IDC_BC_WHOLEWORD, IDC_BC_REGEX, IDC_BC_UP})
+                                states.push_back(::IsDlgButtonChecked(dialog, id));
+                            PressButton(dialog, IDCANCEL);
+                        });
+    EXPECT_EQ(Execute(EditorCommand::DialogFind), 0);
+    ASSERT_TRUE(reader.Wait());
+    EXPECT_EQ(states, (std::vector<UINT>{BST_CHECKED, BST_UNCHECKED, BST_CHECKED, BST_CHECKED}));
+    HKEY key = nullptr;
+    ASSERT_EQ(::RegOpenKeyExA(HKEY_CURRENT_USER, ScopedSettingsKey::Path(), 0, KEY_READ, &key),
+              ERROR_SUCCESS);
+    DWORD regex = 0;
+    DWORD size = sizeof(regex);
+    EXPECT_EQ(
+        ::RegQueryValueExA(key, "EditorFindRegex", nullptr, nullptr, reinterpret_cast<BYTE*>(&regex), &size),
+        ERROR_SUCCESS);
+    ::RegCloseKey(key);
+    EXPECT_EQ(regex, 1u);
 }
 
 // Go To shows the range and the current line, refuses what lies outside it and

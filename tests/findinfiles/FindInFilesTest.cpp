@@ -267,7 +267,15 @@ TEST_F(FindInFilesTest, TheLayoutAtTheSmallestAndALargeSize)
                 << size << ": label " << labels[i] << " beside its row";
             EXPECT_EQ(label.right + 6, l.text.left) << size << ": right-aligned";
         }
-        for (const RECT& right : {l.text, l.lookIn, l.start, l.display})
+        // The text shares its row with the pattern's error, and the match-case box its
+        // own with the regular-expression box.
+        const RECT error = PlaceOf(dialog, IDC_FIND_PATTERNERROR);
+        const RECT regex = PlaceOf(dialog, IDC_FIND_REGEX);
+        EXPECT_EQ(error.left, l.text.right + 4) << size;
+        EXPECT_EQ(error.top, l.text.top) << size;
+        EXPECT_GT(regex.left, l.check.right) << size;
+        EXPECT_EQ(regex.top, l.check.top) << size;
+        for (const RECT& right : {error, l.lookIn, l.start, l.display})
             EXPECT_EQ(right.right, l.client.right - 6) << size;
         EXPECT_EQ(l.text.top, 6) << size;
         EXPECT_EQ(l.list.left, 6) << size;
@@ -584,7 +592,8 @@ TEST_F(DocumentTest, TheDialogResizedLargeBesideADocument)
     EXPECT_EQ(list.right, client.right - 6);
     EXPECT_EQ(list.bottom, client.bottom - ::GetSystemMetrics(SM_CYHSCROLL));
     EXPECT_EQ(place(IDC_FIND_START).right, client.right - 6) << "the button at the right edge";
-    EXPECT_EQ(place(IDC_FIND_TEXT).right, client.right - 6);
+    EXPECT_EQ(place(IDC_FIND_PATTERNERROR).right, client.right - 6) << "beside the text, at the right edge";
+    EXPECT_LT(place(IDC_FIND_TEXT).right, place(IDC_FIND_PATTERNERROR).left);
     EXPECT_LT(place(IDC_FIND_CURRENTFILE).bottom, list.top);
     EXPECT_LT(place(IDC_FIND_TEXTLABEL).right, place(IDC_FIND_TEXT).left);
     MINMAXINFO limits = {};
