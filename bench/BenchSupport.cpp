@@ -2,6 +2,7 @@
 #include <psapi.h>
 #include <algorithm>
 #include <cstdio>
+#include <string>
 
 namespace bench
 {
@@ -53,5 +54,66 @@ HWND CreateHostWindow()
     ::RegisterClassExA(&hostClass);
     return ::CreateWindowExA(0, kHostClass, "bench", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 1000, 720,
                              nullptr, nullptr, ::GetModuleHandleA(nullptr), nullptr);
+}
+std::string LogChunk(unsigned seed)
+{
+    static const char* const kLevels[] = {"DEBUG", "INFO ", "INFO ", "INFO ", "WARN ", "ERROR"};
+    static const char* const kLoggers[] = {"NetInst.Setup", "Core.Scheduler", "Net.Transfer", "Db.Session",
+                                           "Ui.Shell"};
+    static const char* const kMessages[] = {
+        "step %u finished",
+        "copied 'setup%u.msi' to the target folder",
+        "Warning: retry %u of the connection to the server",
+        "Error 0x%x while reading the package list",
+        "session %u opened for user administrator on host build-agent-07",
+        "------------------------------------------ %u",
+        "waiting for %u ms",
+    };
+    std::string chunk;
+    chunk.reserve(4u << 20);
+    char line[512];
+    while (chunk.size() < (4u << 20) - 512)
+    {
+        seed = seed * 1103515245u + 12345u;
+        const unsigned r = seed >> 8;
+        char message[200];
+        std::snprintf(message, sizeof(message), kMessages[r % 7], r % 100000);
+        const int length =
+            std::snprintf(line, sizeof(line), "2008-11-%02u %02u:%02u:%02u,%03u [%u] %s Reved.%s - %s\r\n",
+                          1 + r % 28, r % 24, (r >> 5) % 60, (r >> 11) % 60, r % 1000, 1 + r % 40,
+                          kLevels[r % 6], kLoggers[(r >> 3) % 5], message);
+        chunk.append(line, static_cast<size_t>(length));
+    }
+    return chunk;
+}
+
+bool WriteGeneratedLog(const std::string& path, unsigned long long bytes, const std::string& tail)
+{
+    HANDLE file =
+        ::CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE)
+        return false;
+    unsigned long long written = 0;
+    unsigned seed = 1;
+    std::string chunk = LogChunk(seed);
+    bool ok = true;
+    while (ok && written < bytes)
+    {
+        if ((written / chunk.size()) % 16 == 15)
+            chunk = LogChunk(++seed);
+        const unsigned long long left = bytes - written;
+        const DWORD size = static_cast<DWORD>(left < chunk.size() ? left : chunk.size());
+        DWORD done = 0;
+        ok = ::WriteFile(file, chunk.data(), size, &done, nullptr) && done == size;
+        written += done;
+    }
+    LARGE_INTEGER at = {};
+    at.QuadPart = static_cast<LONGLONG>(bytes - tail.size());
+    DWORD done = 0;
+    ok = ok && ::SetFilePointerEx(file, at, nullptr, FILE_BEGIN) &&
+         ::WriteFile(file, tail.data(), static_cast<DWORD>(tail.size()), &done, nullptr) &&
+         done == tail.size();
+    ::CloseHandle(file);
+    return ok;
 }
 } // namespace bench

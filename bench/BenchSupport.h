@@ -3,6 +3,7 @@
 #pragma once
 #include "tests/support/TestSupport.h"
 #include <functional>
+#include <string>
 #include <vector>
 
 namespace bench
@@ -18,4 +19,10 @@ double SecondsUntil(const std::function<bool()>& done, double timeoutS);
 double PrivateMegabytes();
 // A plain visible top-level window, 1000 x 720, to hold the control a benchmark times.
 HWND CreateHostWindow();
+// About 4 MiB of log lines as VidEdevedu writes them: timestamps, levels (half of the
+// lines INFO), loggers, messages of varied length with numbers, keywords and quotes.
+std::string LogChunk(unsigned seed);
+// A generated log of bytes bytes (a few different chunks, so that the file is not one
+// block repeated) whose last bytes are tail.
+bool WriteGeneratedLog(const std::string& path, unsigned long long bytes, const std::string& tail);
 } // namespace bench

@@ -40,70 +40,10 @@ double PrivateMegabytes()
     return static_cast<double>(bytes) / (1024.0 * 1024.0);
 }
 
-// About 4 MiB of log lines as VidEdevedu writes them: timestamps, levels, loggers,
-// messages of varied length with numbers, keywords and quotes.
-std::string LogChunk(unsigned seed)
-{
-    static const char* const kLevels[] = {"DEBUG", "INFO ", "INFO ", "INFO ", "WARN ", "ERROR"};
-    static const char* const kLoggers[] = {"NetInst.Setup", "Core.Scheduler", "Net.Transfer", "Db.Session",
-                                           "Ui.Shell"};
-    static const char* const kMessages[] = {
-        "step %u finished",
-        "copied 'setup%u.msi' to the target folder",
-        "Warning: retry %u of the connection to the server",
-        "Error 0x%x while reading the package list",
-        "session %u opened for user administrator on host build-agent-07",
-        "------------------------------------------ %u",
-        "waiting for %u ms",
-    };
-    std::string chunk;
-    chunk.reserve(4u << 20);
-    char line[512];
-    while (chunk.size() < (4u << 20) - 512)
-    {
-        seed = seed * 1103515245u + 12345u;
-        const unsigned r = seed >> 8;
-        char message[200];
-        std::snprintf(message, sizeof(message), kMessages[r % 7], r % 100000);
-        const int length =
-            std::snprintf(line, sizeof(line), "2008-11-%02u %02u:%02u:%02u,%03u [%u] %s Reved.%s - %s\r\n",
-                          1 + r % 28, r % 24, (r >> 5) % 60, (r >> 11) % 60, r % 1000, 1 + r % 40,
-                          kLevels[r % 6], kLoggers[(r >> 3) % 5], message);
-        chunk.append(line, static_cast<size_t>(length));
-    }
-    return chunk;
-}
-
 bool WriteLog(const std::string& path)
 {
-    HANDLE file =
-        ::CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE)
-        return false;
-    unsigned long long written = 0;
-    unsigned seed = 1;
-    std::string chunk = LogChunk(seed);
-    bool ok = true;
-    while (ok && written < kLogBytes)
-    {
-        // A few different chunks, so the file is not one block repeated.
-        if ((written / chunk.size()) % 16 == 15)
-            chunk = LogChunk(++seed);
-        const unsigned long long left = kLogBytes - written;
-        const DWORD size = static_cast<DWORD>(left < chunk.size() ? left : chunk.size());
-        DWORD done = 0;
-        ok = ::WriteFile(file, chunk.data(), size, &done, nullptr) && done == size;
-        written += done;
-    }
     // The last line holds the one match of the find benchmark.
-    const char tail[] = "\r\nthe last needle of the log\r\n";
-    LARGE_INTEGER at = {};
-    at.QuadPart = static_cast<LONGLONG>(kLogBytes - (sizeof(tail) - 1));
-    DWORD done = 0;
-    ok = ok && ::SetFilePointerEx(file, at, nullptr, FILE_BEGIN) &&
-         ::WriteFile(file, tail, sizeof(tail) - 1, &done, nullptr) && done == sizeof(tail) - 1;
-    ::CloseHandle(file);
-    return ok;
+    return bench::WriteGeneratedLog(path, kLogBytes, "\r\nthe last needle of the log\r\n");
 }
 
 // Bytes searched per second by a quiet find from the first line; the median of a
@@ -131,7 +71,7 @@ bool WriteSparseFile(const std::string& path)
     DWORD returned = 0;
     // Where the file system has no sparse files the hole is written as zeros by the system.
     ::DeviceIoControl(file, FSCTL_SET_SPARSE, nullptr, 0, nullptr, 0, &returned, nullptr);
-    const std::string tail = "\r\n" + LogChunk(7).substr(0, 64 * 1024);
+    const std::string tail = "\r\n" + bench::LogChunk(7).substr(0, 64 * 1024);
     LARGE_INTEGER at = {};
     at.QuadPart = static_cast<LONGLONG>(kHugeBytes - tail.size());
     DWORD done = 0;

@@ -3,6 +3,8 @@
 //   from a second process; the median time from a line's write to the view having
 //   painted it as its last line. The writer notes each line's write time in a
 //   shared table, so both clocks are the same.
+// - follow_filtered_latency_s: the same under a filter that shows the written lines
+//   alone, the view following the last shown line.
 // - follow_mbps: the highest append rate (from a ladder of rates) at which the
 //   followed view stays less than 1 s behind the writer throughout and after.
 // - follow_idle_cpu_pct: the process's CPU time over 10 s with ten open documents
@@ -164,14 +166,24 @@ bool StartWriter(testing_support::ChildProcess* writer, const std::string& argum
     return writer->Start(testing_support::ProgramFolder() + "bench_follow.exe", arguments);
 }
 
-double MedianLatency(HWND editor, const std::string& path)
+// The lines the view shows: all of them, or those its filter shows.
+LRESULT ShownLines(HWND editor, bool filtered)
+{
+    if (!filtered)
+        return ::SendMessageA(editor, EDM_GETLINECOUNT, 0, 0);
+    EditorFilterState state = {};
+    ::SendMessageA(editor, EDM_GETFILTERSTATE, 0, reinterpret_cast<LPARAM>(&state));
+    return static_cast<LRESULT>(state.shownLines);
+}
+
+double MedianLatency(HWND editor, const std::string& path, bool filtered)
 {
     HANDLE mapping = ::CreateFileMappingA(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0,
                                           kTickLines * sizeof(double), kTimesName);
     auto* times = static_cast<double*>(::MapViewOfFile(mapping, FILE_MAP_READ, 0, 0, 0));
     if (times == nullptr)
         return -1;
-    const LRESULT before = ::SendMessageA(editor, EDM_GETLINECOUNT, 0, 0);
+    const LRESULT before = ShownLines(editor, filtered);
     testing_support::ChildProcess writer;
     if (!StartWriter(&writer, "lines \"" + path + "\""))
         return -1;
@@ -181,7 +193,7 @@ double MedianLatency(HWND editor, const std::string& path)
     while (shown < before + kTickLines && Seconds() < deadline)
     {
         PumpAWhile(1); // paints what the timer brought in
-        const LRESULT count = ::SendMessageA(editor, EDM_GETLINECOUNT, 0, 0);
+        const LRESULT count = ShownLines(editor, filtered);
         const double now = Seconds();
         for (LRESULT line = shown; line < count; ++line)
             latencies.push_back(now - times[line - before]);
@@ -250,7 +262,20 @@ int main(int argc, char** argv)
     HWND editor = CreateEditor(host);
     Load(editor, logPath);
     FollowTheEnd(editor); // waits for the 1 GiB index
-    const double latency = MedianLatency(editor, logPath);
+    const double latency = MedianLatency(editor, logPath, false);
+    // The same log under a filter that shows the writer's lines alone: the view follows
+    // the last shown line.
+    const EditorFilterRule rule = {"Reved.Tick", 0};
+    const EditorFilter filter = {1, &rule, EDFL_ALL, 0};
+    ::SendMessageA(editor, EDM_SETFILTER, 0, reinterpret_cast<LPARAM>(&filter));
+    EditorFilterState state = {};
+    while (::SendMessageA(editor, EDM_GETFILTERSTATE, 0, reinterpret_cast<LPARAM>(&state)) != 0 &&
+           state.building)
+        PumpAWhile(10);
+    FollowTheEnd(editor);
+    const double filteredLatency = MedianLatency(editor, logPath, true);
+    const EditorFilter none = {0, nullptr, EDFL_ALL, 0};
+    ::SendMessageA(editor, EDM_SETFILTER, 0, reinterpret_cast<LPARAM>(&none));
 
     // A smaller log for the rates: the disk, not the document's size, is what counts.
     const std::string ratePath = folder.File("rate.log");
@@ -290,6 +315,7 @@ int main(int argc, char** argv)
     const double idleCpu = (ProcessCpuSeconds() - cpuStart) / (Seconds() - wallStart) * 100;
 
     bench::Report("editor.follow_latency_s", latency, "s");
+    bench::Report("editor.follow_filtered_latency_s", filteredLatency, "s");
     bench::Report("editor.follow_mbps", best, "MB/s");
     bench::Report("editor.follow_idle_cpu_pct", idleCpu, "%");
     ::DestroyWindow(host);

@@ -27,13 +27,17 @@ EditorControl::EditorControl(HWND window, HMODULE module)
     : m_window(window), m_module(module), m_document(new TextDocument()), m_definition(PlainTextDefinition()),
       m_notifier(window)
 {
+    m_view = m_document.get();
     Rebind();
     RegisterCommands();
 }
 
 EditorControl::~EditorControl()
 {
-    // The document's destructor stops its indexer before the document goes.
+    // The filter's worker and the document's indexer stop before what they read goes.
+    m_rows.reset();
+    m_shownLines.reset();
+    m_filter.reset();
     m_document.reset();
     if (m_icon != nullptr)
         ::DestroyIcon(m_icon);
@@ -50,11 +54,7 @@ void EditorControl::DelimiterTable(bool (&delimiters)[256]) const
 void EditorControl::Rebind()
 {
     m_colourer.reset(new LineColourer(m_definition));
-    m_colouring.reset(new RangeColouring(*m_document, *m_colourer));
-    bool delimiters[256];
-    DelimiterTable(delimiters);
-    m_navigator.reset(
-        new TextNavigator(*m_document, delimiters, static_cast<unsigned>(m_definition.screen.tabSize)));
+    RebindView();
     const ScreenSettings& screen = m_definition.screen;
     m_painter.SetFont(screen.fontName, screen.fontHeight, screen.fontWeight);
     m_painter.SetMargin(screen.selectionMargin);
@@ -83,6 +83,12 @@ LRESULT EditorControl::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam)
         return OnSetFollowEnd(wParam != 0);
     case EDM_ISFOLLOWINGEND:
         return m_following ? TRUE : 0;
+    case EDM_SETFILTER:
+        return OnSetFilter(reinterpret_cast<const EditorFilter*>(lParam));
+    case EDM_ENABLEFILTER:
+        return OnEnableFilter(wParam != 0);
+    case EDM_GETFILTERSTATE:
+        return OnGetFilterState(reinterpret_cast<EditorFilterState*>(lParam));
     case EDM_PRIVATE_LASTKEYCOMMAND:
     case EDM_PRIVATE_INDEXBYTES:
     case EDM_PRIVATE_INDEXING:
@@ -90,6 +96,8 @@ LRESULT EditorControl::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam)
     case EDM_PRIVATE_RENDERPAGE:
     case EDM_PRIVATE_HOLDINDEXING:
     case EDM_PRIVATE_INDEXEDTEXT:
+    case EDM_PRIVATE_VIEWROW:
+    case EDM_PRIVATE_FILTERBYTES:
         return OnPrivateMessage(message, wParam, lParam);
 
     case WM_CREATE:
@@ -159,6 +167,8 @@ LRESULT EditorControl::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam)
             OnIndexTimer();
         else if (wParam == kFileTimer)
             OnFileTimer();
+        else if (wParam == kFilterTimer)
+            OnFilterTimer();
         return 0;
     case WM_SETCURSOR:
         if (reinterpret_cast<HWND>(wParam) == m_window && LOWORD(lParam) == HTCLIENT && OnSetCursor())
@@ -209,6 +219,38 @@ LRESULT EditorControl::OnPrivateMessage(UINT message, WPARAM wParam, LPARAM lPar
         return static_cast<LRESULT>(
             RenderPage(request->dc, request->printable, request->selectionOnly != 0, request->page));
     }
+    case EDM_PRIVATE_VIEWROW:
+    {
+        auto* row = reinterpret_cast<PrivateViewRow*>(lParam);
+        const uint64_t at = m_topLine + static_cast<uint64_t>(wParam);
+        if (row == nullptr || at >= LineCount())
+            return 0;
+        *row = PrivateViewRow();
+        row->kind = PRIVATE_ROW_LINE;
+        row->line = at;
+        row->count = 1;
+        if (m_rows != nullptr)
+        {
+            const FilterView::RowInfo info = m_rows->Describe(at);
+            if (info.kind == FilterView::Kind::Pending)
+                return 0;
+            row->kind = info.kind == FilterView::Kind::Marker ? PRIVATE_ROW_MARKER : PRIVATE_ROW_LINE;
+            row->line = info.first;
+            row->count = info.count;
+        }
+        const size_t read = m_view->ReadLine(at, 0, sizeof(row->text) - 1, row->text);
+        row->text[read] = '\0';
+        return row->kind;
+    }
+    case EDM_PRIVATE_FILTERBYTES:
+    {
+        if (m_filter == nullptr)
+            return 0;
+        m_filter->LockShared();
+        const size_t bytes = m_filter->Index().MemoryBytes();
+        m_filter->UnlockShared();
+        return static_cast<LRESULT>(bytes);
+    }
     case EDM_PRIVATE_HOLDINDEXING:
         m_holdIndexing = wParam != 0;
         if (!m_holdIndexing)
@@ -232,7 +274,13 @@ LRESULT EditorControl::OnLoadFile(bool reload, const char* path)
 
     ::KillTimer(m_window, kIndexTimer);
     const bool wasFollowing = reload && m_following;
+    // The place in file lines: the filter is worked out anew over the new text.
+    m_caret = ToFile(m_caret);
+    m_anchor = ToFile(m_anchor);
+    m_topLine = ToFile(TextPosition{m_topLine, 0}).line;
+    DropFilterView();
     m_document = std::move(document); // the old document's indexer stops here
+    m_view = m_document.get();
     m_definition = std::move(definition);
     m_path = path;
     m_knownGeneration = m_document->Generation();
@@ -261,6 +309,8 @@ LRESULT EditorControl::OnLoadFile(bool reload, const char* path)
         FollowToEnd();
 
     m_notifier.FileName(m_path.c_str());
+    if (m_hasFilter)
+        RestartFilter();
     NotifyCaretPosition(true);
     NotifyStatus(true);
     UpdateFollowing();
@@ -291,20 +341,24 @@ LRESULT EditorControl::OnGotoLine(WPARAM line)
 {
     // The largest 32-bit line number stands for the last line of a longer text.
     uint64_t index = line > 0 ? static_cast<uint64_t>(line) - 1 : 0;
-    if (line >= static_cast<WPARAM>(INT_MAX) || index >= LineCount())
+    if (line >= static_cast<WPARAM>(INT_MAX) || index >= FileLineCount())
     {
         m_document->WaitForIndex();
         UpdateScrollBars();
     }
-    const uint64_t count = LineCount();
+    const uint64_t count = FileLineCount();
     if (line >= static_cast<WPARAM>(INT_MAX) || index >= count)
         index = count - 1;
+    // The line is shown even when the filter hides it (a search result opened here).
+    RevealLine(index);
+    m_caretAwaitsFilter = false;
     const TextPosition oldAnchor = m_anchor;
     const TextPosition oldCaret = m_caret;
+    const uint64_t row = ToRow(TextPosition{index, 0}).line;
     // Already on that line (a search result just marked there): keep the caret and the mark.
-    if (m_caret.line != index)
+    if (m_caret.line != row)
     {
-        m_caret = m_anchor = TextPosition{index, 0};
+        m_caret = m_anchor = TextPosition{row, 0};
         m_desiredColumn = 0;
     }
     if (m_caret.line < m_topLine || m_caret.line >= m_topLine + VisibleRows())
@@ -338,7 +392,7 @@ LRESULT EditorControl::OnGetLineCount()
 {
     m_document->WaitForIndex();
     UpdateScrollBars();
-    return ClampToInt(LineCount());
+    return ClampToInt(FileLineCount());
 }
 
 LRESULT EditorControl::OnExecute(int command)
@@ -359,12 +413,30 @@ bool EditorControl::ShowGotoDialog()
     m_document->WaitForIndex();
     UpdateScrollBars();
     uint64_t line = 0;
-    if (!GotoDialog::Show(m_window, m_module, m_caret.line + 1, LineCount(), &line))
+    if (!GotoDialog::Show(m_window, m_module, ToFile(m_caret).line + 1, FileLineCount(), &line))
         return false;
+    WaitForFilter();
     const TextPosition oldAnchor = m_anchor;
     const TextPosition oldCaret = m_caret;
-    m_caret = m_anchor = TextPosition{line - 1, 0};
+    m_caretAwaitsFilter = false;
+    m_caret = m_anchor = TextPosition{ToRow(TextPosition{line - 1, 0}).line, 0};
     m_desiredColumn = 0;
+    // A hidden line: the nearest shown one, and the host is told.
+    if (m_rows != nullptr && m_rows->Describe(m_caret.line).kind == FilterView::Kind::Marker)
+    {
+        const FilterView::RowInfo marker = m_rows->Describe(m_caret.line);
+        const uint64_t asked = line - 1;
+        const bool hasBefore = m_caret.line > 0;
+        const bool hasAfter = m_caret.line + 1 < LineCount();
+        const uint64_t before = marker.first > 0 ? marker.first - 1 : 0;
+        const uint64_t after = marker.first + marker.count;
+        const bool takeAfter = hasAfter && (!hasBefore || after - asked < asked - before);
+        if (hasBefore || hasAfter)
+        {
+            m_caret = m_anchor = TextPosition{takeAfter ? m_caret.line + 1 : m_caret.line - 1, 0};
+            m_notifier.HiddenLine(asked, takeAfter ? after : before);
+        }
+    }
     if (m_caret.line < m_topLine || m_caret.line >= m_topLine + VisibleRows())
         ScrollTo(m_caret.line > VisibleRows() / 2 ? m_caret.line - VisibleRows() / 2 : 0, 0);
     ScrollTo(m_topLine, 0);
@@ -381,7 +453,7 @@ bool EditorControl::ShowProperties()
     char text[1024];
     std::snprintf(text, sizeof(text), "File: %s\r\nSize: %llu bytes\r\nLines: %llu\r\nDefinition: %s",
                   m_path.c_str(), static_cast<unsigned long long>(m_document->TextBytes()),
-                  static_cast<unsigned long long>(LineCount()),
+                  static_cast<unsigned long long>(FileLineCount()),
                   m_definition.name.empty() ? "(plain text)" : m_definition.name.c_str());
     InfoDialog::Show(m_window, m_module, "Properties", text);
     return true;
@@ -413,7 +485,15 @@ void EditorControl::AfterChange(TextPosition oldAnchor, TextPosition oldCaret)
 
 void EditorControl::NotifyCaretPosition(bool always)
 {
-    m_notifier.Caret(m_caret, always, [this] { return m_navigator->ColumnOf(m_caret.line, m_caret.offset); });
+    // The host hears of file lines; the place is kept for changes of the rows.
+    // While the caret waits for the filter to reach its line, that line is its place.
+    const TextPosition place = m_caretAwaitsFilter ? m_caretInFile : ToFile(m_caret);
+    if (!m_caretAwaitsFilter)
+    {
+        m_caretInFile = place;
+        m_anchorInFile = ToFile(m_anchor);
+    }
+    m_notifier.Caret(place, always, [this] { return m_navigator->ColumnOf(m_caret.line, m_caret.offset); });
 }
 
 void EditorControl::NotifyStatus(bool always)

@@ -5,9 +5,12 @@
 // window procedure (Brainchild.cpp) from WM_NCCREATE to WM_NCDESTROY.
 #pragma once
 #include "brainchild/Bookmarks.h"
+#include "brainchild/BrainchildMessages.h"
 #include "brainchild/CommandDispatcher.h"
 #include "brainchild/DefinitionLibrary.h"
+#include "brainchild/DocumentFilter.h"
 #include "brainchild/EditorDialogs.h"
+#include "brainchild/FilterView.h"
 #include "brainchild/LineColourer.h"
 #include "brainchild/ParentNotifier.h"
 #include "brainchild/RangeColouring.h"
@@ -17,6 +20,7 @@
 #include "brainchild/TextNavigation.h"
 #include "brainchild/TextPainter.h"
 #include <windows.h>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -37,9 +41,10 @@ class EditorControl
         Text,   // characters, from a click in the text
         Margin, // whole lines, from a click in the selection margin
     };
-    static const UINT_PTR kIndexTimer = 1; // while the index grows: scroll bars follow
-    static const UINT_PTR kDragTimer = 2;  // while a drag leaves the window: the view follows
-    static const UINT_PTR kFileTimer = 3;  // while a file is shown: it is looked at again
+    static const UINT_PTR kIndexTimer = 1;  // while the index grows: scroll bars follow
+    static const UINT_PTR kDragTimer = 2;   // while a drag leaves the window: the view follows
+    static const UINT_PTR kFileTimer = 3;   // while a file is shown: it is looked at again
+    static const UINT_PTR kFilterTimer = 4; // while the filter is worked out: the view follows
     // Often while the file changes, so that new lines show within a fraction of a
     // second; seldom once it has been quiet for a while, so that ten idle documents
     // cost next to nothing.
@@ -66,6 +71,46 @@ class EditorControl
     void AfterChange(TextPosition oldAnchor, TextPosition oldCaret);
     void NotifyCaretPosition(bool always);
     void NotifyStatus(bool always);
+
+    // The filter view (EditorControlFilter.cpp). The caret, the selection and the
+    // view's top are rows of m_view: the file's lines, or the rows of the filter
+    // (shown lines and markers of hidden runs). The host and the bookmarks speak of
+    // file lines; these convert.
+    LRESULT OnSetFilter(const EditorFilter* filter);
+    LRESULT OnEnableFilter(bool enabled);
+    LRESULT OnGetFilterState(EditorFilterState* state);
+    bool Filtered() const { return m_rows != nullptr; }
+    TextPosition ToFile(TextPosition row);
+    TextPosition ToRow(TextPosition place);
+    // The filter from the current rules over the current text, from its start; the
+    // caret stays on its file line.
+    void RestartFilter();
+    // The rows shown anew (the filter set, switched, or gone): the caret and the
+    // view stay on the file lines they were on.
+    void ApplyView(TextPosition caret, TextPosition anchor, uint64_t topLine);
+    // The rows in file terms, before the view changes under them; then ApplyView.
+    void ChangeView(const std::function<void()>& change);
+    // Lets go of the filter's hold on the text (before the text is replaced).
+    void DropFilterView();
+    void RebindView();
+    void OnFilterTimer();
+    // The filter has judged more lines or shown hidden ones.
+    void OnFilterGrew();
+    void NotifyFilter();
+    LevelMarks DefinitionLevelMarks() const;
+    // Shows a run of hidden lines (a marker clicked or entered); false when the row
+    // is no marker.
+    bool RevealMarker(uint64_t row);
+    // The file line in view, shown even if the filter hides it.
+    void RevealLine(uint64_t line);
+    // Waits until the filter has judged the text known so far.
+    void WaitForFilter();
+    bool ToggleFilter();
+    bool GotoLevel(bool errors, bool forward);
+    // The row of the last shown line: where following the end keeps the caret.
+    uint64_t LastShownRow();
+    // [start, end) of the rows as places in the shown lines alone (copy, print).
+    void ShownRange(TextPosition start, TextPosition end, TextPosition* shownStart, TextPosition* shownEnd);
 
     // The live file: growth, replacement and deletion (EditorControlFollow.cpp).
     LRESULT OnSetFollowEnd(bool enabled);
@@ -144,7 +189,9 @@ class EditorControl
     // How a scroll bar (SB_VERT: lines, SB_HORZ: columns) maps the text to 32 bits.
     ScrollMapping BarMapping(int bar) const;
     void SetScrollBar(int bar, const ScrollBarSetting& setting, ScrollBarSetting* shown);
+    // The rows of the view; FileLineCount: the lines of the text.
     uint64_t LineCount() const;
+    uint64_t FileLineCount() const { return m_document->LineCount(); }
     uint64_t VisibleRows() const;
     uint64_t VisibleColumns() const;
     uint64_t MaxTopLine() const;
@@ -225,6 +272,25 @@ class EditorControl
     bool m_fileGone = false;        // the path named no file at the last look
     unsigned m_quietLooks = 0;      // looks at the file since it last changed
     UINT m_fileTimerInterval = 0;   // the file timer's period; 0 while it is off
+
+    // The filter: its rules as the host gave them, the filter built from them (null
+    // when none applies), and the rows it gives the view while switched on.
+    FilterSpec m_filterSpec;
+    bool m_hasFilter = false;
+    bool m_filterEnabled = true;
+    int m_badRule = -1;
+    PatternError m_filterError;
+    std::unique_ptr<DocumentFilter> m_filter;
+    std::unique_ptr<FilterView> m_rows;
+    std::unique_ptr<FilterView> m_shownLines; // the shown lines alone
+    LineSource* m_view = nullptr;             // m_rows, or the document itself
+    uint64_t m_filterGeneration = 0;
+    bool m_filterReported = false; // the last EDN_FILTER told of a build in progress
+    // Where the caret is in the file, kept across changes of the rows under it; and
+    // whether it waits for the filter to reach its line.
+    TextPosition m_caretInFile;
+    TextPosition m_anchorInFile;
+    bool m_caretAwaitsFilter = false;
 
     ParentNotifier m_notifier;
     int m_lastKeyCommand = 0;

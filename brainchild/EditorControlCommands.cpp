@@ -76,6 +76,7 @@ void EditorControl::RegisterMarkCommands()
                         [this]
                         {
                             m_document->WaitForIndex();
+                            WaitForFilter();
                             UpdateScrollBars();
                             return Select(m_navigator->TextStart(), m_navigator->TextEnd());
                         });
@@ -102,14 +103,14 @@ void EditorControl::RegisterBookmarkCommands()
                         [this]
                         {
                             uint64_t line = 0;
-                            const bool found = m_bookmarks.Next(m_caret.line, &line);
+                            const bool found = m_bookmarks.Next(ToFile(m_caret).line, &line);
                             return GotoBookmark(found, line);
                         });
     m_commands.Register(BookmarkGotoPrevious,
                         [this]
                         {
                             uint64_t line = 0;
-                            const bool found = m_bookmarks.Previous(m_caret.line, &line);
+                            const bool found = m_bookmarks.Previous(ToFile(m_caret).line, &line);
                             return GotoBookmark(found, line);
                         });
     m_commands.Register(BookmarkGotoFirst,
@@ -137,6 +138,11 @@ void EditorControl::RegisterToolCommands()
     m_commands.Register(FindNext, [this] { return FindAgain(true); });
     m_commands.Register(FindPrevious, [this] { return FindAgain(false); });
     m_commands.Register(FindNextWord, [this] { return FindWordAtCaret(true); });
+    m_commands.Register(GotoNextError, [this] { return GotoLevel(true, true); });
+    m_commands.Register(GotoPreviousError, [this] { return GotoLevel(true, false); });
+    m_commands.Register(GotoNextWarning, [this] { return GotoLevel(false, true); });
+    m_commands.Register(GotoPreviousWarning, [this] { return GotoLevel(false, false); });
+    m_commands.Register(FilterToggle, [this] { return ToggleFilter(); });
     m_commands.Register(FindPrevWord, [this] { return FindWordAtCaret(false); });
     m_commands.Register(DialogGoto, [this] { return ShowGotoDialog(); });
     m_commands.Register(DialogProperties, [this] { return ShowProperties(); });
@@ -192,8 +198,9 @@ TextPosition EditorControl::TextStartTarget()
 
 TextPosition EditorControl::TextEndTarget()
 {
-    // The end of the text, not of the part indexed so far.
+    // The end of the text, not of the part indexed (or filtered) so far.
     m_document->WaitForIndex();
+    WaitForFilter();
     UpdateScrollBars();
     return m_navigator->TextEnd();
 }
@@ -202,6 +209,7 @@ bool EditorControl::MoveCaret(TextPosition to, bool extend, bool keepColumn)
 {
     const TextPosition oldAnchor = m_anchor;
     const TextPosition oldCaret = m_caret;
+    m_caretAwaitsFilter = false;
     m_caret = m_navigator->Clamp(to);
     if (!extend)
         m_anchor = m_caret;
@@ -216,6 +224,7 @@ bool EditorControl::Select(TextPosition anchor, TextPosition caret)
 {
     const TextPosition oldAnchor = m_anchor;
     const TextPosition oldCaret = m_caret;
+    m_caretAwaitsFilter = false;
     m_anchor = m_navigator->Clamp(anchor);
     m_caret = m_navigator->Clamp(caret);
     m_desiredColumn = m_navigator->ColumnOf(m_caret.line, m_caret.offset);
@@ -266,8 +275,15 @@ bool EditorControl::CopySelection(bool append, bool lineWithoutSelection)
         start = m_navigator->LineStart(m_caret);
         end = AfterLine(m_caret.line);
     }
+    // A filtered view copies its shown lines, without the markers of the hidden ones.
+    LineSource* source = m_view;
+    if (m_rows != nullptr)
+    {
+        ShownRange(start, end, &start, &end);
+        source = m_shownLines.get();
+    }
     std::string text;
-    if (!SelectedText(*m_document, start, end, kMaxCopyBytes, &text))
+    if (!SelectedText(*source, start, end, kMaxCopyBytes, &text))
     {
         // The clipboard keeps what it had; the user learns why nothing was copied.
         char message[160];
@@ -286,7 +302,10 @@ bool EditorControl::CopySelection(bool append, bool lineWithoutSelection)
 
 bool EditorControl::ToggleBookmark()
 {
-    m_bookmarks.Toggle(m_caret.line);
+    // A marker stands for many lines: no bookmark there.
+    if (m_rows != nullptr && m_rows->Describe(m_caret.line).kind != FilterView::Kind::Line)
+        return false;
+    m_bookmarks.Toggle(ToFile(m_caret).line);
     ::InvalidateRect(m_window, nullptr, FALSE);
     NotifyStatus(false);
     return true;
@@ -304,5 +323,6 @@ bool EditorControl::GotoBookmark(bool found, uint64_t line)
 {
     if (!found)
         return false;
-    return MoveCaret(TextPosition{line, 0}, false);
+    RevealLine(line);
+    return MoveCaret(ToRow(TextPosition{line, 0}), false);
 }

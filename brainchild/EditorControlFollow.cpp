@@ -91,12 +91,21 @@ void EditorControl::OnTextKept()
         OnTextGrew();
         break;
     }
+    // The filter read the deleted file through a handle of its own: it reads the kept text now, so
+    // that the name is free.
+    if (m_filter != nullptr && m_document->HowKept() != TextDocument::Keeping::EndInMemory)
+        RestartFilter();
     if (m_document->Indexing())
         ::SetTimer(m_window, kIndexTimer, kFileTimerFastMs, nullptr);
 }
 
 void EditorControl::DropLines(uint64_t dropped)
 {
+    // In file lines: the filter is worked out anew over the lines that are left.
+    m_caret = ToFile(m_caret);
+    m_anchor = ToFile(m_anchor);
+    m_topLine = ToFile(TextPosition{m_topLine, 0}).line;
+    DropFilterView();
     // Where the view, the caret and the bookmarks were, on the lines that are left;
     // what stood on dropped lines goes to the start.
     auto keep = [dropped](uint64_t line) { return line >= dropped ? line - dropped : 0; };
@@ -126,6 +135,8 @@ void EditorControl::DropLines(uint64_t dropped)
     UpdateScrollBars();
     PlaceCaret();
     ::InvalidateRect(m_window, nullptr, FALSE);
+    if (m_hasFilter)
+        RestartFilter();
     NotifyCaretPosition(true);
     NotifyStatus(true);
     if (m_following)
@@ -135,6 +146,10 @@ void EditorControl::DropLines(uint64_t dropped)
 
 void EditorControl::OnTextGrew()
 {
+    if (m_filter != nullptr)
+        m_filter->MoreText(m_document->TextBytes());
+    if (m_rows != nullptr && m_filter->Building())
+        ::SetTimer(m_window, kFilterTimer, 20, nullptr);
     m_knownGeneration = m_document->Generation();
     UpdateScrollBars();
     // Only rows that showed the end of the text so far may have more to show now.
@@ -147,7 +162,8 @@ void EditorControl::OnTextGrew()
 
 void EditorControl::FollowToEnd()
 {
-    const uint64_t last = LineCount() - 1;
+    // The last shown line: hidden lines after it show as a marker below.
+    const uint64_t last = LastShownRow();
     // A selection stays as the user made it; only the view goes on.
     if (m_anchor == m_caret && m_caret.line != last)
     {
@@ -160,7 +176,7 @@ void EditorControl::FollowToEnd()
 
 void EditorControl::UpdateFollowing()
 {
-    const bool following = m_followEnabled && !m_path.empty() && m_caret.line + 1 >= LineCount();
+    const bool following = m_followEnabled && !m_path.empty() && m_caret.line >= LastShownRow();
     if (following == m_following)
         return;
     m_following = following;

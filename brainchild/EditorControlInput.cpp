@@ -13,6 +13,13 @@ bool EditorControl::OnKeyDown(WPARAM key)
 {
     if (key == VK_SHIFT || key == VK_CONTROL || key == VK_MENU)
         return false;
+    // Enter on the marker of hidden lines shows them.
+    if (key == VK_RETURN && ::GetKeyState(VK_SHIFT) >= 0 && ::GetKeyState(VK_CONTROL) >= 0 &&
+        ::GetKeyState(VK_MENU) >= 0 && RevealMarker(m_caret.line))
+    {
+        m_lastKeyCommand = 0;
+        return true;
+    }
     KeyChord chord;
     chord.key = static_cast<uint16_t>(key);
     if (::GetKeyState(VK_SHIFT) < 0)
@@ -121,6 +128,15 @@ void EditorControl::OnButtonDown(int x, int y, bool shift, bool ctrl)
         const uint64_t from = std::min(m_dragLine, hit.line);
         const uint64_t to = std::max(m_dragLine, hit.line);
         Select(TextPosition{from, 0}, AfterLine(to));
+        return;
+    }
+    // A click on the marker of hidden lines shows them (not one below the last row).
+    const bool onHitRow =
+        y >= 0 && m_topLine + static_cast<uint64_t>(y / std::max(1, m_painter.LineHeight())) == hit.line;
+    if (!shift && onHitRow && RevealMarker(hit.line))
+    {
+        ::ReleaseCapture();
+        m_drag = Drag::None;
         return;
     }
     m_drag = Drag::Text;

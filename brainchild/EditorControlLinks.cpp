@@ -34,9 +34,9 @@ bool EditorControl::LinkAtPoint(int x, int y, std::string* link)
     uint64_t byteColumn = 0;
     const uint64_t column = m_firstColumn + static_cast<uint64_t>(textX / m_painter.CharWidth());
     const uint64_t offset = m_navigator->OffsetAtColumn(line, column, &byteColumn);
-    if (offset >= m_document->LineLength(line))
+    if (offset >= m_view->LineLength(line))
         return false;
-    return LinkAround(*m_document, line, offset, link);
+    return LinkAround(*m_view, line, offset, link);
 }
 
 bool EditorControl::CreateLinkTip()
@@ -99,7 +99,7 @@ void EditorControl::HideLinkTip()
 bool EditorControl::FollowLinkAt(TextPosition position)
 {
     std::string link;
-    if (!LinkAround(*m_document, position.line, position.offset, &link))
+    if (!LinkAround(*m_view, position.line, position.offset, &link))
         return false;
     char program[MAX_PATH + 1] = {};
     const DWORD length = ::GetModuleFileNameA(nullptr, program, MAX_PATH);

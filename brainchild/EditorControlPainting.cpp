@@ -43,7 +43,8 @@ void EditorControl::ResolvePalette()
 PaintRequest EditorControl::MakePaintRequest()
 {
     PaintRequest request;
-    request.source = m_document.get();
+    request.source = m_view;
+    request.rows = m_rows.get();
     request.navigator = m_navigator.get();
     request.colouring = m_colourer->Enabled() ? m_colouring.get() : nullptr;
     request.palette = &m_palette;

@@ -29,12 +29,24 @@ bool EditorControl::ShowPageSetup()
 uint64_t EditorControl::RenderPage(HDC dc, const RECT& printable, bool selectionOnly, int64_t page)
 {
     m_document->WaitForIndex();
+    WaitForFilter();
     TextPosition start = m_navigator->TextStart();
     TextPosition end = m_navigator->TextEnd();
     if (selectionOnly && m_anchor != m_caret)
         Order(m_anchor, m_caret, &start, &end);
-    PageRenderer renderer(*m_document, m_colourer->Enabled() ? m_colouring.get() : nullptr, m_palette,
-                          m_definition.print, static_cast<unsigned>(m_definition.screen.tabSize));
+    // A filtered view prints its shown lines, without the markers of the hidden ones.
+    LineSource* source = m_view;
+    std::unique_ptr<RangeColouring> shownColouring;
+    RangeColouring* colouring = m_colouring.get();
+    if (m_rows != nullptr)
+    {
+        ShownRange(start, end, &start, &end);
+        source = m_shownLines.get();
+        shownColouring.reset(new RangeColouring(*source, *m_colourer));
+        colouring = shownColouring.get();
+    }
+    PageRenderer renderer(*source, m_colourer->Enabled() ? colouring : nullptr, m_palette, m_definition.print,
+                          static_cast<unsigned>(m_definition.screen.tabSize));
     const uint64_t pages = renderer.Layout(dc, printable, start, end);
     if (page >= 0 && static_cast<uint64_t>(page) < pages)
         renderer.RenderPage(dc, static_cast<uint64_t>(page));

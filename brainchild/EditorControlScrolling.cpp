@@ -25,7 +25,7 @@ uint64_t MovedBy(uint64_t from, int64_t amount)
 
 uint64_t EditorControl::LineCount() const
 {
-    return m_document->LineCount();
+    return m_view->LineCount();
 }
 
 uint64_t EditorControl::VisibleRows() const

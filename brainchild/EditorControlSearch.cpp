@@ -11,7 +11,7 @@ std::string EditorControl::TextOnLine(TextPosition start, TextPosition end)
 {
     const size_t length = static_cast<size_t>(std::min<uint64_t>(end.offset - start.offset, 1024));
     std::string text(length, '\0');
-    text.resize(m_document->ReadLine(start.line, start.offset, length, &text[0]));
+    text.resize(m_view->ReadLine(start.line, start.offset, length, &text[0]));
     return text;
 }
 
@@ -82,7 +82,7 @@ bool EditorControl::RunSearch(bool forward, bool quiet)
     TextPosition start, end;
     Order(m_anchor, m_caret, &start, &end);
     // Forwards from the selection's end (a found text is not found again), backwards from its start.
-    const uint64_t from = m_document->OffsetOf(forward ? end : start);
+    const uint64_t from = m_document->OffsetOf(ToFile(forward ? end : start));
     uint64_t found = 0;
     uint64_t length = 0;
     uint64_t givenUp = 0;
@@ -90,9 +90,38 @@ bool EditorControl::RunSearch(bool forward, bool quiet)
     {
         SearchProgress progress(m_window);
         FileSearch search = pattern ? FileSearch(*m_document, *pattern) : FileSearch(*m_document, *matcher);
-        outcome = search.Run(
-            from, forward,
-            [&progress](uint64_t done, uint64_t total) { return progress.Update(done, total); }, &found);
+        auto update = [&progress](uint64_t done, uint64_t total) { return progress.Update(done, total); };
+        outcome = search.Run(from, forward, update, &found);
+        // A filtered view finds only in its shown lines: a match in hidden ones goes on
+        // past their run, until the search comes round to where it began.
+        bool wrapped = outcome == FileSearch::Outcome::FoundAfterWrap;
+        while (m_rows != nullptr &&
+               (outcome == FileSearch::Outcome::Found || outcome == FileSearch::Outcome::FoundAfterWrap))
+        {
+            if (wrapped && (forward ? found >= from : found < from))
+            {
+                outcome = FileSearch::Outcome::NotFound;
+                break;
+            }
+            const uint64_t line = m_document->PositionOf(found).line;
+            if (line >= m_filter->JudgedLines())
+                WaitForFilter(); // a line the filter has not reached yet
+            const FilterView::RowInfo info = m_rows->Describe(m_rows->RowOfLine(line));
+            if ((info.kind == FilterView::Kind::Line && info.first == line) ||
+                info.first + info.count <= line)
+                break;
+            const uint64_t lines = FileLineCount();
+            const uint64_t next = forward
+                                      ? (info.first + info.count < lines
+                                             ? m_document->OffsetOf(TextPosition{info.first + info.count, 0})
+                                             : m_document->TextBytes())
+                                      : m_document->OffsetOf(TextPosition{info.first, 0});
+            outcome = search.Run(next, forward, update, &found);
+            wrapped = wrapped || outcome == FileSearch::Outcome::FoundAfterWrap ||
+                      (forward ? found < next : found >= next);
+        }
+        if (wrapped && outcome == FileSearch::Outcome::Found)
+            outcome = FileSearch::Outcome::FoundAfterWrap;
         length = search.FoundLength();
         givenUp = search.LinesGivenUp();
     }
@@ -112,7 +141,7 @@ bool EditorControl::RunSearch(bool forward, bool quiet)
         ::MessageBoxA(m_window, message.c_str(), "Search", MB_OK | MB_ICONINFORMATION);
         return false;
     }
-    const TextPosition matchStart = m_document->PositionOf(found);
+    const TextPosition matchStart = ToRow(m_document->PositionOf(found));
     const TextPosition matchEnd{matchStart.line, matchStart.offset + length};
     UpdateScrollBars();
     // The start is scrolled into view first, so that a long match shows where it begins.

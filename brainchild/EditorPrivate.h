@@ -26,6 +26,20 @@ const UINT EDM_PRIVATE_RENDERPAGE = WM_USER + 905;
 // Bytes of the file the line index covers so far (clamped to the LRESULT's range):
 // how far a followed view is behind a writer.
 const UINT EDM_PRIVATE_INDEXEDTEXT = WM_USER + 906;
+// wParam a row of the view counted from its top row; lParam a PrivateViewRow: what
+// that row shows. Answers its kind (0 below the text).
+const UINT EDM_PRIVATE_VIEWROW = WM_USER + 907;
+const int PRIVATE_ROW_LINE = 1;   // a line of the file
+const int PRIVATE_ROW_MARKER = 2; // the marker of hidden lines
+struct PrivateViewRow
+{
+    int kind;
+    ULONGLONG line;  // the file line (from 0), or the first hidden one
+    ULONGLONG count; // 1, or the hidden lines
+    char text[256];  // the start of the row's text
+};
+// Bytes the filter's index of shown lines holds (0 without a filter).
+const UINT EDM_PRIVATE_FILTERBYTES = WM_USER + 908;
 struct PrivatePageRequest
 {
     HDC dc;

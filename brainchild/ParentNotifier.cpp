@@ -52,6 +52,22 @@ void ParentNotifier::FileChange(int change)
     Send(record.header, EDN_FILECHANGE);
 }
 
+void ParentNotifier::Filter(bool building, int percent)
+{
+    EditorFilterProgress progress = {};
+    progress.building = building ? 1 : 0;
+    progress.percent = percent;
+    Send(progress.header, EDN_FILTER);
+}
+
+void ParentNotifier::HiddenLine(uint64_t asked, uint64_t shown)
+{
+    EditorHiddenLine record = {};
+    record.asked = ClampToInt(asked + 1);
+    record.shown = ClampToInt(shown + 1);
+    Send(record.header, EDN_HIDDENLINE);
+}
+
 LRESULT ParentNotifier::Send(NMHDR& header, UINT code)
 {
     HWND parent = ::GetParent(m_control);

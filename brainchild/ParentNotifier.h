@@ -30,6 +30,10 @@ class ParentNotifier
     void FollowEnd(bool following);
     // EDN_FILECHANGE with EDFC_RELOADED or EDFC_DELETED.
     void FileChange(int change);
+    // EDN_FILTER.
+    void Filter(bool building, int percent);
+    // EDN_HIDDENLINE, lines counted from 0 here.
+    void HiddenLine(uint64_t asked, uint64_t shown);
 
   private:
     void SendCaret(uint64_t line, uint64_t column);

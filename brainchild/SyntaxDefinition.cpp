@@ -92,6 +92,11 @@ const struct
     {"Shift+Ctrl+F3", FindPrevWord},
     {"Ctrl+Alt+9", FindMatchingBracket},
     {"Shift+Ctrl+Alt+9", FindMatchingBracketSelect},
+    {"F8", GotoNextError},
+    {"Shift+F8", GotoPreviousError},
+    {"Ctrl+F8", GotoNextWarning},
+    {"Shift+Ctrl+F8", GotoPreviousWarning},
+    {"F9", FilterToggle},
 };
 
 char Lower(char c)

@@ -117,6 +117,8 @@ class TextDocument : public LineSource
     // that a search through gigabytes does not push out the blocks the view shows.
     uint64_t TextBytes() const { return m_fileSize.load(std::memory_order_acquire); }
     size_t ReadText(uint64_t offset, size_t size, char* out) const;
+    // A reader of its own for another thread (the filter's worker) over the same bytes.
+    bool DuplicateReader(FileReader* reader) const { return m_viewFile.Duplicate(reader); }
     // The byte offset of a place in the text, and the place of a byte offset
     // (which waits for the index to reach it).
     uint64_t OffsetOf(TextPosition position);

@@ -51,6 +51,8 @@ TextPainter::~TextPainter()
     ReleaseBackBuffer();
     if (m_font != nullptr)
         ::DeleteObject(m_font);
+    if (m_markerFont != nullptr)
+        ::DeleteObject(m_markerFont);
 }
 
 HGDIOBJ TextPainter::Font() const
@@ -62,6 +64,9 @@ void TextPainter::SetFont(const std::string& face, int height, int weight)
 {
     if (m_font != nullptr)
         ::DeleteObject(m_font);
+    if (m_markerFont != nullptr)
+        ::DeleteObject(m_markerFont);
+    m_markerFont = nullptr;
     m_advances.clear();
     m_font = ::CreateFontA(height, 0, 0, 0, weight, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
                            CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, FIXED_PITCH | FF_MODERN, face.c_str());
@@ -83,6 +88,10 @@ void TextPainter::SetFont(const std::string& face, int height, int weight)
             m_charWidth = size.cx;
     }
     ::ReleaseDC(nullptr, screen);
+    // Markers stand apart from the text: smaller, in a proportional face.
+    m_markerFont = ::CreateFontA(-std::max(8, m_lineHeight * 3 / 4 - 1), 0, 0, 0, FW_NORMAL, TRUE, FALSE,
+                                 FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
+                                 DEFAULT_QUALITY, VARIABLE_PITCH | FF_SWISS, "Tahoma");
 }
 
 bool TextPainter::EnsureBackBuffer(int width, int height)
@@ -152,13 +161,45 @@ void TextPainter::Paint(HDC target, const RECT& area, const RECT& client, const 
             FillSolid(dc, RECT{margin, top, client.right, top + m_lineHeight}, palette.background);
             continue;
         }
+        uint64_t fileLine = line;
+        if (request.rows != nullptr)
+        {
+            const FilterView::RowInfo info = request.rows->Describe(line);
+            if (info.kind == FilterView::Kind::Marker)
+            {
+                DrawMarker(dc, top, client.right, line, request);
+                continue;
+            }
+            fileLine = info.first;
+        }
         DrawRow(dc, top, client.right, line, request);
-        if (margin > 0 && request.bookmarks != nullptr && request.bookmarks->Has(line))
+        if (margin > 0 && request.bookmarks != nullptr && request.bookmarks->Has(fileLine))
             DrawBookmark(dc, top, palette.bookmark);
     }
     if (buffered)
         ::BitBlt(target, area.left, area.top, area.right - area.left, area.bottom - area.top, m_bufferDc,
                  area.left, area.top, SRCCOPY);
+}
+
+void TextPainter::DrawMarker(HDC dc, int top, int right, uint64_t row, const PaintRequest& request)
+{
+    const ViewPalette& palette = *request.palette;
+    const int margin = MarginWidth();
+    FillSolid(dc, RECT{margin, top, right, top + m_lineHeight}, palette.background);
+    const int inset = std::max(1, m_lineHeight / 6);
+    const bool selected = request.selectionStart.line <= row && row < request.selectionEnd.line;
+    const RECT band = {margin, top + inset, right, top + m_lineHeight - inset};
+    FillSolid(dc, band, selected ? palette.selectionBackground : palette.markerBand);
+    char text[160];
+    const size_t length = request.source->ReadLine(row, 0, sizeof(text), text);
+    ScopedSelect selectFont(dc, m_markerFont != nullptr ? static_cast<HGDIOBJ>(m_markerFont) : Font());
+    ::SetTextColor(dc, selected ? palette.selectionText : palette.markerText);
+    ::SetBkMode(dc, TRANSPARENT);
+    RECT box = band;
+    box.left += m_charWidth;
+    ::DrawTextA(dc, text, static_cast<int>(length), &box,
+                DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX | DT_END_ELLIPSIS);
+    ::SetBkMode(dc, OPAQUE);
 }
 
 void TextPainter::DrawBookmark(HDC dc, int top, COLORREF colour)

@@ -5,6 +5,7 @@
 // or the length of a line.
 #pragma once
 #include "brainchild/Bookmarks.h"
+#include "brainchild/FilterView.h"
 #include "brainchild/LineSource.h"
 #include "brainchild/RangeColouring.h"
 #include "brainchild/RowCells.h"
@@ -23,6 +24,8 @@ struct ViewPalette
     COLORREF margin = RGB(255, 255, 255);
     COLORREF bookmark = RGB(0, 128, 192);
     COLORREF hyperlink = RGB(0, 0, 255);   // the underline of a link
+    COLORREF markerText = RGB(96, 96, 96); // the marker of hidden lines in a filtered view
+    COLORREF markerBand = RGB(232, 232, 236);
     std::vector<COLORREF> styleText;       // by colouring style
     std::vector<COLORREF> styleBackground; // by colouring style
 
@@ -46,6 +49,8 @@ struct PaintRequest
     unsigned tabSize = 8;
     const Bookmarks* bookmarks = nullptr; // marked in the selection margin
     bool hyperlinks = false;              // links in the visible text are underlined
+    // In a filtered view: the rows (source is then the same object); bookmarks are by file line.
+    FilterView* rows = nullptr;
 };
 
 class TextPainter
@@ -72,6 +77,8 @@ class TextPainter
   private:
     void DrawRow(HDC dc, int top, int right, uint64_t line, const PaintRequest& request);
     void DrawBookmark(HDC dc, int top, COLORREF colour);
+    // A run of hidden lines: a thin band with its text in a small font.
+    void DrawMarker(HDC dc, int top, int right, uint64_t row, const PaintRequest& request);
     // Underlines the cells of the laid-out row (m_row) that belong to a link.
     void UnderlineLinks(HDC dc, int top, COLORREF colour);
     bool EnsureBackBuffer(int width, int height);
@@ -79,6 +86,7 @@ class TextPainter
     HGDIOBJ Font() const;
 
     HFONT m_font = nullptr;
+    HFONT m_markerFont = nullptr;
     int m_lineHeight = 16;
     int m_charWidth = 8;
     bool m_margin = true;

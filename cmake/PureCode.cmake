@@ -26,6 +26,10 @@ set(QUILLET_PURE_SOURCES
     brainchild/ScanWidth.cpp
     brainchild/TextMatcher.cpp
     brainchild/LinkDetector.cpp
+    brainchild/FilterIndex.cpp
+    brainchild/FilterRules.cpp
+    brainchild/FilterBuilder.cpp
+    brainchild/FilterView.cpp
     findinfiles/LineSearcher.cpp
     search/RequiredLiteral.cpp
     search/TextPattern.cpp)

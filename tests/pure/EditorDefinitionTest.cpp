@@ -159,8 +159,9 @@ TEST(EditorDefinition, ShippedLogDefinitionReadsCompletely)
     EXPECT_FALSE(edit.backupFiles);
 }
 
-// The 79 keys of the log definition, each with its command.
-TEST(EditorDefinition, LogKeyMapBindsAllSeventyNineKeys)
+// The 79 keys of the log definition and the five of the error, warning and filter
+// commands, each with its command.
+TEST(EditorDefinition, LogKeyMapBindsAllEightyFourKeys)
 {
     const SyntaxDefinition definition = LogDefinition();
     ASSERT_EQ(definition.name, "reved Log File");
@@ -249,9 +250,14 @@ TEST(EditorDefinition, LogKeyMapBindsAllSeventyNineKeys)
         {"Shift+Ctrl+F3", 276},
         {"Ctrl+Alt+9", 279},
         {"Shift+Ctrl+Alt+9", 280},
+        {"F8", 290},
+        {"Shift+F8", 291},
+        {"Ctrl+F8", 292},
+        {"Shift+Ctrl+F8", 293},
+        {"F9", 294},
     };
-    ASSERT_EQ(sizeof(expected) / sizeof(expected[0]), 79u);
-    EXPECT_EQ(definition.keys.size(), 79u);
+    ASSERT_EQ(sizeof(expected) / sizeof(expected[0]), 84u);
+    EXPECT_EQ(definition.keys.size(), 84u);
     const SyntaxDefinition plain = PlainTextDefinition();
     for (const Binding& binding : expected)
     {

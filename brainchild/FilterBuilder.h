@@ -1,0 +1,85 @@
+// Works a filter out over a text, piece by piece and in order: judges each line by
+// the rules, shows the context around the lines that pass, and appends the verdicts
+// to a FilterIndex. Fed raw bytes of the text (the control's worker reads the file)
+// or the lines of a LineSource. Between pieces the caller may stop, report
+// progress, or go on later with bytes appended to the text.
+//
+// A last line without a line break is judged for the time being: the index shows
+// it, but when more bytes come the builder takes it back (with what its context
+// showed) and judges it again with its rest. A line longer than kLongestLine is
+// judged by its first kLongestLine bytes, so that memory stays bounded.
+//
+// The index is shared with readers on another thread: every change to it is made
+// between Lock() and Unlock() of the owner's lock; the judging happens outside.
+// Pure code.
+#pragma once
+#include "brainchild/FilterIndex.h"
+#include "brainchild/FilterRules.h"
+#include "brainchild/LineSource.h"
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+// The owner's lock around the index: exclusive for the builder's and the view's
+// changes, shared for reading.
+class FilterLock
+{
+  public:
+    virtual ~FilterLock() = default;
+    virtual void Lock() = 0;
+    virtual void Unlock() = 0;
+    virtual void LockShared() = 0;
+    virtual void UnlockShared() = 0;
+};
+
+class FilterBuilder
+{
+  public:
+    static constexpr size_t kLongestLine = 16 * 1024 * 1024;
+
+    FilterBuilder(const FilterRules& rules, FilterIndex& index, FilterLock& lock);
+    FilterBuilder(const FilterBuilder&) = delete;
+    FilterBuilder& operator=(const FilterBuilder&) = delete;
+
+    // Takes the bytes of the text from NextOffset() on: data[0, size). atEnd: the
+    // text ends after them. Judges the whole lines among them (and, at the end, the
+    // last line without a line break) and gives the number of bytes taken for good;
+    // 0 when they hold no whole line yet (give more bytes from the same place).
+    size_t Feed(const char* data, size_t size, bool atEnd);
+    // The byte of the text the next Feed starts at.
+    uint64_t NextOffset() const { return m_offset; }
+    // Lines whose judging a regular expression gave up on.
+    uint64_t LimitHits() const { return m_limitHits; }
+
+    // Judges the lines of source from the index's end up to count (a text in
+    // memory, the tests' reference; no line is taken back later).
+    void FeedLines(LineSource& source, uint64_t count);
+
+  private:
+    // Judges lines [starts[0], starts[lineCount]) of data and appends them.
+    void JudgeAndAppend(const char* data, size_t lineCount);
+    // Takes back a last line judged for the time being.
+    void TakeBackTentative();
+    void RememberTentative();
+
+    const FilterRules& m_rules;
+    FilterIndex& m_index;
+    FilterLock& m_lock;
+    std::unique_ptr<FilterRules::Scratch> m_scratch;
+    uint64_t m_offset = 0;
+    uint64_t m_limitHits = 0;
+    uint64_t m_afterUntil = 0; // lines below it are shown as context after a line that passed
+    bool m_skipping = false;   // within the rest of a line longer than kLongestLine
+    std::vector<size_t> m_starts;
+    std::vector<uint64_t> m_pass;
+    std::vector<uint64_t> m_shown;
+
+    // What a tentative last line changed, to take it back.
+    bool m_tentative = false;
+    uint64_t m_savedLines = 0;
+    uint64_t m_savedAfterUntil = 0;
+    uint64_t m_savedFirst = 0;
+    uint64_t m_savedCount = 0;
+    std::vector<uint64_t> m_savedBits;
+};
