@@ -161,6 +161,74 @@ class Pinger
     std::thread m_thread;
 };
 
+// Pumps the main thread's messages for a while and keeps the slowest one handled:
+// which message to which window class, so a slow answer names its cause.
+class TimedPump
+{
+  public:
+    void For(DWORD milliseconds)
+    {
+        const double deadline = testing_support::NowMs() + milliseconds;
+        for (;;)
+        {
+            MSG message;
+            for (;;)
+            {
+                const double before = testing_support::NowMs();
+                if (!::PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE))
+                {
+                    // Messages sent from other threads are handled inside the look itself.
+                    Keep(testing_support::NowMs() - before, nullptr, "(sent from another thread)");
+                    break;
+                }
+                if (message.message == WM_QUIT)
+                    continue;
+                const double start = testing_support::NowMs();
+                testing_support::ProcessMessage(&message);
+                Keep(testing_support::NowMs() - start, &message, nullptr);
+            }
+            const double left = deadline - testing_support::NowMs();
+            if (left <= 0)
+                return;
+            ::MsgWaitForMultipleObjectsEx(0, nullptr, static_cast<DWORD>(left) + 1, QS_ALLINPUT,
+                                          MWMO_INPUTAVAILABLE);
+        }
+    }
+
+    // The slowest message since the last call, as text.
+    std::string TakeSlowest()
+    {
+        std::string slowest = m_slowest;
+        m_slowest = "none";
+        m_slowestMs = 0.0;
+        return slowest;
+    }
+
+  private:
+    void Keep(double took, const MSG* message, const char* what)
+    {
+        if (took <= m_slowestMs)
+            return;
+        m_slowestMs = took;
+        char className[64] = "";
+        char text[160];
+        if (message != nullptr)
+        {
+            if (message->hwnd != nullptr)
+                ::GetClassNameA(message->hwnd, className, sizeof(className));
+            std::snprintf(text, sizeof(text), "message 0x%04x (wParam 0x%llx) to %s, %.0f ms",
+                          message->message, static_cast<unsigned long long>(message->wParam),
+                          className[0] != 0 ? className : "the thread", took);
+        }
+        else
+            std::snprintf(text, sizeof(text), "%s, %.0f ms", what, took);
+        m_slowest = text;
+    }
+
+    double m_slowestMs = 0.0;
+    std::string m_slowest = "none";
+};
+
 // One search of the whole folder through the Find in Files dialog, as a user starts
 // it; gives the count text it ended with.
 std::string SearchFolder(BCFrameWnd& frame, const std::string& folder)
@@ -264,13 +332,14 @@ int main(int argc, char** argv)
     int searches = 0;
     {
         Pinger pinger(*frame);
+        TimedPump pump;
         const double start = bench::NowSeconds();
         const double end = start + minutes * 60.0;
         double nextSearch = start + 60.0;
         bool firstTaken = false;
         while (bench::NowSeconds() < end)
         {
-            testing_support::PumpFor(500);
+            pump.For(500);
             if (bench::NowSeconds() < nextSearch)
                 continue;
             pinger.SetSearching(true);
@@ -281,6 +350,7 @@ int main(int argc, char** argv)
                                    pinger.TakeLongestMs(), pinger.TakeLongestSearchingMs()};
             std::printf("search %d: %s\n", searches, summary.c_str());
             Print("  now", sample);
+            std::printf("  slowest message outside the searches: %s\n", pump.TakeSlowest().c_str());
             std::fflush(stdout);
             if (!firstTaken)
                 first = sample;

@@ -165,18 +165,26 @@ void EditorControl::FollowToEnd()
     // The last shown line: hidden lines after it show as a marker below.
     const uint64_t last = LastShownRow();
     // A selection stays as the user made it; only the view goes on.
+    bool caretMoved = false;
     if (m_anchor == m_caret && m_caret.line != last)
     {
         m_caret = m_anchor = TextPosition{last, 0};
         m_desiredColumn = 0;
+        caretMoved = true;
         NotifyCaretPosition(false);
     }
-    ScrollTo(MaxTopLine(), m_firstColumn);
+    // The caret went to the start of the new last line: the view shows that start
+    // (where a log line has its time), however far it was scrolled to the right.
+    ScrollTo(MaxTopLine(), caretMoved ? 0 : m_firstColumn);
 }
 
 void EditorControl::UpdateFollowing()
 {
-    const bool following = m_followEnabled && !m_path.empty() && m_caret.line >= LastShownRow();
+    bool following = m_followEnabled && !m_path.empty() && m_caret.line >= LastShownRow();
+    // A selection that ends on the last line (Select All) is the user's: it does not
+    // start following, though one made while following keeps it going.
+    if (following && !m_following && m_anchor != m_caret)
+        following = false;
     if (following == m_following)
         return;
     m_following = following;

@@ -298,6 +298,12 @@ void ClsXPMenu::SyncPopup(HMENU popup, bool convertItems, int depth)
     if (convertItems)
         SetMenuBackground(popup, m_plain ? nullptr : m_impl->painter.GetBackgroundBrush());
     int count = ::GetMenuItemCount(popup);
+    // Plain style: once one item of a popup shows an image, every text item asks for
+    // one (an empty one where it has none). A system that lays out items with and
+    // without an image apart (Wine) then places every label and shortcut alike.
+    bool popupHasImage = false;
+    for (int i = 0; m_plain && convertItems && i < count && !popupHasImage; ++i)
+        popupHasImage = HasImage(::GetMenuItemID(popup, i));
     for (int i = 0; i < count; ++i)
     {
         const UINT position = static_cast<UINT>(i);
@@ -331,7 +337,7 @@ void ClsXPMenu::SyncPopup(HMENU popup, bool convertItems, int depth)
         // WM_MEASUREITEM/WM_DRAWITEM (HBMMENU_CALLBACK). Unlike a 32-bit bitmap with
         // alpha, that draws transparently everywhere (Wine blits menu bitmaps).
         HBITMAP bitmap = info.hbmpItem == HBMMENU_CALLBACK ? nullptr : info.hbmpItem;
-        if (m_plain && !item->separator && !item->submenu && HasImage(item->command))
+        if (m_plain && !item->separator && !item->submenu && popupHasImage)
             bitmap = HBMMENU_CALLBACK;
         auto data = reinterpret_cast<ULONG_PTR>(item);
         if (type != info.fType || data != info.dwItemData || bitmap != info.hbmpItem)

@@ -213,7 +213,12 @@ void BCChildWnd::CloseDocument()
 {
     if (m_hWnd == nullptr || m_host == nullptr)
         return;
-    ::SendMessageA(m_host->GetDocumentClient(), WM_MDIDESTROY, reinterpret_cast<WPARAM>(m_hWnd), 0);
+    HWND area = m_host->GetDocumentClient();
+    ::SendMessageA(area, WM_MDIDESTROY, reinterpret_cast<WPARAM>(m_hWnd), 0);
+    // The document shown next can be moved into place with the closed one's pixels
+    // copied along (seen under Wine: a strip of its selection stayed); all of the
+    // area is painted again, so none stay.
+    ::RedrawWindow(area, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN);
 }
 
 LRESULT BCChildWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)

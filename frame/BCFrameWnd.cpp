@@ -280,6 +280,24 @@ void BCFrameWnd::LayoutWindow()
         m_splitter->Layout(area);
     else if (m_mdiClient != nullptr)
         ::MoveWindow(m_mdiClient, area.left, area.top, area.right - area.left, area.bottom - area.top, TRUE);
+    HideAreaScrollBarsUnderMaximizedDocument();
+}
+
+// A maximized document fills the document area, which then needs no scroll bars of
+// its own. The area can be left with a pair it showed while a document was created in
+// it before the frame was laid out (a start with a log on its line), and it does not
+// look at them again when only its size changes.
+void BCFrameWnd::HideAreaScrollBarsUnderMaximizedDocument()
+{
+    if (m_mdiClient == nullptr)
+        return;
+    BOOL maximized = FALSE;
+    HWND active = reinterpret_cast<HWND>(
+        ::SendMessageA(m_mdiClient, WM_MDIGETACTIVE, 0, reinterpret_cast<LPARAM>(&maximized)));
+    const LONG bars = ::GetWindowLongA(m_mdiClient, GWL_STYLE) & (WS_HSCROLL | WS_VSCROLL);
+    if (active == nullptr || !maximized || bars == 0)
+        return;
+    ::ShowScrollBar(m_mdiClient, SB_BOTH, FALSE);
 }
 
 LRESULT BCFrameWnd::OnSize(UINT sizeType, int width, int height)

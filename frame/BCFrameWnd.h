@@ -156,6 +156,8 @@ class BCFrameWnd : public ClsMDIMainWindow,
     // collapsed.
     void RememberSidebarWidth();
     void LayoutWindow();
+    // Takes away the document area's own scroll bars while a document is maximized.
+    void HideAreaScrollBarsUnderMaximizedDocument();
 
     // Documents.
     // Makes path absolute in fullPath (MAX_PATH bytes); a path that cannot be made

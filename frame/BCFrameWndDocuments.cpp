@@ -49,6 +49,7 @@ bool BCFrameWnd::OpenDocument(const char* path)
         return false;
     m_status.ShowCaretPanes(true);
     AddDocumentTab(fullPath);
+    HideAreaScrollBarsUnderMaximizedDocument();
     LoadIntoDocument(document, fullPath);
     CloseDocumentsBeyondLimit();
     if (m_scrollToEnd)

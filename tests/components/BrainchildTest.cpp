@@ -2396,6 +2396,33 @@ TEST_F(BrainchildFollowTest, FollowingTheEndOnAndOff)
     EXPECT_TRUE(IsFollowing());
 }
 
+// Selecting all text ends on the last line but is the user's selection, not a wish to
+// follow; and a followed view scrolled to the right comes back to column 1 when the
+// caret moves to the start of a new last line.
+TEST_F(BrainchildFollowTest, SelectAllDoesNotFollowAndFollowingShowsTheNewLinesStart)
+{
+    std::string text;
+    for (int i = 1; i <= 100; ++i)
+        text += "2026-12-16 09:00:" + std::to_string(i % 60) + " " + std::string(300, 'x') + "\r\n";
+    const std::string path = WriteFile("wide.log", text);
+    ASSERT_NE(Load(path), 0);
+    ASSERT_FALSE(IsFollowing());
+    PressKey('A', false, true); // Ctrl+A
+    EXPECT_FALSE(IsFollowing()) << "Select All";
+    EXPECT_EQ(Caret(), "100:321") << "the caret ends the selection on the last line";
+
+    PressKey(VK_END, false, true); // Ctrl+End: the user asks for the end
+    ASSERT_TRUE(IsFollowing());
+    ::SendMessageA(m_editor, WM_HSCROLL, MAKEWPARAM(SB_THUMBPOSITION, 200), 0);
+    ::SendMessageA(m_editor, WM_HSCROLL, MAKEWPARAM(SB_ENDSCROLL, 0), 0);
+    ASSERT_GT(HorizontalScroll().nPos, 100) << "scrolled to the right";
+    ASSERT_EQ(RunWriter("append " + Quoted(path) + " 5 101"), 0u);
+    ASSERT_TRUE(WaitForLines(105));
+    EXPECT_TRUE(PumpUntil([&] { return Caret() == "105:1"; })) << Caret();
+    EXPECT_EQ(HorizontalScroll().nPos, 0) << "column 1 is in view";
+    EXPECT_TRUE(IsFollowing());
+}
+
 // Growth keeps the user's selection, bookmarks and scroll position.
 TEST_F(BrainchildFollowTest, SelectionAndBookmarksKeptAcrossGrowth)
 {

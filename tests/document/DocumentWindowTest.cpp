@@ -389,3 +389,41 @@ TEST_F(DocumentTest, TheTitleCarriesOneChangeMarkWhileTheControlReportsChanges)
 }
 } // namespace
 } // namespace document_tests
+
+namespace document_tests
+{
+// Closing a document whose text is all selected leaves no trace of it on the document
+// shown next: not a pixel of the selection's colour anywhere in its window.
+TEST_F(DocumentTest, AClosedDocumentsSelectionLeavesNoPaintOnTheNextDocument)
+{
+    OpenFrame();
+    OpenAll({MakeLog("one.log", 40), MakeLog("two.log", 40), MakeLog("three.log", 40)});
+    HACCEL table = ::LoadAcceleratorsA(::GetModuleHandleA(nullptr), MAKEINTRESOURCEA(IDR_ACCELERATORS));
+    ASSERT_NE(table, nullptr);
+    ClsApp::Get()->AddAccelerator(table, *m_frame);
+    ASSERT_EQ(ActiveTitle(), "three.log");
+    ::SetForegroundWindow(*m_frame);
+    PressKey(Control(Active()), 'A', {false, true});
+    PumpPending();
+    ::UpdateWindow(*m_frame);
+    const COLORREF selection = ::GetSysColor(COLOR_HIGHLIGHT);
+    auto selected = [&](HWND window)
+    {
+        auto canvas = CaptureClient(window);
+        RECT all = {0, 0, canvas->Width(), canvas->Height()};
+        return canvas->CountWhere(all, [&](COLORREF c) { return c == selection; });
+    };
+    ASSERT_GT(selected(Control(Active())), 1000) << "the selection shows before the close";
+
+    PressKey(Control(Active()), VK_F4, {false, true});
+    ASSERT_TRUE(PumpUntil([&] { return ActiveTitle() == "two.log"; }, 5000));
+    PumpPending();
+    // What waits to be painted is painted now; nothing else is asked to paint again.
+    ::RedrawWindow(*m_frame, nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
+    SaveScreenshot("after-closing-a-selected-document", *m_frame);
+    EXPECT_EQ(selected(Active()->GetSafeHWND()), 0) << "the document shown now has nothing selected";
+    EXPECT_EQ(selected(::FindWindowExA(*m_frame, nullptr, "MDIClient", nullptr)), 0);
+    ClsApp::Get()->RemoveAccelerators(*m_frame);
+    ::DestroyAcceleratorTable(table);
+}
+} // namespace document_tests

@@ -509,3 +509,139 @@ TEST_F(FrameTest, AboutShowsTheProgramItsMakerAndTheSite)
     EXPECT_EQ(box.Buttons(), std::vector<std::string>{"OK"});
 }
 } // namespace
+
+namespace
+{
+// What a popup of the main menu showed while it was open: its picture and the
+// screen rectangles of its items.
+struct OpenedPopup
+{
+    std::unique_ptr<PixelCanvas> picture;
+    RECT window = {};
+    std::vector<RECT> items;
+};
+
+OpenedPopup* g_opened = nullptr;
+HWND g_owner = nullptr;
+HMENU g_popup = nullptr;
+int g_popupNumber = 0;
+
+// Runs inside the menu's own loop: once the popup is on screen, takes its picture
+// and ends the menu.
+void CALLBACK TakePopupPicture(HWND, UINT, UINT_PTR timer, DWORD)
+{
+    HWND shown = nullptr;
+    for (HWND window : TopLevelWindows(0, "#32768"))
+        if (::IsWindowVisible(window))
+            shown = window;
+    if (shown == nullptr)
+        return;
+    ::KillTimer(nullptr, timer);
+    ::RedrawWindow(shown, nullptr, nullptr, RDW_UPDATENOW);
+    ::GetWindowRect(shown, &g_opened->window);
+    const int width = g_opened->window.right - g_opened->window.left;
+    const int height = g_opened->window.bottom - g_opened->window.top;
+    g_opened->picture = std::make_unique<PixelCanvas>(width, height);
+    HDC screen = ::GetDC(nullptr);
+    ::BitBlt(g_opened->picture->Dc(), 0, 0, width, height, screen, g_opened->window.left,
+             g_opened->window.top, SRCCOPY);
+    ::ReleaseDC(nullptr, screen);
+    for (int i = 0; i < ::GetMenuItemCount(g_popup); ++i)
+    {
+        RECT item = {};
+        ::GetMenuItemRect(shown, g_popup, static_cast<UINT>(i), &item);
+        g_opened->items.push_back(item);
+    }
+    char name[32];
+    std::snprintf(name, sizeof(name), "main-menu-%d", g_popupNumber);
+    SaveScreenshot(name, shown);
+    ::EndMenu();
+}
+
+// The width of a text in the system's menu font.
+int MenuTextWidth(const char* text)
+{
+    NONCLIENTMETRICSA metrics = {};
+    metrics.cbSize = sizeof(metrics);
+    ::SystemParametersInfoA(SPI_GETNONCLIENTMETRICS, sizeof(metrics), &metrics, 0);
+    HFONT font = ::CreateFontIndirectA(&metrics.lfMenuFont);
+    HDC dc = ::GetDC(nullptr);
+    HGDIOBJ old = ::SelectObject(dc, font);
+    RECT rect = {};
+    ::DrawTextA(dc, text, -1, &rect, DT_CALCRECT | DT_SINGLELINE | DT_NOPREFIX);
+    ::SelectObject(dc, old);
+    ::ReleaseDC(nullptr, dc);
+    ::DeleteObject(font);
+    return rect.right - rect.left;
+}
+
+int ColourDistance(COLORREF a, COLORREF b)
+{
+    return std::abs(GetRValue(a) - GetRValue(b)) + std::abs(GetGValue(a) - GetGValue(b)) +
+           std::abs(GetBValue(a) - GetBValue(b));
+}
+} // namespace
+
+TEST_F(FrameTest, EveryMenuItemShowsItsTextAndItsShortcutApart)
+{
+    auto frame = OpenFrame();
+    HMENU bar = frame->GetMainMenu().GetHandle();
+    int itemsWithShortcut = 0;
+    for (int top = 0; top < ::GetMenuItemCount(bar); ++top)
+    {
+        HMENU popup = ::GetSubMenu(bar, top);
+        if (popup == nullptr)
+            continue;
+        OpenedPopup opened;
+        g_opened = &opened;
+        g_owner = *frame;
+        g_popup = popup;
+        g_popupNumber = top;
+        ::SetForegroundWindow(*frame);
+        const UINT_PTR timer = ::SetTimer(nullptr, 0, 50, TakePopupPicture);
+        ::TrackPopupMenuEx(popup, TPM_RETURNCMD | TPM_LEFTALIGN | TPM_TOPALIGN, 100, 100, *frame, nullptr);
+        ::KillTimer(nullptr, timer);
+        g_opened = nullptr;
+        ASSERT_NE(opened.picture, nullptr) << "popup " << top << " was shown";
+        const PixelCanvas& picture = *opened.picture;
+        for (size_t i = 0; i < opened.items.size(); ++i)
+        {
+            char text[260] = "";
+            ::GetMenuStringA(popup, static_cast<UINT>(i), text, sizeof(text), MF_BYPOSITION);
+            const char* tab = std::strchr(text, '\t');
+            if (tab == nullptr)
+                continue;
+            ++itemsWithShortcut;
+            // The item's row on the picture; its background is what its last column shows
+            // at the top (no text there), the image band on the left has a colour of its own.
+            RECT row = opened.items[i];
+            ::OffsetRect(&row, -opened.window.left, -opened.window.top);
+            const COLORREF background = picture.Pixel(row.right - 3, row.top + 1);
+            int x = row.left;
+            while (x < row.right && ColourDistance(picture.Pixel(x, row.top + 1), background) > 12)
+                ++x;
+            // Columns holding ink of the label or the shortcut, from the band to the end.
+            std::vector<int> ink;
+            for (; x < row.right - 2; ++x)
+                for (int y = row.top + 2; y < row.bottom - 2; ++y)
+                    if (ColourDistance(picture.Pixel(x, y), background) > 150)
+                    {
+                        ink.push_back(x);
+                        break;
+                    }
+            ASSERT_FALSE(ink.empty()) << text;
+            // The shortcut ends the row's ink and is at most as wide as its text in the
+            // menu's font; the first ink from there on starts it. The columns just before
+            // it must be clear, or the label runs into it.
+            const int widest = MenuTextWidth(tab + 1);
+            size_t start = 0;
+            while (start < ink.size() && ink[start] < ink.back() + 1 - widest)
+                ++start;
+            ASSERT_GT(start, 0u) << "'" << text << "': no label left of the shortcut";
+            EXPECT_LE(ink[start - 1], ink[start] - 4) << "'" << text << "': the label runs into its shortcut";
+            EXPECT_LT(ink.back(), row.right - 4) << "'" << text << "': the shortcut is cut at the right";
+        }
+    }
+    EXPECT_GE(itemsWithShortcut, 10);
+    CloseFrame(frame);
+}

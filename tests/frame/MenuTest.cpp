@@ -689,7 +689,12 @@ TEST_F(MenuTest, PlainStyleShowsNativeItemsWithTheirImagesAndSwitchesBack)
         EXPECT_EQ(item.text, xp[i].text);
         EXPECT_EQ(item.type & MFT_SEPARATOR, xp[i].type & MFT_SEPARATOR);
         bool hasImage = item.submenu == nullptr && kMainMenuImages.count(item.id) != 0;
-        if (!hasImage)
+        // Every text item of a popup with images asks for one, so that the system places
+        // all labels and shortcuts of the popup alike.
+        bool popupHasImage = false;
+        for (int k = 0; k < ::GetMenuItemCount(item.popup); ++k)
+            popupHasImage = popupHasImage || kMainMenuImages.count(::GetMenuItemID(item.popup, k)) != 0;
+        if (item.submenu != nullptr || (item.type & MFT_SEPARATOR) != 0 || !popupHasImage)
         {
             EXPECT_EQ(item.bitmap, nullptr);
             continue;
@@ -704,6 +709,12 @@ TEST_F(MenuTest, PlainStyleShowsNativeItemsWithTheirImagesAndSwitchesBack)
         Canvas canvas(16, 16, RGB(10, 20, 30));
         RECT rect = {0, 0, 16, 16};
         ASSERT_EQ(Draw(m_owner, item, 0, canvas, rect), TRUE);
+        if (!hasImage)
+        {
+            EXPECT_EQ(canvas.CountWhere(rect, [](COLORREF c) { return c != RGB(10, 20, 30); }), 0)
+                << "an item without an image draws nothing in its place";
+            continue;
+        }
         POINT at = FindImage(canvas, rect, m_images.Get(), kMainMenuImages.at(item.id));
         EXPECT_EQ(at.x, 0);
         EXPECT_EQ(at.y, 0);
@@ -825,9 +836,9 @@ TEST_F(MenuTest, AnOpenedPopupIsDrawnByTheKitInTheXPStyleAndBySystemInThePlainSt
         EXPECT_EQ(m_owner.initialised.front(), m_edit);
         if (style.plain)
         {
-            // The system draws the items; the kit only the images of the four
-            // items that have one.
-            EXPECT_EQ(m_owner.measured, 4);
+            // The system draws the items; the kit only the places of their images
+            // (four have one).
+            EXPECT_GE(m_owner.measured, 4);
             EXPECT_GE(m_owner.drawn, 4);
             EXPECT_LE(m_owner.widestDrawing, 16);
         }

@@ -115,3 +115,56 @@ TEST_F(QuilletProcessTest, EachStartupFailureEndsWithItsExitCodeAndNoWindow)
     }
 }
 } // namespace
+
+namespace
+{
+// The document area (the MDI client) of a frame of another process.
+HWND DocumentArea(HWND frame)
+{
+    return ::FindWindowExA(frame, nullptr, "MDIClient", nullptr);
+}
+
+// Which scroll bars of its own the document area shows: "V", "H", "VH" or "".
+std::string AreaScrollBars(HWND area)
+{
+    const LONG style = ::GetWindowLongA(area, GWL_STYLE);
+    std::string bars;
+    if ((style & WS_VSCROLL) != 0)
+        bars += "V";
+    if ((style & WS_HSCROLL) != 0)
+        bars += "H";
+    return bars;
+}
+} // namespace
+
+// A first start with a log on its line collapses the sidebar and shows the log
+// maximized: the document's own scroll bars are the only ones, also after the sidebar
+// is shown and collapsed again.
+TEST_F(QuilletProcessTest, ALogOnTheFirstStartsLineShowsOnePairOfScrollBars)
+{
+    std::string log = m_temp.File("dpkg.log");
+    std::string text;
+    for (int i = 0; i < 400; ++i)
+        text += "2026-12-16 09:00:00 status installed libexample" + std::to_string(i) +
+                ":amd64 1.2.3-4 and a long tail of text that goes far past the right edge of the window\n";
+    ASSERT_TRUE(WriteTextFile(log, text));
+    ChildProcess quillet;
+    ASSERT_TRUE(Start(quillet, "\"" + log + "\""));
+    HWND frame = WaitForFrame(quillet);
+    ASSERT_NE(frame, nullptr);
+    HWND area = nullptr;
+    ASSERT_TRUE(PumpUntil(
+        [&] { return (area = DocumentArea(frame)) != nullptr && !FindDescendants(frame, log).empty(); },
+        20000));
+    // Whatever the start posted to itself is done once it waits for input.
+    ::WaitForInputIdle(quillet.Handle(), 10000);
+    SaveScreenshot("first-start-with-a-log", frame);
+    EXPECT_EQ(AreaScrollBars(area), "") << "after the start";
+    for (int i = 0; i < 2; ++i)
+    {
+        ::SendMessageA(frame, WM_COMMAND, IDM_VIEW_SIDEBAR, 0);
+        ::WaitForInputIdle(quillet.Handle(), 10000);
+        EXPECT_EQ(AreaScrollBars(area), "") << "after switching the sidebar " << (i + 1) << " times";
+    }
+    EXPECT_EQ(Close(quillet, frame), 0u);
+}
