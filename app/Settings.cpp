@@ -134,3 +134,7 @@ void LoadWindowText(HWND window, LPCSTR keyPath, LPCSTR valueName)
     if (key.QueryString(valueName, text, sizeof(text)) == ERROR_SUCCESS)
         ::SetWindowTextA(window, text);
 }
+
+const char kRecentFilterRulesList[] = "RecentFilterRules";
+const char kNewDocumentFilterList[] = "FilterForNewDocuments";
+const char kApplyFilterToNewDocumentsValue[] = "ApplyFilterToNewDocuments";

@@ -55,3 +55,16 @@ void LoadComboHistory(HWND comboBox, LPCSTR keyPath, LPCSTR listName);
 LONG SaveWindowText(HWND window, LPCSTR keyPath, LPCSTR valueName);
 // Sets the window's text from that value when it can be read.
 void LoadWindowText(HWND window, LPCSTR keyPath, LPCSTR valueName);
+
+// The filter view of the documents. Each list is a subkey of the settings key that
+// holds "Rule%d" (REG_SZ, the rule's text) and "Kind%d" (REG_DWORD, the rule's
+// EDFR_ flags) from 0 up; an entry whose text cannot be read is skipped.
+// RecentFilterRules: the rules added last, newest first, at most 20; written on every
+// new rule.
+extern const char kRecentFilterRulesList[];
+// FilterForNewDocuments: the filter a document opened later gets while the option
+// below is on, with its "Level" (EDFL_) and "Context" (lines around) as REG_DWORDs;
+// written whenever it changes.
+extern const char kNewDocumentFilterList[];
+// REG_DWORD 0/1, default 0: documents opened later get the filter above.
+extern const char kApplyFilterToNewDocumentsValue[];

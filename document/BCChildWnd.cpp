@@ -1,6 +1,16 @@
 #include "document/BCChildWnd.h"
 #include "cls/ClsString.h"
+#include "document/FilterMemory.h"
 #include <cstring>
+
+namespace
+{
+// Room for every part of the status bar's note at once.
+const size_t kNoteSize = 512;
+// While the control builds its filter, how often the bar and the counts look again.
+const UINT_PTR kFilterTimer = 1;
+const UINT kFilterTimerMs = 250;
+} // namespace
 
 BCChildWnd::BCChildWnd() = default;
 BCChildWnd::~BCChildWnd() = default;
@@ -53,7 +63,94 @@ void BCChildWnd::GetNoteText(char* text, size_t size) const
         break;
     }
     const char* follow = m_following ? "LIVE - following the end of the file" : "";
-    FormatString(text, size, "%s%s%s", follow, *follow != '\0' && *file != '\0' ? "  |  " : "", file);
+    std::string hidden;
+    if (m_hiddenLine > 0)
+        hidden = "Line " + FormatCount(static_cast<unsigned long long>(m_hiddenLine)) +
+                 " is hidden by the filter; the caret is on the nearest shown line";
+    std::string note;
+    for (const char* part : {follow, file, m_filterCounts.c_str(), hidden.c_str()})
+    {
+        if (*part == '\0')
+            continue;
+        if (!note.empty())
+            note += "  |  ";
+        note += part;
+    }
+    CopyString(text, size, note.c_str());
+}
+
+void BCChildWnd::ShowFilterBar(bool show, bool focus)
+{
+    if (!m_filterBar.IsBound())
+        return;
+    const bool hadFocus = m_filterBar.HasFocus();
+    m_filterBarShown = show;
+    m_filterBar.ShowWindow(show ? SW_SHOW : SW_HIDE);
+    RECT client = {};
+    if (GetClientRect(&client))
+        LayoutChildren(client.right, client.bottom);
+    if (show && focus)
+        m_filterBar.FocusText();
+    else if (!show && hadFocus && m_editor.IsBound())
+        ::SetFocus(m_editor);
+    if (IsActive())
+        m_host->ShowFilterBarState(show);
+}
+
+void BCChildWnd::ApplyRememberedFilter()
+{
+    CFilterMemory* memory = m_host != nullptr ? m_host->GetFilterMemory() : nullptr;
+    if (memory == nullptr || !memory->AppliesToNewDocuments() || memory->NewDocumentFilter().IsEmpty())
+        return;
+    // Shown, so that the user sees why lines are missing.
+    if (m_filterBar.SetFilter(memory->NewDocumentFilter()))
+        ShowFilterBar(true, false);
+}
+
+void BCChildWnd::FilterProgressed()
+{
+    m_filterBar.ShowFilterState();
+    UpdateFilterCounts();
+    // The bar and the counts are looked at again until the build has ended, also
+    // when its last notice does not come.
+    EditorFilterState state = {};
+    if (m_hWnd != nullptr && m_editor.IsBound() && m_editor.GetFilterState(&state) && state.building)
+        ::SetTimer(m_hWnd, kFilterTimer, kFilterTimerMs, nullptr);
+    else if (m_hWnd != nullptr)
+        ::KillTimer(m_hWnd, kFilterTimer);
+}
+
+void BCChildWnd::UpdateFilterCounts()
+{
+    EditorFilterState state = {};
+    std::string counts;
+    if (m_editor.IsBound() && m_editor.GetFilterState(&state) && state.active &&
+        state.shownLines < state.totalLines)
+        counts = FormatCount(state.shownLines) + " of " + FormatCount(state.totalLines) + " lines shown";
+    if (counts == m_filterCounts)
+        return;
+    m_filterCounts = counts;
+    ShowNote();
+}
+
+void BCChildWnd::WentToHiddenLine(int asked, int shown)
+{
+    m_hiddenLine = asked;
+    m_hiddenLineShownAt = shown;
+    ShowNote();
+}
+
+void BCChildWnd::CaretMoved(int line)
+{
+    // The note on a hidden line lasts until the caret leaves the line it went to.
+    if (m_hiddenLine > 0 && line != m_hiddenLineShownAt)
+    {
+        m_hiddenLine = 0;
+        ShowNote();
+    }
+    // A live file's new lines change the counts.
+    if (!m_filterCounts.empty() || !m_filterBar.GetFilter().IsEmpty())
+        UpdateFilterCounts();
 }
 
 bool BCChildWnd::IsActive() const
@@ -68,7 +165,7 @@ void BCChildWnd::ShowNote() const
 {
     if (!IsActive())
         return;
-    char text[MAX_PATH];
+    char text[kNoteSize];
     GetNoteText(text, sizeof(text));
     m_host->ShowDocumentNote(text);
 }
@@ -78,15 +175,32 @@ LRESULT BCChildWnd::OnMDICreate(LPCREATESTRUCTA)
     ::SetWindowLongPtrA(m_hWnd, GWL_EXSTYLE, ::GetWindowLongPtrA(m_hWnd, GWL_EXSTYLE) | WS_EX_CLIENTEDGE);
     m_editor.SetOwner(this);
     const RECT initial = {0, 0, 100, 100};
-    return m_editor.Create(m_hWnd, initial, 0) ? 1 : 0;
+    if (!m_editor.Create(m_hWnd, initial, 0))
+        return 0;
+    // Hidden until the user asks for it; a document without it still shows its text.
+    m_filterBar.Create(m_hWnd, &m_editor, m_host != nullptr ? m_host->GetFilterMemory() : nullptr);
+    return 1;
 }
 
 LRESULT BCChildWnd::OnSize(UINT, int width, int height)
 {
-    if (m_editor.IsBound())
-        ::SetWindowPos(m_editor, nullptr, 0, 0, width, height, SWP_NOZORDER);
+    LayoutChildren(width, height);
     // The MDI default processing keeps track of maximized documents.
     return -1;
+}
+
+void BCChildWnd::LayoutChildren(int width, int height)
+{
+    int top = 0;
+    if (m_filterBarShown && m_filterBar.IsBound())
+    {
+        top = m_filterBar.GetHeight();
+        if (top > height)
+            top = height;
+        ::SetWindowPos(m_filterBar, nullptr, 0, 0, width, top, SWP_NOZORDER);
+    }
+    if (m_editor.IsBound())
+        ::SetWindowPos(m_editor, nullptr, 0, top, width, height - top, SWP_NOZORDER);
 }
 
 LRESULT BCChildWnd::OnClose()
@@ -109,6 +223,11 @@ void BCChildWnd::CloseDocument()
 
 LRESULT BCChildWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
+    if (message == WM_TIMER && wParam == kFilterTimer)
+    {
+        FilterProgressed();
+        return 0;
+    }
     if (message == WM_SETFOCUS && m_editor.IsBound())
         ::SetFocus(m_editor);
     return ClsMDIChildWindow::WindowProc(message, wParam, lParam);
@@ -122,10 +241,11 @@ LRESULT BCChildWnd::OnMDIActivate(HWND)
     UpdateIconAndTitle();
     m_host->ShowCaretPanes();
     m_host->ShowCaretPosition(m_editor.GetLine(), m_editor.GetColumn());
-    char note[MAX_PATH];
+    char note[kNoteSize];
     GetNoteText(note, sizeof(note));
     m_host->ShowDocumentNote(note);
     m_host->SelectDocumentTab(this);
+    m_host->ShowFilterBarState(m_filterBarShown);
     return 0;
 }
 

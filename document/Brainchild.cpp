@@ -15,7 +15,42 @@ LRESULT Brainchild::OnCaretPos(const EditorCaretPosition* position)
         host->ShowCaretPosition(position->line, position->column);
     m_line = position->line;
     m_column = position->column;
+    if (m_owner != nullptr)
+        m_owner->CaretMoved(position->line);
     return 0;
+}
+
+LRESULT Brainchild::SetFilter(const EditorFilter* filter) const
+{
+    return SendMessage(EDM_SETFILTER, 0, reinterpret_cast<LPARAM>(filter));
+}
+
+void Brainchild::EnableFilter(bool enable) const
+{
+    SendMessage(EDM_ENABLEFILTER, enable ? 1 : 0, 0);
+}
+
+bool Brainchild::GetFilterState(EditorFilterState* state) const
+{
+    return SendMessage(EDM_GETFILTERSTATE, 0, reinterpret_cast<LPARAM>(state)) != 0;
+}
+
+LRESULT Brainchild::OnReflectedNotify(LPNMHDR header)
+{
+    if (header->code == EDN_FILTER)
+    {
+        if (m_owner != nullptr)
+            m_owner->FilterProgressed();
+        return 0;
+    }
+    if (header->code == EDN_HIDDENLINE)
+    {
+        const auto* hidden = reinterpret_cast<const EditorHiddenLine*>(header);
+        if (m_owner != nullptr)
+            m_owner->WentToHiddenLine(hidden->asked, hidden->shown);
+        return 0;
+    }
+    return ClsBrainchild::OnReflectedNotify(header);
 }
 
 LRESULT Brainchild::OnStatus(const EditorStatusRecord* status)

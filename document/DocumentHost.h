@@ -4,6 +4,7 @@
 #include <windows.h>
 
 class BCChildWnd;
+class CFilterMemory;
 
 class DocumentHost
 {
@@ -31,6 +32,12 @@ class DocumentHost
     virtual void ShowDocumentNote(const char* text) = 0;
     // Shows the document context menu at a point of the screen.
     virtual void ShowDocumentContextMenu(POINT screen) = 0;
+    // The active document's filter bar is shown (true) or hidden: View > Filter Bar
+    // follows.
+    virtual void ShowFilterBarState(bool shown) = 0;
+    // What the documents' filter bars share: the recent rules and the filter for
+    // documents opened later; null when there is nothing to share.
+    virtual CFilterMemory* GetFilterMemory() = 0;
 
   protected:
     ~DocumentHost() = default;

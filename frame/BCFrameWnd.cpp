@@ -182,6 +182,7 @@ void BCFrameWnd::LoadSettings()
     m_associate = LoadSettingDword(kAssociateValue, 0) != 0 ? 1 : 0;
     m_scrollToEnd = LoadSettingDword(kScrollToEndValue, 0) != 0 ? 1 : 0;
     m_followEnd = LoadSettingDword(kFollowEndValue, 1) != 0 ? 1 : 0;
+    m_filterMemory.Load();
     char folder[MAX_PATH];
     GetDefaultLogFolder(folder, sizeof(folder));
     SetLogFolder(folder);

@@ -13,6 +13,7 @@
 #include "cls/ClsMDIMainWindow.h"
 #include "cls/ClsMRU.h"
 #include "document/DocumentHost.h"
+#include "document/FilterMemory.h"
 #include "findinfiles/FindInFilesHost.h"
 #include "frame/BCMenu.h"
 #include "frame/BCStatus.h"
@@ -129,6 +130,8 @@ class BCFrameWnd : public ClsMDIMainWindow,
     void ShowCaretPosition(int line, int column) override;
     void ShowDocumentContextMenu(POINT screen) override;
     void ShowDocumentNote(const char* text) override;
+    void ShowFilterBarState(bool shown) override;
+    CFilterMemory* GetFilterMemory() override { return &m_filterMemory; }
 
   private:
     // Posted by the frame to itself: documents whose windows are gone can be deleted.
@@ -209,6 +212,8 @@ class BCFrameWnd : public ClsMDIMainWindow,
     void ToggleOption(UINT command, int& option);
     // The view of every document may follow the end of its file, or none.
     void ToggleFollowEnd();
+    // Shows or hides the active document's filter bar.
+    void ToggleFilterBar();
     void CheckMenuCommand(UINT command, bool checked);
     void ShowAbout();
 
@@ -228,6 +233,7 @@ class BCFrameWnd : public ClsMDIMainWindow,
     HIMAGELIST m_menuImages = nullptr;
     ClsMRU m_recentFiles;
     ClsDotNetTabCtrl m_tabs;
+    CFilterMemory m_filterMemory;
 
     bool m_tabDragging = false;
     // Documents whose windows have been destroyed, deleted once their last message

@@ -36,6 +36,11 @@ const ForwardedCommand kEditorCommands[] = {
     {IDM_BOOKMARK_NEXT, EditorCommand::BookmarkGotoNext},
     {IDM_BOOKMARK_PREVIOUS, EditorCommand::BookmarkGotoPrevious},
     {IDM_BOOKMARK_LAST, EditorCommand::BookmarkGotoLast},
+    {IDM_VIEW_FILTERTOGGLE, EditorCommand::FilterToggle},
+    {IDM_EDIT_NEXTERROR, EditorCommand::GotoNextError},
+    {IDM_EDIT_PREVIOUSERROR, EditorCommand::GotoPreviousError},
+    {IDM_EDIT_NEXTWARNING, EditorCommand::GotoNextWarning},
+    {IDM_EDIT_PREVIOUSWARNING, EditorCommand::GotoPreviousWarning},
 };
 
 // The Delete Files commands: the age of the files each deletes (0: all) and the
@@ -116,6 +121,9 @@ LRESULT BCFrameWnd::OnCommand(UINT, UINT id, HWND)
     case IDM_OPTIONS_FOLLOWEND:
         ToggleFollowEnd();
         return 0;
+    case IDM_VIEW_FILTERBAR:
+        ToggleFilterBar();
+        return 0;
     case IDM_EDIT_FINDINFILES:
         ShowFindInFiles();
         return 0;
@@ -187,6 +195,13 @@ void BCFrameWnd::ToggleFollowEnd()
     CheckMenuCommand(IDM_OPTIONS_FOLLOWEND, m_followEnd != 0);
     for (BCChildWnd* document : m_documents)
         document->GetEditor().SetFollowEnd(m_followEnd != 0);
+}
+
+void BCFrameWnd::ToggleFilterBar()
+{
+    BCChildWnd* document = GetActiveDocument();
+    if (document != nullptr)
+        document->ShowFilterBar(!document->IsFilterBarShown(), true);
 }
 
 void BCFrameWnd::ShowAbout()

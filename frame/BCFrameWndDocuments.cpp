@@ -8,6 +8,7 @@
 #include "document/LogFileDialog.h"
 #include "frame/DocumentCommands.h"
 #include "monitor/SidebarDlg.h"
+#include "resource.h"
 #include <shellapi.h>
 #include <shlobj.h>
 #include <shlwapi.h>
@@ -147,6 +148,7 @@ void BCFrameWnd::LoadIntoDocument(BCChildWnd* document, const char* fullPath)
     Brainchild& editor = document->GetEditor();
     editor.SetFollowEnd(m_followEnd != 0);
     editor.LoadFile(fullPath, false);
+    document->ApplyRememberedFilter();
     m_recentFiles.AddRecentFile(fullPath);
     document->UpdateIconAndTitle();
     editor.SetReadOnly(true);
@@ -419,6 +421,14 @@ void BCFrameWnd::OnDropFiles(HDROP drop)
 void BCFrameWnd::SwitchDocumentCommands(bool active)
 {
     ::SwitchDocumentCommands(m_mainMenu.GetHandle(), m_toolbar, active);
+    // An activated document checks the item for its own bar.
+    if (!active)
+        CheckMenuCommand(IDM_VIEW_FILTERBAR, false);
+}
+
+void BCFrameWnd::ShowFilterBarState(bool shown)
+{
+    CheckMenuCommand(IDM_VIEW_FILTERBAR, shown);
 }
 
 void BCFrameWnd::ShowEditorStatus(bool canCopy, bool hasBookmarks)

@@ -9,6 +9,11 @@ const UINT kMenuItemsOnActivation[] = {
     IDM_BOOKMARK_TOGGLE, IDM_EDIT_GOTO,   IDM_EDIT_SELECTALL, IDM_FILE_PRINT,
     IDM_FILE_PAGESETUP,  IDM_VIEW_RELOAD, IDM_FILE_SENDMAIL,
 };
+// The filter view's items, on with a document and off without one.
+const UINT kFilterMenuItems[] = {
+    IDM_VIEW_FILTERBAR,     IDM_VIEW_FILTERTOGGLE, IDM_EDIT_NEXTERROR,
+    IDM_EDIT_PREVIOUSERROR, IDM_EDIT_NEXTWARNING,  IDM_EDIT_PREVIOUSWARNING,
+};
 const UINT kButtonsOnActivation[] = {
     IDM_EDIT_FIND, IDM_BOOKMARK_TOGGLE, IDM_FILE_PRINT, IDM_VIEW_RELOAD, IDM_FILE_SENDMAIL,
 };
@@ -54,11 +59,13 @@ void SwitchDocumentCommands(HMENU mainMenu, BCToolbar& toolbar, bool active)
     if (active)
     {
         EnableMenuItems(mainMenu, kMenuItemsOnActivation, true);
+        EnableMenuItems(mainMenu, kFilterMenuItems, true);
         EnableButtons(toolbar, kButtonsOnActivation, true);
     }
     else
     {
         EnableMenuItems(mainMenu, kMenuItemsOnDeactivation, false);
+        EnableMenuItems(mainMenu, kFilterMenuItems, false);
         EnableButtons(toolbar, kButtonsOnDeactivation, false);
     }
 }

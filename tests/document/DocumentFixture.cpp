@@ -26,6 +26,11 @@ LRESULT CALLBACK RecordingProc(HWND window, UINT message, WPARAM wParam, LPARAM 
         return EditorRecorder::s_modifiedAnswer;
     if (message == EDM_EXECUTE && EditorRecorder::s_swallowExecute)
         return 0;
+    if (message == EDM_GETFILTERSTATE && EditorRecorder::s_filterStateAnswer != nullptr && lParam != 0)
+    {
+        *reinterpret_cast<EditorFilterState*>(lParam) = *EditorRecorder::s_filterStateAnswer;
+        return 1;
+    }
     return ::CallWindowProcA(g_controlProc, window, message, wParam, lParam);
 }
 } // namespace
@@ -33,6 +38,7 @@ LRESULT CALLBACK RecordingProc(HWND window, UINT message, WPARAM wParam, LPARAM 
 int EditorRecorder::s_modifiedAnswer = -1;
 bool EditorRecorder::s_swallowExecute = false;
 bool EditorRecorder::s_refuseCreation = false;
+const EditorFilterState* EditorRecorder::s_filterStateAnswer = nullptr;
 
 bool EditorRecorder::Install()
 {
@@ -84,6 +90,7 @@ void DocumentTest::SetUp()
     EditorRecorder::s_modifiedAnswer = -1;
     EditorRecorder::s_swallowExecute = false;
     EditorRecorder::s_refuseCreation = false;
+    EditorRecorder::s_filterStateAnswer = nullptr;
     m_settings.Create();
 }
 
@@ -91,6 +98,7 @@ void DocumentTest::TearDown()
 {
     CloseFrame(m_frame);
     EditorRecorder::s_modifiedAnswer = -1;
+    EditorRecorder::s_filterStateAnswer = nullptr;
 }
 
 void DocumentTest::OpenFrame()

@@ -37,6 +37,9 @@ class EditorRecorder
     static bool s_swallowExecute;
     // While set, the control refuses to be created.
     static bool s_refuseCreation;
+    // While set, EDM_GETFILTERSTATE is answered with this record instead of the
+    // control's.
+    static const EditorFilterState* s_filterStateAnswer;
 };
 
 class DocumentTest : public ::testing::Test

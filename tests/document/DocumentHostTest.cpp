@@ -51,6 +51,8 @@ class RecordingHost : public ClsMDIMainWindow, public DocumentHost
     }
     void ShowDocumentContextMenu(POINT) override { Record("context menu"); }
     void ShowDocumentNote(const char* text) override { Record(std::string("note \"") + text + "\""); }
+    void ShowFilterBarState(bool shown) override { Record(shown ? "filter bar shown" : "filter bar hidden"); }
+    CFilterMemory* GetFilterMemory() override { return nullptr; }
 
   protected:
     LRESULT OnCreate(LPCREATESTRUCTA) override
@@ -115,6 +117,11 @@ TEST_F(DocumentTest, ADocumentAsksItsHostForEverythingOutsideItsWindow)
     auto onLine7 = [](const std::string& call) { return call.rfind("caret 7:", 0) == 0; };
     EXPECT_TRUE(std::any_of(host.calls.begin(), host.calls.end(), onLine7)) << Lines(host.calls);
     EXPECT_EQ(b->GetEditor().GetLine(), 7);
+
+    // The filter bar's state is the host's to show in its menu.
+    host.calls.clear();
+    b->ShowFilterBar(true, true);
+    EXPECT_EQ(Lines(host.calls), "filter bar shown\n");
 
     // The context menu is the host's.
     host.calls.clear();

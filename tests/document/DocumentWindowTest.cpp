@@ -263,6 +263,11 @@ TEST_F(DocumentTest, EditorCommandsReachTheActiveDocumentsControl)
         {IDM_BOOKMARK_NEXT, EditorCommand::BookmarkGotoNext},
         {IDM_BOOKMARK_PREVIOUS, EditorCommand::BookmarkGotoPrevious},
         {IDM_BOOKMARK_LAST, EditorCommand::BookmarkGotoLast},
+        {IDM_VIEW_FILTERTOGGLE, EditorCommand::FilterToggle},
+        {IDM_EDIT_NEXTERROR, EditorCommand::GotoNextError},
+        {IDM_EDIT_PREVIOUSERROR, EditorCommand::GotoPreviousError},
+        {IDM_EDIT_NEXTWARNING, EditorCommand::GotoNextWarning},
+        {IDM_EDIT_PREVIOUSWARNING, EditorCommand::GotoPreviousWarning},
     };
     // The control's own dialogs (find, go to, print) would wait for a user; the
     // recorder takes the commands without running them.

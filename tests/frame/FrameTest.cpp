@@ -408,6 +408,9 @@ TEST_F(FrameTest, EveryAcceleratorReachesItsCommandUnlessItsItemIsGrayed)
         {"F5 (Reload grayed)", VK_F5, false, false, 0},
         {"Ctrl+S", 'S', true, false, IDM_VIEW_SIDEBAR},
         {"Ctrl+E (Send grayed)", 'E', true, false, 0},
+        {"Ctrl+B (Filter Bar grayed)", 'B', true, false, 0},
+        {"F9 (filters off and on grayed)", VK_F9, false, false, 0},
+        {"F8 (next error grayed)", VK_F8, false, false, 0},
     };
     for (const Key& k : keys)
     {
@@ -444,12 +447,24 @@ TEST_F(FrameTest, EveryAcceleratorReachesItsCommandUnlessItsItemIsGrayed)
             EXPECT_EQ(frame->commands.front(), k.command) << k.name;
         }
     }
-    // Enabling Reload lets F5 through.
-    ::EnableMenuItem(frame->GetMainMenu().GetHandle(), IDM_VIEW_RELOAD, MF_BYCOMMAND | MF_ENABLED);
-    frame->commands.clear();
-    PressKey(*frame, VK_F5);
-    ASSERT_FALSE(frame->commands.empty());
-    EXPECT_EQ(frame->commands.front(), static_cast<UINT>(IDM_VIEW_RELOAD));
+    // Enabled items let their keys through.
+    const Key enabled[] = {
+        {"F5", VK_F5, false, false, IDM_VIEW_RELOAD},
+        {"Ctrl+B", 'B', true, false, IDM_VIEW_FILTERBAR},
+        {"F9", VK_F9, false, false, IDM_VIEW_FILTERTOGGLE},
+        {"F8", VK_F8, false, false, IDM_EDIT_NEXTERROR},
+        {"Shift+F8", VK_F8, false, true, IDM_EDIT_PREVIOUSERROR},
+        {"Ctrl+F8", VK_F8, true, false, IDM_EDIT_NEXTWARNING},
+        {"Ctrl+Shift+F8", VK_F8, true, true, IDM_EDIT_PREVIOUSWARNING},
+    };
+    for (const Key& k : enabled)
+    {
+        ::EnableMenuItem(frame->GetMainMenu().GetHandle(), k.command, MF_BYCOMMAND | MF_ENABLED);
+        frame->commands.clear();
+        PressKey(*frame, k.key, {k.shift, k.control});
+        ASSERT_FALSE(frame->commands.empty()) << k.name;
+        EXPECT_EQ(frame->commands.front(), k.command) << k.name;
+    }
     ClsApp::Get()->RemoveAccelerators(*frame);
     ::DestroyAcceleratorTable(table);
 }

@@ -327,7 +327,7 @@ TEST_F(MenuTest, MainMenuKeepsEveryTextAndShowsTheImageOfItsCommand)
                     ASSERT_EQ(canvas->Pixel(x, y), bandColor) << x << "," << y;
         }
     }
-    EXPECT_EQ(commands, 35);
+    EXPECT_EQ(commands, 41);
 }
 
 TEST_F(MenuTest, MenuBarItemsStayNativeAndEveryPopupItemIsOwnerDrawn)
@@ -344,7 +344,7 @@ TEST_F(MenuTest, MenuBarItemsStayNativeAndEveryPopupItemIsOwnerDrawn)
     }
     std::vector<ItemRef> items;
     CollectItems(bar, false, &items);
-    EXPECT_EQ(items.size(), 50u) << "every popup item and separator of the menu";
+    EXPECT_EQ(items.size(), 57u) << "every popup item and separator of the menu";
     for (const ItemRef& item : items)
     {
         EXPECT_NE(item.type & MFT_OWNERDRAW, 0u) << item.text;
@@ -605,7 +605,7 @@ TEST_F(MenuTest, ItemsAddedOrRenamedLaterAreConvertedWhenThePopupOpens)
     LRESULT handled = 0;
     Measure(m_owner, added, &handled);
     EXPECT_EQ(handled, TRUE);
-    EXPECT_EQ(MenuChar(m_owner, m_edit, 'z'), MAKELRESULT(12, MNC_EXECUTE));
+    EXPECT_EQ(MenuChar(m_owner, m_edit, 'z'), MAKELRESULT(17, MNC_EXECUTE));
     ItemRef renamed = FindCommand(m_edit, IDM_EDIT_COPY);
     EXPECT_EQ(renamed.text, longer);
     EXPECT_GT(Measure(m_owner, renamed).itemWidth, before.itemWidth + 60);
