@@ -2,6 +2,88 @@
 #include "brainchild/TextDocument.h"
 #include <algorithm>
 
+bool FilterHelperThread::Start()
+{
+    Stop();
+    m_stop.store(false, std::memory_order_release);
+    m_go = ::CreateEventA(nullptr, FALSE, FALSE, nullptr);
+    m_done = ::CreateEventA(nullptr, FALSE, FALSE, nullptr);
+    m_thread =
+        m_go != nullptr && m_done != nullptr ? ::CreateThread(nullptr, 0, Entry, this, 0, nullptr) : nullptr;
+    if (m_thread == nullptr)
+        Stop();
+    return m_thread != nullptr;
+}
+
+void FilterHelperThread::Stop()
+{
+    if (m_thread != nullptr)
+    {
+        // Its owner never stops it within a job: the helper is waiting for the next.
+        m_stop.store(true, std::memory_order_release);
+        ::SetEvent(m_go);
+        ::WaitForSingleObject(m_thread, INFINITE);
+        ::CloseHandle(m_thread);
+        m_thread = nullptr;
+    }
+    if (m_go != nullptr)
+        ::CloseHandle(m_go);
+    if (m_done != nullptr)
+        ::CloseHandle(m_done);
+    m_go = m_done = nullptr;
+}
+
+bool FilterHelperThread::Begin(void (*work)(void*), void* context)
+{
+    if (m_thread == nullptr)
+        return false;
+    m_work = work;
+    m_context = context;
+    return ::SetEvent(m_go) != FALSE;
+}
+
+void FilterHelperThread::Join()
+{
+    // A job is half a piece: milliseconds. The worker waits, never a window's thread.
+    ::WaitForSingleObject(m_done, INFINITE);
+}
+
+DWORD WINAPI FilterHelperThread::Entry(void* self)
+{
+    static_cast<FilterHelperThread*>(self)->Run();
+    return 0;
+}
+
+void FilterHelperThread::Run()
+{
+    for (;;)
+    {
+        ::WaitForSingleObject(m_go, INFINITE);
+        if (m_stop.load(std::memory_order_acquire))
+            return;
+        m_work(m_context); // the jobs catch their own failures
+        ::SetEvent(m_done);
+    }
+}
+
+namespace
+{
+struct ReadJob
+{
+    const FileReader* reader;
+    uint64_t offset;
+    char* buffer;
+    size_t size;
+    size_t read;
+};
+
+void RunReadJob(void* context)
+{
+    ReadJob& job = *static_cast<ReadJob*>(context);
+    job.read = job.reader->ReadAt(job.offset, job.buffer, job.size);
+}
+} // namespace
+
 DocumentFilter::DocumentFilter(std::unique_ptr<FilterRules> rules) : m_rules(std::move(rules)) {}
 
 DocumentFilter::~DocumentFilter()
@@ -20,6 +102,7 @@ void DocumentFilter::Stop()
         ::CloseHandle(m_thread);
         m_thread = nullptr;
     }
+    m_helper.Stop();
     if (m_wake != nullptr)
         ::CloseHandle(m_wake);
     if (m_built != nullptr)
@@ -33,6 +116,9 @@ bool DocumentFilter::Start(const TextDocument& document)
     if (!document.DuplicateReader(&m_reader))
         return false;
     m_builder.reset(new FilterBuilder(*m_rules, m_index, *this));
+    // Both cores: a helper with a reader of its own; without one, the worker alone.
+    if (document.DuplicateReader(&m_helperReader) && m_helper.Start())
+        m_builder->SetHelper(&m_helper, kSplitPiece);
     m_target.store(document.TextBytes(), std::memory_order_release);
     m_stop.store(false, std::memory_order_release);
     m_failed.store(false, std::memory_order_release);
@@ -44,6 +130,8 @@ bool DocumentFilter::Start(const TextDocument& document)
     if (m_thread == nullptr)
     {
         // No thread to be had: filter here, late rather than never.
+        m_helper.Stop();
+        m_builder->SetHelper(nullptr, SIZE_MAX);
         FilterHere();
     }
     return true;
@@ -160,7 +248,7 @@ bool DocumentFilter::FilterPiece()
         m_buffer.reset(new char[m_bufferSize]);
     }
     const size_t want = static_cast<size_t>(std::min<uint64_t>(m_bufferSize, target - next));
-    const size_t read = want > 0 ? m_reader.ReadAt(next, m_buffer.get(), want) : 0;
+    const size_t read = want > 0 ? ReadPiece(next, m_buffer.get(), want) : 0;
     // Fewer bytes than the text had: it was cut short, and the view reloads it.
     const bool atEnd = read < want || next + read >= target;
     const size_t taken = m_builder->Feed(m_buffer.get(), read, atEnd);
@@ -176,4 +264,20 @@ bool DocumentFilter::FilterPiece()
     m_limitHits.store(m_builder->LimitHits(), std::memory_order_release);
     m_generation.fetch_add(1, std::memory_order_acq_rel);
     return true;
+}
+
+size_t DocumentFilter::ReadPiece(uint64_t offset, char* buffer, size_t size)
+{
+    if (!m_helper.Running() || size < kSplitPiece)
+        return m_reader.ReadAt(offset, buffer, size);
+    const size_t half = size / 2;
+    ReadJob later = {&m_helperReader, offset + half, buffer + half, size - half, 0};
+    const bool helped = m_helper.Begin(&RunReadJob, &later);
+    const size_t read = m_reader.ReadAt(offset, buffer, half);
+    if (helped)
+        m_helper.Join();
+    else
+        RunReadJob(&later);
+    // A first half read short: the text was cut there, and what lies after is not its.
+    return read < half ? read : half + later.read;
 }

@@ -20,10 +20,45 @@
 
 class TextDocument;
 
+// The filter's second thread: reads and judges half of each piece while the worker
+// does the other half, so that both cores filter. Runs one job at a time, never
+// touches a window, and ends when stopped (after the job in hand, a few
+// milliseconds at most).
+class FilterHelperThread : public FilterHelper
+{
+  public:
+    FilterHelperThread() = default;
+    ~FilterHelperThread() override { Stop(); }
+    FilterHelperThread(const FilterHelperThread&) = delete;
+    FilterHelperThread& operator=(const FilterHelperThread&) = delete;
+
+    // False when no thread can be had.
+    bool Start();
+    void Stop();
+    bool Running() const { return m_thread != nullptr; }
+
+    // FilterHelper.
+    bool Begin(void (*work)(void*), void* context) override;
+    void Join() override;
+
+  private:
+    static DWORD WINAPI Entry(void* self);
+    void Run();
+
+    HANDLE m_thread = nullptr;
+    HANDLE m_go = nullptr;   // auto-reset: a job, or stop
+    HANDLE m_done = nullptr; // auto-reset: the job has ended
+    void (*m_work)(void*) = nullptr;
+    void* m_context = nullptr;
+    std::atomic<bool> m_stop{false};
+};
+
 class DocumentFilter : public FilterLock
 {
   public:
-    static constexpr size_t kPiece = 2 * 1024 * 1024;
+    static constexpr size_t kPiece = 8 * 1024 * 1024;
+    // Pieces smaller than this are read and judged on the worker alone.
+    static constexpr size_t kSplitPiece = 256 * 1024;
 
     explicit DocumentFilter(std::unique_ptr<FilterRules> rules);
     // Stops and joins the worker before anything it uses goes.
@@ -67,6 +102,8 @@ class DocumentFilter : public FilterLock
     void FilterHere();
     // Filters one piece; false when there is nothing to do until more text comes.
     bool FilterPiece();
+    // Reads size bytes at offset into buffer, the later half on the helper.
+    size_t ReadPiece(uint64_t offset, char* buffer, size_t size);
     void Stop();
 
     std::unique_ptr<FilterRules> m_rules;
@@ -74,6 +111,8 @@ class DocumentFilter : public FilterLock
     SRWLOCK m_lock = SRWLOCK_INIT;
     std::unique_ptr<FilterBuilder> m_builder; // the worker's alone while it runs
     FileReader m_reader;                      // the worker's
+    FileReader m_helperReader;                // the helper's, while the worker waits for it
+    FilterHelperThread m_helper;
     std::unique_ptr<char[]> m_buffer;
     size_t m_bufferSize = 0;
     uint64_t m_fedToEnd = UINT64_MAX; // the text size last fed to its end

@@ -1,6 +1,7 @@
 #include "brainchild/FilterBuilder.h"
 #include <algorithm>
 #include <cstring>
+#include <new>
 #include <string>
 
 #if defined(__x86_64__) || defined(__i386__)
@@ -100,10 +101,7 @@ size_t FilterBuilder::Feed(const char* data, size_t size, bool atEnd)
     // The whole lines.
     if (whole > 0)
     {
-        m_starts.clear();
-        m_starts.push_back(0);
-        AppendLineStarts(rest, whole, &m_starts);
-        JudgeAndAppend(rest, m_starts.size() - 1);
+        JudgeWholeLines(rest, whole);
         m_offset += whole;
         taken += whole;
     }
@@ -158,27 +156,106 @@ void FilterBuilder::TakeBackTentative()
     m_afterUntil = m_savedAfterUntil;
 }
 
+void FilterBuilder::SetHelper(FilterHelper* helper, size_t minimumSplit)
+{
+    m_helper = helper;
+    m_minimumSplit = minimumSplit;
+}
+
+void FilterBuilder::JudgePart(void* context)
+{
+    Part& part = *static_cast<Part*>(context);
+    try
+    {
+        part.starts.clear();
+        part.starts.push_back(0);
+        AppendLineStarts(part.data, part.size, &part.starts);
+        const size_t lineCount = part.starts.size() - 1;
+        part.pass.resize((lineCount + 63) / 64);
+        if (part.scratch == nullptr)
+            part.scratch = part.rules->NewScratch();
+        part.rules->Judge(part.data, part.size, part.starts.data(), lineCount, part.pass.data(),
+                          *part.scratch, &part.limitHits);
+    }
+    catch (...)
+    {
+        part.failed = true;
+    }
+}
+
+void FilterBuilder::JudgeWholeLines(const char* data, size_t size)
+{
+    // The later part begins after the line feed at or before the middle.
+    const char* middle =
+        m_helper != nullptr && size >= m_minimumSplit ? LastLineFeed(data, size / 2) : nullptr;
+    if (middle == nullptr)
+    {
+        m_starts.clear();
+        m_starts.push_back(0);
+        AppendLineStarts(data, size, &m_starts);
+        JudgeAndAppend(data, m_starts.size() - 1);
+        return;
+    }
+    const size_t split = static_cast<size_t>(middle - data) + 1;
+    m_later.rules = &m_rules;
+    m_later.data = data + split;
+    m_later.size = size - split;
+    m_later.limitHits = 0;
+    m_later.failed = false;
+    const bool helped = m_helper->Begin(&FilterBuilder::JudgePart, &m_later);
+    bool failed = false;
+    try
+    {
+        m_starts.clear();
+        m_starts.push_back(0);
+        AppendLineStarts(data, split, &m_starts);
+        const size_t lineCount = m_starts.size() - 1;
+        m_pass.resize((lineCount + 63) / 64);
+        m_rules.Judge(data, split, m_starts.data(), lineCount, m_pass.data(), *m_scratch, &m_limitHits);
+    }
+    catch (...)
+    {
+        failed = true;
+    }
+    // The helper uses m_later until it has ended, also when this part failed.
+    if (helped)
+        m_helper->Join();
+    else if (!failed)
+        JudgePart(&m_later);
+    if (failed || m_later.failed)
+        throw std::bad_alloc();
+    m_limitHits += m_later.limitHits;
+    Append(m_pass, m_starts.size() - 1);
+    Append(m_later.pass, m_later.starts.size() - 1);
+}
+
 void FilterBuilder::JudgeAndAppend(const char* data, size_t lineCount)
 {
     const size_t words = (lineCount + 63) / 64;
     m_pass.resize(words);
     m_rules.Judge(data, m_starts[lineCount], m_starts.data(), lineCount, m_pass.data(), *m_scratch,
                   &m_limitHits);
+    Append(m_pass, lineCount);
+}
+
+void FilterBuilder::Append(const std::vector<uint64_t>& pass, size_t lineCount)
+{
+    const size_t words = (lineCount + 63) / 64;
     const uint64_t context = m_rules.Context();
     const uint64_t first = m_index.LineCount(); // only this thread appends
     const uint64_t end = first + lineCount;
     uint64_t earlier = first; // lines before the piece shown as context: [earlier, first)
-    const uint64_t* shown = m_pass.data();
+    const uint64_t* shown = pass.data();
     if (context > 0 || m_afterUntil > first)
     {
-        m_shown.assign(m_pass.begin(), m_pass.end());
+        m_shown.assign(pass.begin(), pass.begin() + static_cast<std::ptrdiff_t>(words));
         // What a line before the piece showed after it.
         SetRange(m_shown.data(), 0,
                  std::min(m_afterUntil, end) > first ? std::min(m_afterUntil, end) - first : 0);
         uint64_t setUntil = first; // lines below it are already set
         for (size_t i = 0; i < words; ++i)
         {
-            for (uint64_t word = m_pass[i]; word != 0; word &= word - 1)
+            for (uint64_t word = pass[i]; word != 0; word &= word - 1)
             {
                 const uint64_t line = first + i * 64 + static_cast<uint64_t>(__builtin_ctzll(word));
                 const uint64_t from = line > context ? line - context : 0;

@@ -33,6 +33,19 @@ class FilterLock
     virtual void UnlockShared() = 0;
 };
 
+// A second thread that judges a part of a piece while the builder's own thread
+// judges the rest. It never touches the index.
+class FilterHelper
+{
+  public:
+    virtual ~FilterHelper() = default;
+    // Runs work(context) on the other thread; false when it cannot (the caller then
+    // runs it itself).
+    virtual bool Begin(void (*work)(void*), void* context) = 0;
+    // Waits until the work begun last has ended.
+    virtual void Join() = 0;
+};
+
 class FilterBuilder
 {
   public:
@@ -49,6 +62,9 @@ class FilterBuilder
     size_t Feed(const char* data, size_t size, bool atEnd);
     // The byte of the text the next Feed starts at.
     uint64_t NextOffset() const { return m_offset; }
+    // Judges the whole lines of a piece of at least minimumSplit bytes in two parts,
+    // the later one on helper (null: all on this thread). The verdicts stay the same.
+    void SetHelper(FilterHelper* helper, size_t minimumSplit);
     // Lines whose judging a regular expression gave up on.
     uint64_t LimitHits() const { return m_limitHits; }
 
@@ -57,8 +73,26 @@ class FilterBuilder
     void FeedLines(LineSource& source, uint64_t count);
 
   private:
+    // Whole lines of the text judged, on whichever thread.
+    struct Part
+    {
+        const FilterRules* rules = nullptr;
+        const char* data = nullptr;
+        size_t size = 0;
+        std::unique_ptr<FilterRules::Scratch> scratch;
+        std::vector<size_t> starts;
+        std::vector<uint64_t> pass;
+        uint64_t limitHits = 0;
+        bool failed = false; // out of memory on the helper
+    };
+    // Finds the line starts of part's bytes (whole lines) and judges them.
+    static void JudgePart(void* part);
+    // Judges the whole lines data[0, size), in two parts when a helper can take one.
+    void JudgeWholeLines(const char* data, size_t size);
     // Judges lines [starts[0], starts[lineCount]) of data and appends them.
     void JudgeAndAppend(const char* data, size_t lineCount);
+    // Appends the judged lines of part (pass), showing the context around them.
+    void Append(const std::vector<uint64_t>& pass, size_t lineCount);
     // Takes back a last line judged for the time being.
     void TakeBackTentative();
     void RememberTentative();
@@ -74,6 +108,9 @@ class FilterBuilder
     std::vector<size_t> m_starts;
     std::vector<uint64_t> m_pass;
     std::vector<uint64_t> m_shown;
+    FilterHelper* m_helper = nullptr;
+    size_t m_minimumSplit = SIZE_MAX;
+    Part m_later; // the part the helper judges
 
     // What a tentative last line changed, to take it back.
     bool m_tentative = false;

@@ -63,23 +63,7 @@ void FilterRules::MarkMatches(const TextPattern& pattern, PatternScratch& scratc
                               size_t length, const size_t* starts, size_t lineCount, uint64_t* bits,
                               bool clear, uint64_t* limitHits)
 {
-    size_t line = 0;
-    size_t at = 0;
-    while (at < length)
-    {
-        const size_t found = pattern.NextMatchingLine(text, length, at, scratch, limitHits);
-        if (found == TextPattern::kNone || found >= length)
-            return;
-        while (line + 1 < lineCount && starts[line + 1] <= found)
-            ++line;
-        if (clear)
-            bits[line / 64] &= ~(uint64_t(1) << (line % 64));
-        else
-            bits[line / 64] |= uint64_t(1) << (line % 64);
-        if (line + 1 >= lineCount)
-            return;
-        at = starts[line + 1];
-    }
+    pattern.MarkMatchingLines(text, length, starts, lineCount, bits, clear, scratch, limitHits);
 }
 
 void FilterRules::Judge(const char* text, size_t length, const size_t* starts, size_t lineCount,

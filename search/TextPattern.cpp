@@ -46,6 +46,35 @@ size_t ContentEnd(const char* text, size_t start, size_t end, size_t length)
     return end;
 }
 
+void MarkLine(uint64_t* bits, size_t line, bool clear)
+{
+    const uint64_t bit = uint64_t(1) << (line % 64);
+    if (clear)
+        bits[line / 64] &= ~bit;
+    else
+        bits[line / 64] |= bit;
+}
+
+// The line of starts that holds at, from line on (at is not before starts[line]).
+size_t LineOf(const size_t* starts, size_t lineCount, size_t line, size_t at)
+{
+    while (line + 1 < lineCount && starts[line + 1] <= at)
+        ++line;
+    return line;
+}
+
+// The end of line's content: before its line feed and a carriage return before that.
+size_t LineContentEnd(const char* text, size_t length, const size_t* starts, size_t line)
+{
+    size_t end = starts[line + 1];
+    if (end > starts[line] && text[end - 1] == '\n')
+    {
+        --end;
+        return ContentEnd(text, starts[line], end, length);
+    }
+    return end;
+}
+
 class PlainScratch : public PatternScratch
 {
 };
@@ -94,6 +123,24 @@ class PlainPattern : public TextPattern
             at = end + 1;
         }
         return kNone;
+    }
+
+    void MarkMatchingLines(const char* text, size_t length, const size_t* starts, size_t lineCount,
+                           uint64_t* bits, bool clear, PatternScratch&, uint64_t*) const override
+    {
+        size_t line = 0;
+        size_t at = 0;
+        while (line < lineCount && at < length)
+        {
+            const size_t hit = m_matcher.FindFirst(text, length, at, length);
+            if (hit == TextMatcher::kNone)
+                return;
+            line = LineOf(starts, lineCount, line, hit);
+            // A hit that takes in the line end lies beyond the line; a later one in it would too.
+            if (hit + m_matcher.Length() <= LineContentEnd(text, length, starts, line))
+                MarkLine(bits, line, clear);
+            at = starts[++line];
+        }
     }
 
     const std::string& RequiredLiteral() const override { return m_text; }
@@ -250,6 +297,34 @@ class RegexPattern : public TextPattern
         return kNone;
     }
 
+    void MarkMatchingLines(const char* text, size_t length, const size_t* starts, size_t lineCount,
+                           uint64_t* bits, bool clear, PatternScratch& scratch,
+                           uint64_t* limitHits) const override
+    {
+        RegexScratch& own = static_cast<RegexScratch&>(scratch);
+        PatternMatch match;
+        size_t line = 0;
+        while (line < lineCount)
+        {
+            if (m_literalMatcher)
+            {
+                // Only the lines that hold the literal can match.
+                const size_t hit = m_literalMatcher->FindFirst(text, length, starts[line], length);
+                if (hit == TextMatcher::kNone)
+                    return;
+                line = LineOf(starts, lineCount, line, hit);
+            }
+            const size_t start = starts[line];
+            const Outcome outcome =
+                Match(text + start, LineContentEnd(text, length, starts, line) - start, 0, own, &match);
+            if (outcome == Outcome::Found)
+                MarkLine(bits, line, clear);
+            else if (outcome == Outcome::GaveUp && limitHits != nullptr)
+                ++*limitHits;
+            ++line;
+        }
+    }
+
     const std::string& RequiredLiteral() const override { return m_literal; }
 
   private:
@@ -313,6 +388,22 @@ class RegexPattern : public TextPattern
     std::unique_ptr<TextMatcher> m_literalMatcher;
 };
 } // namespace
+
+void TextPattern::MarkMatchingLines(const char* text, size_t length, const size_t* starts, size_t lineCount,
+                                    uint64_t* bits, bool clear, PatternScratch& scratch,
+                                    uint64_t* limitHits) const
+{
+    size_t line = 0;
+    while (line < lineCount)
+    {
+        const size_t found = NextMatchingLine(text, length, starts[line], scratch, limitHits);
+        if (found == kNone || found >= length)
+            return;
+        line = LineOf(starts, lineCount, line, found);
+        MarkLine(bits, line, clear);
+        ++line;
+    }
+}
 
 std::unique_ptr<TextPattern> TextPattern::Compile(const std::string& pattern, unsigned flags,
                                                   PatternError* error, const unsigned char* fold)

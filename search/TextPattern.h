@@ -69,6 +69,14 @@ class TextPattern
     virtual size_t NextMatchingLine(const char* text, size_t length, size_t from, PatternScratch& scratch,
                                     uint64_t* limitHits = nullptr) const = 0;
 
+    // In a block of whole lines as for NextMatchingLine, where starts[i] is where line
+    // i begins (for lineCount lines, starts[lineCount] == length): sets (or, with
+    // clear, clears) bit i of bits for every line i that holds a match. The same
+    // verdicts as NextMatchingLine, found over the whole block at once.
+    virtual void MarkMatchingLines(const char* text, size_t length, const size_t* starts, size_t lineCount,
+                                   uint64_t* bits, bool clear, PatternScratch& scratch,
+                                   uint64_t* limitHits = nullptr) const;
+
     // The literal every match contains (the prefilter's), empty when there is none.
     virtual const std::string& RequiredLiteral() const = 0;
 };

@@ -22,6 +22,35 @@ class NoLock : public FilterLock
     void UnlockShared() override {}
 };
 
+// A helper that runs its job when joined (after the builder has judged its own part),
+// or that cannot run one at all.
+class DeferredHelper : public FilterHelper
+{
+  public:
+    explicit DeferredHelper(bool refuses) : m_refuses(refuses) {}
+    bool Begin(void (*work)(void*), void* context) override
+    {
+        if (m_refuses)
+            return false;
+        m_work = work;
+        m_context = context;
+        ++begun;
+        return true;
+    }
+    void Join() override
+    {
+        if (m_work != nullptr)
+            m_work(m_context);
+        m_work = nullptr;
+    }
+    int begun = 0;
+
+  private:
+    bool m_refuses;
+    void (*m_work)(void*) = nullptr;
+    void* m_context = nullptr;
+};
+
 std::string Lower(std::string text)
 {
     for (char& c : text)
@@ -278,6 +307,40 @@ TEST(FilterEngineTest, RuleSetsOnTheFixtureMatchTheReference)
         editor_test::MemoryLines lines(text);
         builder.FeedLines(lines, lines.LineCount());
         ExpectMatches(fromLines, expected, std::string(c.name) + ", from lines");
+    }
+}
+
+TEST(FilterEngineTest, PiecesJudgedInTwoPartsMatchTheReference)
+{
+    // Each piece cut at a line feed near its middle, the later part judged by the
+    // helper: CR LF lines and the last line without a line break on either side.
+    const std::string text = kFixture;
+    for (const RuleSetCase& c : RuleSets())
+    {
+        const FilterSpec spec = SpecOf(c);
+        const std::vector<bool> expected = Reference(text, spec);
+        std::unique_ptr<FilterRules> rules = Compiled(spec);
+        ASSERT_NE(rules, nullptr);
+        NoLock lock;
+        for (bool refuses : {false, true})
+        {
+            for (const std::vector<size_t>& sizes :
+                 std::vector<std::vector<size_t>>{{text.size()}, {5, 70, 13}, {130}, {200, 1}})
+            {
+                DeferredHelper helper(refuses);
+                FilterIndex index;
+                FilterBuilder builder(*rules, index, lock);
+                builder.SetHelper(&helper, 2);
+                FeedInPieces(builder, text, sizes);
+                std::ostringstream label;
+                label << c.name << ", pieces of " << sizes[0] << (refuses ? ", helper refuses" : "");
+                ExpectMatches(index, expected, label.str());
+                if (!refuses && sizes[0] == text.size())
+                {
+                    EXPECT_GT(helper.begun, 0) << label.str();
+                }
+            }
+        }
     }
 }
 

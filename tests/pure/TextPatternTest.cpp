@@ -67,6 +67,36 @@ std::vector<size_t> MatchingLines(const TextPattern& pattern, const std::string&
     return starts;
 }
 
+// The starts of the lines that MarkMatchingLines marks, with the lines cut at their
+// line feeds as the filter cuts them; the same lines must stay when it clears bits.
+std::vector<size_t> MarkedLines(const TextPattern& pattern, const std::string& text)
+{
+    std::vector<size_t> starts = {0};
+    for (size_t at = 0; at < text.size(); ++at)
+        if (text[at] == '\n')
+            starts.push_back(at + 1);
+    if (starts.back() != text.size())
+        starts.push_back(text.size());
+    const size_t lineCount = starts.size() - 1;
+    std::vector<uint64_t> set((lineCount + 63) / 64, 0);
+    std::vector<uint64_t> cleared(set.size(), ~uint64_t(0));
+    auto scratch = pattern.NewScratch();
+    pattern.MarkMatchingLines(text.data(), text.size(), starts.data(), lineCount, set.data(), false,
+                              *scratch);
+    pattern.MarkMatchingLines(text.data(), text.size(), starts.data(), lineCount, cleared.data(), true,
+                              *scratch);
+    std::vector<size_t> marked;
+    for (size_t line = 0; line < lineCount; ++line)
+    {
+        const bool isSet = (set[line / 64] >> (line % 64)) & 1;
+        const bool isCleared = !((cleared[line / 64] >> (line % 64)) & 1);
+        EXPECT_EQ(isSet, isCleared) << "line " << line;
+        if (isSet)
+            marked.push_back(starts[line]);
+    }
+    return marked;
+}
+
 std::unique_ptr<TextPattern> MustCompile(const std::string& text, unsigned flags)
 {
     PatternError error;
@@ -383,10 +413,32 @@ TEST(TextPatternTest, PrefilterAgreesWithTheEngineOnEveryLine)
                 start = end + 1;
             }
             ASSERT_EQ(MatchingLines(*pattern, block), expected) << "'" << text << "' over '" << block << "'";
+            ASSERT_EQ(MarkedLines(*pattern, block), expected) << "'" << text << "' over '" << block << "'";
             ++compared;
         }
     }
     EXPECT_GT(withLiteral, 1000) << "the random patterns try the prefilter often";
     EXPECT_GT(compared, 2000 * 5) << "most random patterns compile";
+}
+TEST(TextPatternTest, PlainTextsMarkTheSameLinesAsTheyAreFoundOneByOne)
+{
+    // Hits that run into a line end, several hits in a line, CR LF, a last line
+    // without a line break, letter case.
+    std::mt19937 random(20261216);
+    const char* const texts[] = {"ab", "b\r", "a", "A", "x.1", "b ", "aab", "\r\n"};
+    for (const char* text : texts)
+    {
+        for (unsigned flags : {0u, kCase})
+        {
+            auto pattern = MustCompile(text, flags);
+            ASSERT_NE(pattern, nullptr);
+            for (int sample = 0; sample < 300; ++sample)
+            {
+                const std::string block = RandomText(random);
+                ASSERT_EQ(MarkedLines(*pattern, block), MatchingLines(*pattern, block))
+                    << "'" << text << "' over '" << block << "'";
+            }
+        }
+    }
 }
 } // namespace
