@@ -154,7 +154,7 @@ TEST(FindInFilesSearch, SameAsReferenceOnRandomFiles)
                                     "AbAbA"};
     for (int round = 0; round < 40; ++round)
     {
-        std::string pattern = patterns[round % (sizeof(patterns) / sizeof(patterns[0]))];
+        std::string pattern = patterns[static_cast<size_t>(round) % (sizeof(patterns) / sizeof(patterns[0]))];
         if (round % 9 == 5)
             pattern = std::string("a\0b", 3);
         const std::string file = RandomFile(random, pattern);
