@@ -1,6 +1,16 @@
 #include "cls/ClsPaint.h"
 #include <algorithm>
 
+COLORREF ClsLighten(COLORREF color, double factor)
+{
+    auto channel = [factor](BYTE value)
+    {
+        double lightened = value + (255.0 - value) * factor;
+        return static_cast<BYTE>(std::min(255.0, std::max(0.0, lightened + 0.5)));
+    };
+    return RGB(channel(GetRValue(color)), channel(GetGValue(color)), channel(GetBValue(color)));
+}
+
 void ClsFillSolid(HDC dc, const RECT& rect, COLORREF color)
 {
     COLORREF old = ::SetBkColor(dc, color);

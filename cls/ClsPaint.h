@@ -6,6 +6,9 @@
 void ClsFillSolid(HDC dc, const RECT& rect, COLORREF color);
 // A one-pixel frame just inside rect.
 void ClsFrameSolid(HDC dc, const RECT& rect, COLORREF color);
+// color moved the part factor of the way towards white on each channel (rounded):
+// the lighter shades of the self-drawn toolbar and menus.
+COLORREF ClsLighten(COLORREF color, double factor);
 
 // The font dialogs and menus use (the system's message font), or the default GUI
 // font when the system does not tell it.

@@ -164,16 +164,6 @@ ClsXPMenuPainter::~ClsXPMenuPainter()
         ::DeleteObject(m_background);
 }
 
-COLORREF ClsXPMenuPainter::Lighten(COLORREF color, double factor)
-{
-    auto channel = [factor](BYTE value)
-    {
-        double lightened = value + (255.0 - value) * factor;
-        return static_cast<BYTE>(std::min(255.0, std::max(0.0, lightened + 0.5)));
-    };
-    return RGB(channel(GetRValue(color)), channel(GetGValue(color)), channel(GetBValue(color)));
-}
-
 COLORREF ClsXPMenuPainter::BackgroundColor()
 {
     return ::GetSysColor(COLOR_WINDOW);
@@ -191,12 +181,12 @@ COLORREF ClsXPMenuPainter::HotFrameColor()
 
 COLORREF ClsXPMenuPainter::HotFillColor()
 {
-    return Lighten(::GetSysColor(COLOR_HIGHLIGHT), 0.7);
+    return ClsLighten(::GetSysColor(COLOR_HIGHLIGHT), 0.7);
 }
 
 COLORREF ClsXPMenuPainter::SilhouetteColor()
 {
-    return Lighten(::GetSysColor(COLOR_GRAYTEXT), 0.3);
+    return ClsLighten(::GetSysColor(COLOR_GRAYTEXT), 0.3);
 }
 
 int ClsXPMenuPainter::BandWidth(HIMAGELIST images)
@@ -346,7 +336,7 @@ void ClsXPMenuPainter::Draw(const DRAWITEMSTRUCT& draw, const ClsXPMenuItemLook&
     {
         RECT box = imageRect;
         ::InflateRect(&box, 2, 2);
-        ClsFillSolid(dc, box, Lighten(HotFrameColor(), hot ? 0.5 : 0.85));
+        ClsFillSolid(dc, box, ClsLighten(HotFrameColor(), hot ? 0.5 : 0.85));
         ClsFrameSolid(dc, box, grayed ? ::GetSysColor(COLOR_GRAYTEXT) : HotFrameColor());
         if (!hasImage)
         {

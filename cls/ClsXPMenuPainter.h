@@ -37,8 +37,6 @@ class ClsXPMenuPainter
     // The brush the popup menus fill their margins with (the background colour).
     HBRUSH GetBackgroundBrush();
 
-    // c + (255 - c) * factor on each channel.
-    static COLORREF Lighten(COLORREF color, double factor);
     // The colours of the moment, derived from the system colours.
     static COLORREF BackgroundColor();
     static COLORREF BandColor();

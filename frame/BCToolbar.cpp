@@ -22,22 +22,15 @@ struct XPColours
     static XPColours Current();
 };
 
-// Each of red, green and blue moves the part f of the way towards white.
-COLORREF Lighten(COLORREF colour, double f)
-{
-    auto channel = [f](BYTE c) { return static_cast<BYTE>(c + (255 - c) * f); };
-    return RGB(channel(GetRValue(colour)), channel(GetGValue(colour)), channel(GetBValue(colour)));
-}
-
 XPColours XPColours::Current()
 {
     const COLORREF highlight = ::GetSysColor(COLOR_HIGHLIGHT);
     XPColours colours;
     colours.frame = highlight;
-    colours.hot = Lighten(highlight, 0.7);
-    colours.pressed = Lighten(highlight, 0.5);
-    colours.background = Lighten(::GetSysColor(COLOR_BTNFACE), 0.2);
-    colours.shadow = Lighten(highlight, 0.3);
+    colours.hot = ClsLighten(highlight, 0.7);
+    colours.pressed = ClsLighten(highlight, 0.5);
+    colours.background = ClsLighten(::GetSysColor(COLOR_BTNFACE), 0.2);
+    colours.shadow = ClsLighten(highlight, 0.3);
     colours.gray = ::GetSysColor(COLOR_GRAYTEXT);
     return colours;
 }
