@@ -275,7 +275,7 @@ class EditorControl
 
     // The filter: its rules as the host gave them, the filter built from them (null
     // when none applies), and the rows it gives the view while switched on.
-    FilterSpec m_filterSpec;
+    FilterChoice m_filterChoice;
     bool m_hasFilter = false;
     bool m_filterEnabled = true;
     int m_badRule = -1;

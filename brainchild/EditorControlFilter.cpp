@@ -149,7 +149,7 @@ LRESULT EditorControl::OnSetFilter(const EditorFilter* filter)
 {
     if (filter == nullptr || filter->ruleCount < 0 || (filter->ruleCount > 0 && filter->rules == nullptr))
         return 0;
-    FilterSpec spec;
+    FilterChoice choice;
     for (int i = 0; i < filter->ruleCount; ++i)
     {
         const EditorFilterRule& given = filter->rules[i];
@@ -159,15 +159,15 @@ LRESULT EditorControl::OnSetFilter(const EditorFilter* filter)
         rule.regex = (given.flags & EDFR_REGEX) != 0;
         rule.matchCase = (given.flags & EDFR_MATCHCASE) != 0;
         rule.off = (given.flags & EDFR_OFF) != 0;
-        spec.rules.push_back(rule);
+        choice.rules.push_back(rule);
     }
-    spec.level = filter->level == EDFL_WARNINGS ? FilterLevel::Warnings
-                 : filter->level == EDFL_ERRORS ? FilterLevel::Errors
-                                                : FilterLevel::All;
-    spec.context = filter->context > 0 ? static_cast<uint64_t>(filter->context) : 0;
+    choice.level = filter->level == EDFL_WARNINGS ? FilterLevel::Warnings
+                   : filter->level == EDFL_ERRORS ? FilterLevel::Errors
+                                                  : FilterLevel::All;
+    choice.context = filter->context > 0 ? static_cast<uint64_t>(filter->context) : 0;
     int bad = -1;
     PatternError error;
-    if (FilterRules::Compile(spec, DefinitionLevelMarks(), &bad, &error) == nullptr)
+    if (FilterRules::Compile(choice, DefinitionLevelMarks(), &bad, &error) == nullptr)
     {
         m_badRule = bad;
         m_filterError = error;
@@ -175,7 +175,7 @@ LRESULT EditorControl::OnSetFilter(const EditorFilter* filter)
     }
     m_badRule = -1;
     m_filterError = PatternError();
-    m_filterSpec = spec;
+    m_filterChoice = choice;
     m_hasFilter = true;
     RestartFilter();
     return 0;
@@ -195,7 +195,7 @@ void EditorControl::RestartFilter()
             int bad = -1;
             PatternError error;
             std::unique_ptr<FilterRules> rules =
-                FilterRules::Compile(m_filterSpec, DefinitionLevelMarks(), &bad, &error);
+                FilterRules::Compile(m_filterChoice, DefinitionLevelMarks(), &bad, &error);
             if (rules == nullptr || rules->ShowsAll())
                 return;
             m_filter.reset(new DocumentFilter(std::move(rules)));

@@ -9,15 +9,15 @@ LevelMarks DefaultLevelMarks()
     return marks;
 }
 
-std::unique_ptr<FilterRules> FilterRules::Compile(const FilterSpec& spec, const LevelMarks& marks,
+std::unique_ptr<FilterRules> FilterRules::Compile(const FilterChoice& choice, const LevelMarks& marks,
                                                   int* badRule, PatternError* error)
 {
     *badRule = -1;
     *error = PatternError();
     std::unique_ptr<FilterRules> rules(new FilterRules());
-    for (size_t i = 0; i < spec.rules.size(); ++i)
+    for (size_t i = 0; i < choice.rules.size(); ++i)
     {
-        const FilterRuleText& rule = spec.rules[i];
+        const FilterRuleText& rule = choice.rules[i];
         if (rule.off)
             continue;
         const unsigned flags =
@@ -33,9 +33,9 @@ std::unique_ptr<FilterRules> FilterRules::Compile(const FilterSpec& spec, const 
         (rule.exclude ? rules->m_excludes : rules->m_includes).push_back(std::move(pattern));
     }
     std::vector<std::string> levelTexts;
-    if (spec.level == FilterLevel::Warnings)
+    if (choice.level == FilterLevel::Warnings)
         levelTexts = marks.warnings;
-    if (spec.level != FilterLevel::All)
+    if (choice.level != FilterLevel::All)
         levelTexts.insert(levelTexts.end(), marks.errors.begin(), marks.errors.end());
     for (const std::string& text : levelTexts)
     {
@@ -45,8 +45,8 @@ std::unique_ptr<FilterRules> FilterRules::Compile(const FilterSpec& spec, const 
             rules->m_levels.push_back(std::move(pattern));
     }
     // A level asked for that no mark can show: no line has it.
-    rules->m_noLevel = spec.level != FilterLevel::All && rules->m_levels.empty();
-    rules->m_context = std::min(spec.context, kMaxContext);
+    rules->m_noLevel = choice.level != FilterLevel::All && rules->m_levels.empty();
+    rules->m_context = std::min(choice.context, kMaxContext);
     return rules;
 }
 

@@ -29,7 +29,7 @@ enum class FilterLevel
     Errors,   // errors and fatal errors
 };
 
-struct FilterSpec
+struct FilterChoice
 {
     std::vector<FilterRuleText> rules;
     FilterLevel level = FilterLevel::All;
@@ -60,10 +60,10 @@ class FilterRules
         std::vector<uint64_t> levelBits;
     };
 
-    // Null when a switched-on rule cannot be used: *badRule is its place in the spec
+    // Null when a switched-on rule cannot be used: *badRule is its place in the choice
     // and *error says why.
-    static std::unique_ptr<FilterRules> Compile(const FilterSpec& spec, const LevelMarks& marks, int* badRule,
-                                                PatternError* error);
+    static std::unique_ptr<FilterRules> Compile(const FilterChoice& choice, const LevelMarks& marks,
+                                                int* badRule, PatternError* error);
 
     // True when the rules show every line (none applies and every level passes).
     bool ShowsAll() const

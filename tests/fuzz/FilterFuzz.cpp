@@ -44,18 +44,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const size_t piece = 1 + data[2] % 61;
     if (size < 3 + ruleLength)
         return 0;
-    FilterSpec spec;
+    FilterChoice choice;
     FilterRuleText rule;
     rule.text.assign(reinterpret_cast<const char*>(data + 3), ruleLength);
     rule.exclude = (kind & 1) != 0;
     rule.matchCase = (kind & 2) != 0;
     rule.regex = (kind & 4) != 0;
-    spec.rules.push_back(rule);
-    spec.level = static_cast<FilterLevel>((kind >> 3) % 3);
-    spec.context = (kind >> 5) % 4;
+    choice.rules.push_back(rule);
+    choice.level = static_cast<FilterLevel>((kind >> 3) % 3);
+    choice.context = (kind >> 5) % 4;
     int bad = -1;
     PatternError error;
-    std::unique_ptr<FilterRules> rules = FilterRules::Compile(spec, DefaultLevelMarks(), &bad, &error);
+    std::unique_ptr<FilterRules> rules = FilterRules::Compile(choice, DefaultLevelMarks(), &bad, &error);
     if (rules == nullptr)
         return 0;
     const std::string text(reinterpret_cast<const char*>(data + 3 + ruleLength), size - 3 - ruleLength);

@@ -87,8 +87,8 @@ std::vector<std::string> SplitLines(const std::string& text)
     return lines;
 }
 
-// Which lines the spec shows, one line at a time.
-std::vector<bool> Reference(const std::string& text, const FilterSpec& spec)
+// Which lines the choice shows, one line at a time.
+std::vector<bool> Reference(const std::string& text, const FilterChoice& choice)
 {
     const std::vector<std::string> lines = SplitLines(text);
     const LevelMarks marks = DefaultLevelMarks();
@@ -96,7 +96,7 @@ std::vector<bool> Reference(const std::string& text, const FilterSpec& spec)
     for (size_t i = 0; i < lines.size(); ++i)
     {
         bool included = false, anyInclude = false, excluded = false;
-        for (const FilterRuleText& rule : spec.rules)
+        for (const FilterRuleText& rule : choice.rules)
         {
             if (rule.off)
                 continue;
@@ -109,16 +109,16 @@ std::vector<bool> Reference(const std::string& text, const FilterSpec& spec)
                 included = included || holds;
             }
         }
-        bool level = spec.level == FilterLevel::All;
+        bool level = choice.level == FilterLevel::All;
         for (const std::string& mark : marks.errors)
             level = level || Holds(lines[i], mark, false);
-        if (spec.level == FilterLevel::Warnings)
+        if (choice.level == FilterLevel::Warnings)
             for (const std::string& mark : marks.warnings)
                 level = level || Holds(lines[i], mark, false);
         pass[i] = (!anyInclude || included) && !excluded && level;
     }
     std::vector<bool> shown(lines.size());
-    const int64_t context = static_cast<int64_t>(spec.context);
+    const int64_t context = static_cast<int64_t>(choice.context);
     for (size_t i = 0; i < lines.size(); ++i)
         if (pass[i])
             for (int64_t j = static_cast<int64_t>(i) - context; j <= static_cast<int64_t>(i) + context; ++j)
@@ -149,11 +149,11 @@ std::vector<RefRow> ReferenceRows(const std::vector<bool>& shown)
     return rows;
 }
 
-std::unique_ptr<FilterRules> Compiled(const FilterSpec& spec)
+std::unique_ptr<FilterRules> Compiled(const FilterChoice& choice)
 {
     int bad = -1;
     PatternError error;
-    std::unique_ptr<FilterRules> rules = FilterRules::Compile(spec, DefaultLevelMarks(), &bad, &error);
+    std::unique_ptr<FilterRules> rules = FilterRules::Compile(choice, DefaultLevelMarks(), &bad, &error);
     EXPECT_NE(rules, nullptr) << error.text;
     return rules;
 }
@@ -272,13 +272,13 @@ std::vector<RuleSetCase> RuleSets()
     };
 }
 
-FilterSpec SpecOf(const RuleSetCase& c)
+FilterChoice ChoiceOf(const RuleSetCase& c)
 {
-    FilterSpec spec;
-    spec.rules = c.rules;
-    spec.level = c.level;
-    spec.context = c.context;
-    return spec;
+    FilterChoice choice;
+    choice.rules = c.rules;
+    choice.level = c.level;
+    choice.context = c.context;
+    return choice;
 }
 } // namespace
 
@@ -287,9 +287,9 @@ TEST(FilterEngineTest, RuleSetsOnTheFixtureMatchTheReference)
     const std::string text = kFixture;
     for (const RuleSetCase& c : RuleSets())
     {
-        const FilterSpec spec = SpecOf(c);
-        const std::vector<bool> expected = Reference(text, spec);
-        std::unique_ptr<FilterRules> rules = Compiled(spec);
+        const FilterChoice choice = ChoiceOf(c);
+        const std::vector<bool> expected = Reference(text, choice);
+        std::unique_ptr<FilterRules> rules = Compiled(choice);
         ASSERT_NE(rules, nullptr);
         NoLock lock;
         for (const std::vector<size_t>& sizes :
@@ -317,9 +317,9 @@ TEST(FilterEngineTest, PiecesJudgedInTwoPartsMatchTheReference)
     const std::string text = kFixture;
     for (const RuleSetCase& c : RuleSets())
     {
-        const FilterSpec spec = SpecOf(c);
-        const std::vector<bool> expected = Reference(text, spec);
-        std::unique_ptr<FilterRules> rules = Compiled(spec);
+        const FilterChoice choice = ChoiceOf(c);
+        const std::vector<bool> expected = Reference(text, choice);
+        std::unique_ptr<FilterRules> rules = Compiled(choice);
         ASSERT_NE(rules, nullptr);
         NoLock lock;
         for (bool refuses : {false, true})
@@ -351,8 +351,8 @@ TEST(FilterEngineTest, ATextThatGrowsIsFilteredAsIfReadAtOnce)
     const std::string text = kFixture;
     for (const RuleSetCase& c : RuleSets())
     {
-        const FilterSpec spec = SpecOf(c);
-        std::unique_ptr<FilterRules> rules = Compiled(spec);
+        const FilterChoice choice = ChoiceOf(c);
+        std::unique_ptr<FilterRules> rules = Compiled(choice);
         ASSERT_NE(rules, nullptr);
         NoLock lock;
         FilterIndex index;
@@ -362,19 +362,20 @@ TEST(FilterEngineTest, ATextThatGrowsIsFilteredAsIfReadAtOnce)
             const std::string part = text.substr(0, written);
             const size_t at = static_cast<size_t>(builder.NextOffset());
             builder.Feed(part.data() + at, part.size() - at, true);
-            ExpectMatches(index, Reference(part, spec), std::string(c.name) + ", " + std::to_string(written));
+            ExpectMatches(index, Reference(part, choice),
+                          std::string(c.name) + ", " + std::to_string(written));
         }
         const size_t at = static_cast<size_t>(builder.NextOffset());
         builder.Feed(text.data() + at, text.size() - at, true);
-        ExpectMatches(index, Reference(text, spec), std::string(c.name) + ", whole");
+        ExpectMatches(index, Reference(text, choice), std::string(c.name) + ", whole");
     }
 }
 
 TEST(FilterEngineTest, AnEmptyTextHasOneLine)
 {
-    FilterSpec spec;
-    spec.rules = {Rule("x", true)};
-    std::unique_ptr<FilterRules> rules = Compiled(spec);
+    FilterChoice choice;
+    choice.rules = {Rule("x", true)};
+    std::unique_ptr<FilterRules> rules = Compiled(choice);
     NoLock lock;
     FilterIndex index;
     FilterBuilder builder(*rules, index, lock);
@@ -399,20 +400,20 @@ TEST(FilterEngineTest, RandomTextsAndRulesMatchTheReference)
         }
         if (random() % 2 == 0)
             text += words[random() % 7];
-        FilterSpec spec;
+        FilterChoice choice;
         const int ruleCount = static_cast<int>(random() % 4);
         for (int r = 0; r < ruleCount; ++r)
-            spec.rules.push_back(
+            choice.rules.push_back(
                 Rule(words[random() % 7], random() % 2 == 0, random() % 3 == 0, random() % 6 == 0));
-        spec.level = static_cast<FilterLevel>(random() % 3);
-        spec.context = random() % 3 == 0 ? random() % 70 : 0;
-        std::unique_ptr<FilterRules> rules = Compiled(spec);
+        choice.level = static_cast<FilterLevel>(random() % 3);
+        choice.context = random() % 3 == 0 ? random() % 70 : 0;
+        std::unique_ptr<FilterRules> rules = Compiled(choice);
         ASSERT_NE(rules, nullptr);
         NoLock lock;
         FilterIndex index;
         FilterBuilder builder(*rules, index, lock);
         FeedInPieces(builder, text, {1 + random() % 200, 1 + random() % 5000});
-        ExpectMatches(index, Reference(text, spec), "round " + std::to_string(round));
+        ExpectMatches(index, Reference(text, choice), "round " + std::to_string(round));
     }
 }
 
@@ -477,9 +478,9 @@ TEST(FilterEngineTest, AFilterCostsAtMostFourBytesAShownLineAndABitALine)
 TEST(FilterEngineTest, MarkerRowsTellTheHiddenLinesAndTheirTimes)
 {
     const std::string text = kFixture;
-    FilterSpec spec;
-    spec.level = FilterLevel::Errors;
-    std::unique_ptr<FilterRules> rules = Compiled(spec);
+    FilterChoice choice;
+    choice.level = FilterLevel::Errors;
+    std::unique_ptr<FilterRules> rules = Compiled(choice);
     NoLock lock;
     FilterIndex index;
     FilterBuilder builder(*rules, index, lock);
@@ -529,13 +530,13 @@ TEST(FilterEngineTest, TimestampsAreReadFromTheLineStart)
 
 TEST(FilterEngineTest, ARuleThatCannotBeUsedIsNamed)
 {
-    FilterSpec spec;
-    spec.rules = {Rule("fine"), Rule(""), Rule("also fine")};
+    FilterChoice choice;
+    choice.rules = {Rule("fine"), Rule(""), Rule("also fine")};
     int bad = -1;
     PatternError error;
-    EXPECT_EQ(FilterRules::Compile(spec, DefaultLevelMarks(), &bad, &error), nullptr);
+    EXPECT_EQ(FilterRules::Compile(choice, DefaultLevelMarks(), &bad, &error), nullptr);
     EXPECT_EQ(bad, 1);
     EXPECT_FALSE(error.text.empty());
-    spec.rules[1].off = true; // a switched-off rule is not compiled
-    EXPECT_NE(FilterRules::Compile(spec, DefaultLevelMarks(), &bad, &error), nullptr);
+    choice.rules[1].off = true; // a switched-off rule is not compiled
+    EXPECT_NE(FilterRules::Compile(choice, DefaultLevelMarks(), &bad, &error), nullptr);
 }
