@@ -26,6 +26,34 @@ void Report(const char* name, double value, const char* unit)
     std::fflush(stdout);
 }
 
+double RunNativeCommand(const std::string& command, std::string* output)
+{
+    const char kOut[] = "Z:\\tmp\\quillet_bench_native.txt";
+    const char kDone[] = "Z:\\tmp\\quillet_bench_native.done";
+    ::DeleteFileA(kOut);
+    ::DeleteFileA(kDone);
+    std::string line = "Z:\\bin\\sh -c \"" + command +
+                       " > /tmp/quillet_bench_native.txt; echo > /tmp/quillet_bench_native.done\"";
+    STARTUPINFOA startup = {};
+    startup.cb = sizeof(startup);
+    PROCESS_INFORMATION process = {};
+    const double start = NowSeconds();
+    if (!::CreateProcessA(nullptr, &line[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
+                          &process))
+        return -1;
+    ::CloseHandle(process.hThread);
+    ::CloseHandle(process.hProcess);
+    while (::GetFileAttributesA(kDone) == INVALID_FILE_ATTRIBUTES)
+    {
+        if (NowSeconds() - start > 300)
+            return -1;
+        ::Sleep(1);
+    }
+    const double seconds = NowSeconds() - start;
+    *output = testing_support::ReadTextFile(kOut);
+    return seconds;
+}
+
 double SecondsUntil(const std::function<bool()>& done, double timeoutS)
 {
     const DWORD kPollMs = 2;

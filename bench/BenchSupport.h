@@ -25,4 +25,9 @@ std::string LogChunk(unsigned seed);
 // A generated log of bytes bytes (a few different chunks, so that the file is not one
 // block repeated) whose last bytes are tail.
 bool WriteGeneratedLog(const std::string& path, unsigned long long bytes, const std::string& tail);
+// Runs a shell command line of the Unix side through Wine's bridge to Unix programs
+// and gives the seconds until it ended, or -1 when it could not start or took over 300
+// s; *output: what it wrote. The bridge gives no handle to wait on, so the shell writes
+// a marker file after the command, which is polled for.
+double RunNativeCommand(const std::string& command, std::string* output);
 } // namespace bench

@@ -78,34 +78,12 @@ bool TimeFilter(HWND editor, const char* text, int flags, double* firstScreen, d
     return true;
 }
 
-// A native tool through Wine's bridge to Unix programs, on the same file: the seconds
-// until it has written its count (the bridge gives no handle to wait on, so the shell
-// writes a marker file after the count, which is polled for). *count: its output.
+// A native tool on the same file: the seconds until it has written its count.
 double RunNative(const std::string& command, long long* count)
 {
-    const char kOut[] = "Z:\\tmp\\quillet_filter_native.txt";
-    const char kDone[] = "Z:\\tmp\\quillet_filter_native.done";
-    ::DeleteFileA(kOut);
-    ::DeleteFileA(kDone);
-    std::string line = "Z:\\bin\\sh -c \"" + command +
-                       " > /tmp/quillet_filter_native.txt; echo > /tmp/quillet_filter_native.done\"";
-    STARTUPINFOA startup = {};
-    startup.cb = sizeof(startup);
-    PROCESS_INFORMATION process = {};
-    const double start = bench::NowSeconds();
-    if (!::CreateProcessA(nullptr, &line[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
-                          &process))
-        return -1;
-    ::CloseHandle(process.hThread);
-    ::CloseHandle(process.hProcess);
-    while (::GetFileAttributesA(kDone) == INVALID_FILE_ATTRIBUTES)
-    {
-        if (bench::NowSeconds() - start > 300)
-            return -1;
-        ::Sleep(1);
-    }
-    const double seconds = bench::NowSeconds() - start;
-    *count = std::atoll(testing_support::ReadTextFile(kOut).c_str());
+    std::string output;
+    const double seconds = bench::RunNativeCommand(command, &output);
+    *count = std::atoll(output.c_str());
     return seconds;
 }
 

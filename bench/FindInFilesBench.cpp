@@ -122,37 +122,14 @@ double Search(FastFindDlg& dialog, const char* text, bool matchCase, const std::
     return seconds < 0 ? -1 : bench::NowSeconds() - start;
 }
 
-// A native counting tool through Wine's bridge to Unix programs, on the same files.
-// The bridge gives no handle to wait on, so the shell writes the counts and then a
-// marker file, which is polled for. *total: the sum of the counts. tool: the command
-// before the quoted text, which the shell gets in single quotes.
+// A native counting tool on the same files. *total: the sum of the counts. tool: the
+// command before the quoted text, which the shell gets in single quotes.
 double CountNatively(const std::string& tool, const std::string& unixFolder, const char* text, long* total)
 {
-    const char kCounts[] = "Z:\\tmp\\quillet_find_grep.txt";
-    const char kDone[] = "Z:\\tmp\\quillet_find_grep.done";
-    ::DeleteFileA(kCounts);
-    ::DeleteFileA(kDone);
-    std::string command = "Z:\\bin\\sh -c \"LC_ALL=C " + tool + " -- '" + std::string(text) + "' " +
-                          unixFolder +
-                          "/*.log > /tmp/quillet_find_grep.txt; echo > /tmp/quillet_find_grep.done\"";
-    STARTUPINFOA startup = {};
-    startup.cb = sizeof(startup);
-    PROCESS_INFORMATION process = {};
-    const double start = bench::NowSeconds();
-    if (!::CreateProcessA(nullptr, &command[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
-                          &process))
-        return -1;
-    ::CloseHandle(process.hThread);
-    ::CloseHandle(process.hProcess);
-    while (::GetFileAttributesA(kDone) == INVALID_FILE_ATTRIBUTES)
-    {
-        if (bench::NowSeconds() - start > 300)
-            return -1;
-        ::Sleep(1);
-    }
-    const double seconds = bench::NowSeconds() - start;
+    std::string counts;
+    const double seconds = bench::RunNativeCommand(
+        "LC_ALL=C " + tool + " -- '" + std::string(text) + "' " + unixFolder + "/*.log", &counts);
     *total = 0;
-    const std::string counts = testing_support::ReadTextFile(kCounts);
     for (size_t at = counts.find(':'); at != std::string::npos; at = counts.find(':', at + 1))
         *total += std::atol(counts.c_str() + at + 1);
     return seconds;
