@@ -39,7 +39,13 @@ class DeletedTextKeeper
     // Keeps the bytes [0, size) of the file that source reads (through a reader of
     // its own). memoryLimit: the most held in memory. False when no thread can start.
     bool Start(const FileReader& source, uint64_t size, uint64_t memoryLimit = kMemoryLimit);
-    bool Done() const { return m_outcome.load(std::memory_order_acquire) != Outcome::Running; }
+    // The thread has ended (not only stored its outcome), so that the owner's wait
+    // for it when the keeper goes costs nothing.
+    bool Done() const
+    {
+        return m_outcome.load(std::memory_order_acquire) != Outcome::Running &&
+               (m_thread == nullptr || ::WaitForSingleObject(m_thread, 0) == WAIT_OBJECT_0);
+    }
     // Once Done(): what was kept.
     Outcome Result() const { return m_outcome.load(std::memory_order_acquire); }
     uint64_t Size() const { return m_size; }

@@ -64,6 +64,14 @@ void FileReader::Close()
     m_memory.reset();
 }
 
+HANDLE FileReader::Release()
+{
+    HANDLE handle = m_handle;
+    m_handle = INVALID_HANDLE_VALUE;
+    m_memory.reset();
+    return handle;
+}
+
 bool FileReader::CurrentSize(uint64_t* size) const
 {
     if (m_memory != nullptr)

@@ -29,6 +29,9 @@ class FileReader
     // give a second handle.
     bool Duplicate(FileReader* other) const;
     void Close();
+    // Gives up the open handle to the caller (INVALID_HANDLE_VALUE when none); the
+    // reader is closed.
+    HANDLE Release();
     bool IsOpen() const { return m_handle != INVALID_HANDLE_VALUE || m_memory != nullptr; }
     // The file's size now; false when it cannot be asked just now.
     bool CurrentSize(uint64_t* size) const;

@@ -515,12 +515,15 @@ TextDocument::FileChange TextDocument::FinishKeeping()
                 StartIndexer(false);
             return FileChange::Gone;
         }
+        // The deleted file goes when its last handle closes: not on this thread.
+        m_closer.Close({m_viewFile.Release(), m_indexFile.Release()});
         m_viewFile.Adopt(copy);
         m_indexFile.Adopt(second);
         m_kept = Keeping::Copied;
     }
     else
     {
+        m_closer.Close({m_viewFile.Release(), m_indexFile.Release()});
         m_viewFile.AdoptMemory(keeper->Memory());
         m_indexFile.AdoptMemory(keeper->Memory());
         m_kept = keeper->MemoryStart() == 0 ? Keeping::InMemory : Keeping::EndInMemory;

@@ -265,7 +265,7 @@ TEST_F(FollowFaultTest, NoLineLostOrGarbledWhateverFileCallFails)
                 SCOPED_TRACE("call " + std::to_string(n) + " failing with " + std::to_string(error));
                 ASSERT_TRUE(follower->Settle(true)) << "the deleted file's text is kept";
                 EXPECT_EQ(follower->Text(), expected) << "deleted";
-                EXPECT_FALSE(FileExists(moved)) << "the deleted file is let go";
+                EXPECT_TRUE(PumpUntil([&] { return !FileExists(moved); })) << "the deleted file is let go";
                 const TextDocument::Keeping kept = follower->Kept();
                 EXPECT_TRUE(kept == TextDocument::Keeping::Copied || kept == TextDocument::Keeping::InMemory);
                 if (kept == TextDocument::Keeping::InMemory)

@@ -81,9 +81,22 @@ std::string LineText(BCChildWnd* document, int line)
 class AnswerWatch
 {
   public:
+    // Returns once the thread has had its first answer: the first message a thread
+    // sends to another is slow to set up (much slower under emulation), and that is
+    // not the window's doing. Call it on the window's thread.
     AnswerWatch(HWND window, DWORD limitMs) : m_window(window), m_limitMs(limitMs)
     {
         m_thread = ::CreateThread(nullptr, 0, ThreadProc, this, 0, nullptr);
+        while (m_thread != nullptr && !m_ready)
+        {
+            MSG msg;
+            while (::PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE))
+            {
+                ::TranslateMessage(&msg);
+                ::DispatchMessageA(&msg);
+            }
+            ::MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
+        }
     }
     ~AnswerWatch() { Stop(); }
     void Stop()
@@ -107,13 +120,24 @@ class AnswerWatch
     static DWORD WINAPI ThreadProc(void* self)
     {
         auto* watch = static_cast<AnswerWatch*>(self);
+        DWORD_PTR first = 0;
+        ::SendMessageTimeoutA(watch->m_window, WM_NULL, 0, 0, SMTO_NORMAL, 60000, &first);
+        watch->m_ready = true;
+        const ULONGLONG started = ::GetTickCount64();
         while (!watch->m_stop)
         {
             DWORD_PTR result = 0;
+            const ULONGLONG sent = ::GetTickCount64();
             if (::SendMessageTimeoutA(watch->m_window, WM_NULL, 0, 0, SMTO_NORMAL, watch->m_limitMs,
                                       &result) == 0)
                 ++watch->m_late;
             ++watch->m_sent;
+            const long waited = static_cast<long>(::GetTickCount64() - sent);
+            if (waited > watch->m_slowestMs)
+            {
+                watch->m_slowestMs = waited;
+                watch->m_slowestAtMs = static_cast<long>(sent - started);
+            }
             ::Sleep(20);
         }
         return 0;
@@ -123,6 +147,7 @@ class AnswerWatch
     DWORD m_limitMs;
     HANDLE m_thread = nullptr;
     std::atomic<bool> m_stop{false};
+    std::atomic<bool> m_ready{false};
     std::atomic<long> m_sent{0};
     std::atomic<long> m_late{0};
     std::atomic<long> m_slowestMs{0};
@@ -227,11 +252,11 @@ TEST_F(DocumentTest, ADeletedLargeLogIsKeptWhileTheWindowAnswers)
     // Wine keeps the name of a file deleted while open until its last handle closes:
     // moved away first, the name goes as on Windows.
     const std::string moved = path + ".deleted";
-    ASSERT_TRUE(::MoveFileA(path.c_str(), moved.c_str()));
-    ASSERT_TRUE(::DeleteFileA(moved.c_str()));
     {
-        const double start = NowMs();
         AnswerWatch watch(m_frame->GetSafeHWND(), 250);
+        const double start = NowMs();
+        ASSERT_TRUE(::MoveFileA(path.c_str(), moved.c_str()));
+        ASSERT_TRUE(::DeleteFileA(moved.c_str()));
         EXPECT_TRUE(PumpUntil([&] { return !FileExists(moved); }, 300000)) << "the deleted file is let go";
         watch.Stop();
         EXPECT_EQ(watch.Late(), 0) << "of " << watch.Sent()
