@@ -1382,12 +1382,6 @@ class DialogDriver
     }
 };
 
-void PressButton(HWND dialog, int id)
-{
-    ::PostMessageA(dialog, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED),
-                   reinterpret_cast<LPARAM>(::GetDlgItem(dialog, id)));
-}
-
 struct FindRequest
 {
     std::string text;

@@ -15,18 +15,6 @@ namespace document_tests
 {
 namespace
 {
-std::string SystemText(DWORD code)
-{
-    char* text = nullptr;
-    ::FormatMessageA(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM |
-                         FORMAT_MESSAGE_IGNORE_INSERTS,
-                     nullptr, code, 0, reinterpret_cast<LPSTR>(&text), 0, nullptr);
-    std::string result = text != nullptr ? text : "";
-    if (text != nullptr)
-        ::LocalFree(text);
-    return result;
-}
-
 // The message box's text as its static control shows it (line breaks as written).
 std::string Normalised(std::string text)
 {
@@ -135,11 +123,11 @@ TEST_F(DocumentTest, FilesThatCannotBeOpenedAreReportedAndLeaveTheRecentFiles)
         {"deleted", deleted, "\"" + deleted + "\"\n\ndoes not exist.", false},
         {"locked without read sharing", locked,
          "\"" + locked + "\"\n\ncould not be opened.\nReason:\n\n" +
-             Normalised(SystemText(ERROR_SHARING_VIOLATION)),
+             Normalised(WholeSystemText(ERROR_SHARING_VIOLATION)),
          true},
         {"a folder", folder,
          "\"" + folder + "\"\n\ncould not be opened.\nReason:\n\n" +
-             Normalised(SystemText(ERROR_ACCESS_DENIED)),
+             Normalised(WholeSystemText(ERROR_ACCESS_DENIED)),
          true},
     };
     ClsMRU& recent = m_frame->GetRecentFiles();

@@ -73,18 +73,6 @@ COLORREF Lighten(COLORREF c, double f)
     return RGB(channel(GetRValue(c)), channel(GetGValue(c)), channel(GetBValue(c)));
 }
 
-int Luminance(COLORREF c)
-{
-    return (GetRValue(c) * 299 + GetGValue(c) * 587 + GetBValue(c) * 114) / 1000;
-}
-
-std::string Hex(COLORREF c)
-{
-    char text[16];
-    std::snprintf(text, sizeof(text), "#%02X%02X%02X", GetRValue(c), GetGValue(c), GetBValue(c));
-    return text;
-}
-
 // Where image index of images shows inside area of canvas (comparing the image's
 // opaque pixels only); {-1, -1} when it is nowhere.
 POINT FindImage(const Canvas& canvas, const RECT& area, HIMAGELIST images, int index)

@@ -121,23 +121,12 @@ void Click(HWND window)
     ::PostMessageA(window, WM_LBUTTONUP, 0, MAKELPARAM(2, 2));
 }
 
-void PressButton(HWND box, int id)
-{
-    HWND button = ::GetDlgItem(box, id);
-    ::PostMessageA(box, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(button));
-}
-
 // The window with the keyboard focus on the thread that runs the box.
 HWND FocusOf(DWORD threadId)
 {
     GUITHREADINFO info = {};
     info.cbSize = sizeof(info);
     return ::GetGUIThreadInfo(threadId, &info) ? info.hwndFocus : nullptr;
-}
-
-int Luminance(COLORREF c)
-{
-    return (GetRValue(c) * 299 + GetGValue(c) * 587 + GetBValue(c) * 114) / 1000;
 }
 
 class MessageBoxTest : public ::testing::Test

@@ -121,11 +121,6 @@ POINT Centre(const RECT& rect)
     return {(rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2};
 }
 
-int Luminance(COLORREF color)
-{
-    return color == CLR_INVALID ? 255 : (GetRValue(color) + GetGValue(color) + GetBValue(color)) / 3;
-}
-
 BOOL CALLBACK CollectVisibleTooltip(HWND window, LPARAM found)
 {
     if (::IsWindowVisible(window) && ClassName(window) == "tooltips_class32")
@@ -740,12 +735,12 @@ TEST_F(TabCtrl, SelectedTabIsPaintedRaisedAndBold)
     {
         RECT r = ItemRect(tab);
         InflateRect(&r, -2, -2);
-        int background = Luminance(probe(picture, tab));
+        int background = MeanChannel(probe(picture, tab));
         int first = -1;
         int last = -1;
         for (int x = r.left; x < r.right; ++x)
             for (int y = r.top; y < r.bottom; ++y)
-                if (Luminance(picture.Pixel(x, y)) < background - 80)
+                if (MeanChannel(picture.Pixel(x, y)) < background - 80)
                 {
                     first = first < 0 ? x : first;
                     last = x;

@@ -71,19 +71,8 @@ struct Colours
     COLORREF gray = ::GetSysColor(COLOR_GRAYTEXT);
 };
 
-// Equal up to a rounding step per channel.
-bool Near(COLORREF a, COLORREF b)
-{
-    return std::abs(GetRValue(a) - GetRValue(b)) <= 1 && std::abs(GetGValue(a) - GetGValue(b)) <= 1 &&
-           std::abs(GetBValue(a) - GetBValue(b)) <= 1;
-}
-
-std::string Hex(COLORREF colour)
-{
-    char text[16];
-    snprintf(text, sizeof(text), "#%02X%02X%02X", GetRValue(colour), GetGValue(colour), GetBValue(colour));
-    return text;
-}
+// Colours compared equal up to a rounding step per channel.
+const int kRounding = 1;
 
 // One image of an image list drawn on a plain ground.
 std::unique_ptr<PixelCanvas> DrawImage(HIMAGELIST images, int image, COLORREF ground)
@@ -457,30 +446,32 @@ TEST_F(ToolbarTest, OpenDropsDownTheRecentFilesMenuAndKeepsItsTooltip)
         const RECT button = ButtonRect(IDM_FILE_OPEN);
         EXPECT_EQ(Count(picture, button,
                         [&](int x, int y, COLORREF c)
-                        { return OnBorder(button, x, y) && !Near(c, m_colours.gray); }),
+                        { return OnBorder(button, x, y) && !Near(c, m_colours.gray, kRounding); }),
                   0);
         EXPECT_EQ(Count(picture, button,
-                        [&](int, int, COLORREF c) {
-                            return Near(c, m_colours.shadow) || Near(c, m_colours.frame) ||
-                                   Near(c, m_colours.hot);
+                        [&](int, int, COLORREF c)
+                        {
+                            return Near(c, m_colours.shadow, kRounding) ||
+                                   Near(c, m_colours.frame, kRounding) || Near(c, m_colours.hot, kRounding);
                         }),
                   0);
         const POINT at = ImagePosition(IDM_FILE_OPEN);
         auto reference = DrawImage(Images(), Button(IndexOf(IDM_FILE_OPEN)).iBitmap, m_colours.background);
         for (int y = 0; y < reference->Height(); ++y)
             for (int x = 0; x < reference->Width(); ++x)
-                ASSERT_TRUE(Near(picture.Pixel(at.x + x, at.y + y), reference->Pixel(x, y)))
+                ASSERT_TRUE(Near(picture.Pixel(at.x + x, at.y + y), reference->Pixel(x, y), kRounding))
                     << "image pixel " << x << "," << y << ": " << Hex(picture.Pixel(at.x + x, at.y + y))
                     << " not " << Hex(reference->Pixel(x, y));
         // Left of the image, inside the frame: the background.
         for (int x = button.left + 1; x < at.x; ++x)
-            EXPECT_TRUE(Near(picture.Pixel(x, (button.top + button.bottom) / 2), m_colours.background));
+            EXPECT_TRUE(
+                Near(picture.Pixel(x, (button.top + button.bottom) / 2), m_colours.background, kRounding));
     }
 
     // Closed again: no gray frame, and the tooltip is still there.
     auto after = Repaint();
     const RECT button = ButtonRect(IDM_FILE_OPEN);
-    EXPECT_FALSE(Near(after->Pixel(button.left, button.top + 2), m_colours.gray));
+    EXPECT_FALSE(Near(after->Pixel(button.left, button.top + 2), m_colours.gray, kRounding));
     EXPECT_EQ(InfoTip(IDM_FILE_OPEN), "Open");
     m_toolbar.tips.clear();
     POINT point = {(button.left + button.right) / 2 - 6, (button.top + button.bottom) / 2};
@@ -542,16 +533,17 @@ TEST_F(ToolbarTest, HotButtonIsFramedAndItsImageLifted)
         const COLORREF fill = c.pressed ? m_colours.pressed : m_colours.hot;
         EXPECT_EQ(Count(*picture, button,
                         [&](int x, int y, COLORREF colour)
-                        { return OnBorder(button, x, y) && !Near(colour, m_colours.frame); }),
+                        { return OnBorder(button, x, y) && !Near(colour, m_colours.frame, kRounding); }),
                   0);
         // Just inside the frame: the fill (the image keeps off the edges).
         const RECT inner = Inflated(button, -1);
         EXPECT_EQ(Count(*picture, inner,
                         [&](int x, int y, COLORREF colour)
-                        { return OnBorder(inner, x, y) && !Near(colour, fill); }),
+                        { return OnBorder(inner, x, y) && !Near(colour, fill, kRounding); }),
                   0);
-        const int shadow = Count(*picture, button,
-                                 [&](int, int, COLORREF colour) { return Near(colour, m_colours.shadow); });
+        const int shadow =
+            Count(*picture, button,
+                  [&](int, int, COLORREF colour) { return Near(colour, m_colours.shadow, kRounding); });
         if (c.pressed)
             EXPECT_EQ(shadow, 0);
         else
@@ -571,7 +563,7 @@ TEST_F(ToolbarTest, HotDropDownButtonFramesImageAndArrowParts)
     {
         EXPECT_EQ(Count(*picture, part,
                         [&](int x, int y, COLORREF colour)
-                        { return OnBorder(part, x, y) && !Near(colour, m_colours.frame); }),
+                        { return OnBorder(part, x, y) && !Near(colour, m_colours.frame, kRounding); }),
                   0);
     }
     // The arrow part: hot fill and the black arrow, nothing else.
@@ -579,9 +571,11 @@ TEST_F(ToolbarTest, HotDropDownButtonFramesImageAndArrowParts)
     const COLORREF text = ::GetSysColor(COLOR_BTNTEXT);
     EXPECT_EQ(Count(*picture, arrowInside,
                     [&](int, int, COLORREF colour)
-                    { return !Near(colour, m_colours.hot) && !Near(colour, text); }),
+                    { return !Near(colour, m_colours.hot, kRounding) && !Near(colour, text, kRounding); }),
               0);
-    EXPECT_GE(Count(*picture, arrowInside, [&](int, int, COLORREF colour) { return Near(colour, text); }), 3);
+    EXPECT_GE(Count(*picture, arrowInside,
+                    [&](int, int, COLORREF colour) { return Near(colour, text, kRounding); }),
+              3);
 }
 
 // Disabled buttons show their image's shape in gray and nothing else; enabled again,
@@ -611,7 +605,7 @@ TEST_F(ToolbarTest, DisabledButtonShowsAGraySilhouette)
                                      mask[static_cast<size_t>(iy * width + ix)];
                 shapePixels += inImage ? 1 : 0;
                 const COLORREF expected = inImage ? m_colours.gray : m_colours.background;
-                ASSERT_TRUE(Near(picture->Pixel(x, y), expected))
+                ASSERT_TRUE(Near(picture->Pixel(x, y), expected, kRounding))
                     << "at " << x << "," << y << ": " << Hex(picture->Pixel(x, y)) << " not "
                     << Hex(expected);
             }
@@ -621,8 +615,10 @@ TEST_F(ToolbarTest, DisabledButtonShowsAGraySilhouette)
         m_toolbar.EnableButton(command, true);
         picture = Repaint();
         EXPECT_GT(Count(*picture, button,
-                        [&](int, int, COLORREF colour)
-                        { return !Near(colour, m_colours.gray) && !Near(colour, m_colours.background); }),
+                        [&](int, int, COLORREF colour) {
+                            return !Near(colour, m_colours.gray, kRounding) &&
+                                   !Near(colour, m_colours.background, kRounding);
+                        }),
                   20);
     }
 }
@@ -640,7 +636,7 @@ TEST_F(ToolbarTest, EnabledButtonShowsItsImageOnTheBackground)
         {
             const COLORREF inImage = reference->Pixel(x - at.x, y - at.y);
             const COLORREF expected = inImage != CLR_INVALID ? inImage : m_colours.background;
-            ASSERT_TRUE(Near(picture->Pixel(x, y), expected))
+            ASSERT_TRUE(Near(picture->Pixel(x, y), expected, kRounding))
                 << "at " << x << "," << y << ": " << Hex(picture->Pixel(x, y)) << " not " << Hex(expected);
         }
     }
@@ -672,7 +668,7 @@ TEST_F(ToolbarTest, SeparatorsAreAGrayLineOnTheBackground)
             {
                 const bool onLine = x == line && y > rect.top && y < rect.bottom - 1;
                 const COLORREF expected = onLine ? m_colours.gray : m_colours.background;
-                ASSERT_TRUE(Near(picture->Pixel(x, y), expected))
+                ASSERT_TRUE(Near(picture->Pixel(x, y), expected, kRounding))
                     << "at " << x << "," << y << ": " << Hex(picture->Pixel(x, y)) << " not "
                     << Hex(expected);
             }

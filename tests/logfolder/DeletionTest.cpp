@@ -79,13 +79,6 @@ std::vector<std::string> SearchOrder(const std::string& folder)
     return names;
 }
 
-std::string SystemText(DWORD code)
-{
-    char text[512];
-    FormatSystemErrorText(code, text, sizeof(text));
-    return text;
-}
-
 const DWORD kMinute = 60;
 const DWORD kDay = 86400;
 const DWORD kMonth = 30 * kDay;

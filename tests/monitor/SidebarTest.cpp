@@ -45,20 +45,6 @@ COLORREF PixelOf(HWND window, int x, int y)
     return color;
 }
 
-bool Near(COLORREF a, COLORREF b, int tolerance = 8)
-{
-    return std::abs(GetRValue(a) - GetRValue(b)) <= tolerance &&
-           std::abs(GetGValue(a) - GetGValue(b)) <= tolerance &&
-           std::abs(GetBValue(a) - GetBValue(b)) <= tolerance;
-}
-
-std::string Hex(COLORREF color)
-{
-    char text[16];
-    snprintf(text, sizeof(text), "%06lX", static_cast<unsigned long>(color));
-    return text;
-}
-
 // The bounding box of the pixels of a window that have exactly color; empty when none.
 RECT PixelsOfColor(HWND window, COLORREF color)
 {
@@ -347,19 +333,21 @@ TEST_F(SidebarTest, CollapseButtonIsFlatUntilTheMouseIsOverItAndHasATooltip)
     ::UpdateWindow(button);
     RECT rect;
     button.GetClientRect(&rect);
-    EXPECT_EQ(Hex(PixelOf(button, 0, 0)), Hex(::GetSysColor(COLOR_BTNFACE)));
-    EXPECT_EQ(Hex(PixelOf(button, rect.right - 1, rect.bottom - 1)), Hex(::GetSysColor(COLOR_BTNFACE)));
+    EXPECT_EQ(HexValue(PixelOf(button, 0, 0)), HexValue(::GetSysColor(COLOR_BTNFACE)));
+    EXPECT_EQ(HexValue(PixelOf(button, rect.right - 1, rect.bottom - 1)),
+              HexValue(::GetSysColor(COLOR_BTNFACE)));
 
     // Under the mouse it is raised.
     button.SendMessage(WM_MOUSEMOVE, 0, MAKELPARAM(5, 5));
     ::UpdateWindow(button);
     EXPECT_TRUE(button.IsHot());
-    EXPECT_EQ(Hex(PixelOf(button, 0, 0)), Hex(::GetSysColor(COLOR_BTNHIGHLIGHT)));
-    EXPECT_EQ(Hex(PixelOf(button, rect.right - 1, rect.bottom - 1)), Hex(::GetSysColor(COLOR_BTNSHADOW)));
+    EXPECT_EQ(HexValue(PixelOf(button, 0, 0)), HexValue(::GetSysColor(COLOR_BTNHIGHLIGHT)));
+    EXPECT_EQ(HexValue(PixelOf(button, rect.right - 1, rect.bottom - 1)),
+              HexValue(::GetSysColor(COLOR_BTNSHADOW)));
     button.SendMessage(WM_MOUSELEAVE);
     ::UpdateWindow(button);
     EXPECT_FALSE(button.IsHot());
-    EXPECT_EQ(Hex(PixelOf(button, 0, 0)), Hex(::GetSysColor(COLOR_BTNFACE)));
+    EXPECT_EQ(HexValue(PixelOf(button, 0, 0)), HexValue(::GetSysColor(COLOR_BTNFACE)));
 
     HWND tooltip = button.GetTooltip();
     ASSERT_NE(tooltip, nullptr);
@@ -599,18 +587,19 @@ TEST_F(SidebarTest, APanelWithANavigationKeyHeldInTheListDoesNotRepaintItsBackgr
         ::FillRect(dc, &spot, brush);
         ::DeleteObject(brush);
         ::ReleaseDC(Panel(), dc);
-        ASSERT_EQ(Hex(PixelOf(Panel(), spot.left + 5, spot.top + 5)), Hex(marker));
+        ASSERT_EQ(HexValue(PixelOf(Panel(), spot.left + 5, spot.top + 5)), HexValue(marker));
 
         ::InvalidateRect(Panel(), nullptr, TRUE);
         ::UpdateWindow(Panel());
         COLORREF held = PixelOf(Panel(), spot.left + 5, spot.top + 5);
-        EXPECT_EQ(Hex(held), Hex(key.second ? marker : ::GetSysColor(COLOR_3DFACE)));
+        EXPECT_EQ(HexValue(held), HexValue(key.second ? marker : ::GetSysColor(COLOR_3DFACE)));
 
         list.SendMessage(WM_KEYUP, static_cast<WPARAM>(key.first), 0xC0000001);
         EXPECT_EQ(list.GetPressedKey(), 0);
         ::InvalidateRect(Panel(), nullptr, TRUE);
         ::UpdateWindow(Panel());
-        EXPECT_EQ(Hex(PixelOf(Panel(), spot.left + 5, spot.top + 5)), Hex(::GetSysColor(COLOR_3DFACE)))
+        EXPECT_EQ(HexValue(PixelOf(Panel(), spot.left + 5, spot.top + 5)),
+                  HexValue(::GetSysColor(COLOR_3DFACE)))
             << "painted again once the key is up";
     }
 }
@@ -633,11 +622,11 @@ TEST_F(SidebarTest, TheCaptionBarIsAGradientOfTheInactiveCaptionColours)
     COLORREF left = PixelOf(caption, 0, 1);
     COLORREF middle = PixelOf(caption, bar.right / 2, 1);
     COLORREF right = PixelOf(caption, bar.right - 1, 1);
-    EXPECT_TRUE(Near(left, from)) << Hex(left) << " vs " << Hex(from);
-    EXPECT_TRUE(Near(right, to)) << Hex(right) << " vs " << Hex(to);
+    EXPECT_TRUE(Near(left, from, 8)) << HexValue(left) << " vs " << HexValue(from);
+    EXPECT_TRUE(Near(right, to, 8)) << HexValue(right) << " vs " << HexValue(to);
     COLORREF half = RGB((GetRValue(from) + GetRValue(to)) / 2, (GetGValue(from) + GetGValue(to)) / 2,
                         (GetBValue(from) + GetBValue(to)) / 2);
-    EXPECT_TRUE(Near(middle, half, 12)) << Hex(middle) << " vs " << Hex(half);
+    EXPECT_TRUE(Near(middle, half, 12)) << HexValue(middle) << " vs " << HexValue(half);
     // The text, in the inactive caption text colour, starts near the left edge.
     RECT text = PixelsOfColor(caption, ::GetSysColor(COLOR_INACTIVECAPTIONTEXT));
     EXPECT_GE(text.left, ClsInfoBar::kMargin);
@@ -782,8 +771,8 @@ TEST_F(InfoBarTest, SolidBackgroundAndTextColourAreUsed)
     m_bar.SetBackgroundColor(RGB(0, 128, 0));
     m_bar.SetTextColor(RGB(255, 255, 0));
     Show("Ready");
-    EXPECT_EQ(Hex(PixelOf(m_display, 1, 1)), Hex(RGB(0, 128, 0)));
-    EXPECT_EQ(Hex(PixelOf(m_display, kWidth - 2, 18)), Hex(RGB(0, 128, 0)));
+    EXPECT_EQ(HexValue(PixelOf(m_display, 1, 1)), HexValue(RGB(0, 128, 0)));
+    EXPECT_EQ(HexValue(PixelOf(m_display, kWidth - 2, 18)), HexValue(RGB(0, 128, 0)));
     RECT ink = PixelsOfColor(m_display, RGB(255, 255, 0));
     EXPECT_GT(ink.right - ink.left, 10) << DescribeRect(ink);
 }

@@ -1,5 +1,6 @@
 #include "tests/support/TestSupport.h"
 #include "cls/ClsPaint.h"
+#include <cstdlib>
 
 namespace testing_support
 {
@@ -82,6 +83,37 @@ bool PixelCanvas::SaveBitmap(const std::string& path) const
                    std::fwrite(&header, sizeof(header), 1, out) == 1 &&
                    std::fwrite(rows.data(), 1, rows.size(), out) == rows.size();
     return std::fclose(out) == 0 && written;
+}
+
+bool Near(COLORREF a, COLORREF b, int tolerance)
+{
+    return std::abs(GetRValue(a) - GetRValue(b)) <= tolerance &&
+           std::abs(GetGValue(a) - GetGValue(b)) <= tolerance &&
+           std::abs(GetBValue(a) - GetBValue(b)) <= tolerance;
+}
+
+std::string Hex(COLORREF color)
+{
+    char text[16];
+    snprintf(text, sizeof(text), "#%02X%02X%02X", GetRValue(color), GetGValue(color), GetBValue(color));
+    return text;
+}
+
+std::string HexValue(COLORREF color)
+{
+    char text[16];
+    snprintf(text, sizeof(text), "%06lX", static_cast<unsigned long>(color));
+    return text;
+}
+
+int Luminance(COLORREF color)
+{
+    return (GetRValue(color) * 299 + GetGValue(color) * 587 + GetBValue(color) * 114) / 1000;
+}
+
+int MeanChannel(COLORREF color)
+{
+    return color == CLR_INVALID ? 255 : (GetRValue(color) + GetGValue(color) + GetBValue(color)) / 3;
 }
 
 std::unique_ptr<PixelCanvas> PrintClient(HWND window, COLORREF fill)

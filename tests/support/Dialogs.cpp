@@ -153,6 +153,12 @@ std::string DialogStaticText(HWND dialog)
     return joined;
 }
 
+void PressButton(HWND dialog, int id)
+{
+    ::PostMessageA(dialog, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED),
+                   reinterpret_cast<LPARAM>(::GetDlgItem(dialog, id)));
+}
+
 DialogAnswerer::DialogAnswerer(const char* title, int buttonId, DWORD timeoutMs)
     : m_title(title), m_buttonId(buttonId), m_timeoutMs(timeoutMs), m_processId(::GetCurrentProcessId())
 {

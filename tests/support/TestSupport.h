@@ -82,6 +82,9 @@ class DialogAnswerer
 HWND FindDialog(const char* title, DWORD processId = 0);
 // The text of a dialog's static controls, joined by newlines.
 std::string DialogStaticText(HWND dialog);
+// Presses a dialog's button as a click would: the dialog receives BN_CLICKED from the
+// button. Posted, so it also reaches a box whose modal loop runs on another thread.
+void PressButton(HWND dialog, int id);
 
 // A child process started from the folder of the test program (where quillet.exe,
 // brainchild.dll and mapimail.exe are built). Killed when the object goes if still
@@ -186,6 +189,14 @@ std::string ReadTextFile(const std::string& path);
 bool FileExists(const std::string& path);
 void DeleteTree(const std::string& path);
 
+// The text the program's error reports show for a Windows error code: the system's
+// text cut at its first line break, or the program's own text for an unknown code.
+// It comes from the program's code: link testsupport_errors where it is used.
+std::string SystemText(DWORD code);
+// The system's whole text for a Windows error code, line breaks included, asked of the
+// system itself; empty when the system has none. Also in testsupport_errors.
+std::string WholeSystemText(DWORD code);
+
 // The modifier keys held down while a key is pressed, as GetKeyState reads them.
 struct Modifiers
 {
@@ -250,6 +261,18 @@ class PixelCanvas
     HGDIOBJ m_old = nullptr;
     const DWORD* m_bits = nullptr;
 };
+// Colours equal channel by channel up to tolerance.
+bool Near(COLORREF a, COLORREF b, int tolerance);
+// "#RRGGBB": the channels only, so CLR_INVALID reads as white.
+std::string Hex(COLORREF color);
+// The whole COLORREF value in hexadecimal, "BBGGRR"; CLR_INVALID (a pixel that could
+// not be read) is "FFFFFFFF" and so never equals a colour.
+std::string HexValue(COLORREF color);
+// Brightness as the eye sees it, 0 to 255: green weighs most, blue least.
+int Luminance(COLORREF color);
+// The plain mean of red, green and blue, 0 to 255; CLR_INVALID (outside a canvas)
+// counts as white.
+int MeanChannel(COLORREF color);
 // The client area of a window as it paints it into a DC (WM_PRINTCLIENT), on a
 // canvas filled with fill first.
 std::unique_ptr<PixelCanvas> PrintClient(HWND window, COLORREF fill = RGB(0, 0, 0));
