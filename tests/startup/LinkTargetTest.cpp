@@ -158,22 +158,16 @@ TEST_F(LinkTargetTest, ScriptsOpenInTheirEditorProgramsShowTheirFolderAndNoLinkE
     ::GetEnvironmentVariableA("TEMP", temp, sizeof(temp));
     ASSERT_EQ(_strnicmp(m_dir.c_str(), temp, std::strlen(temp)), 0) << temp;
     std::string tempVariable = "%TEMP%" + m_dir.substr(std::strlen(temp));
-    auto systemText = [](DWORD code)
-    {
-        char text[MAX_PATH];
-        FormatSystemErrorText(code, text, sizeof(text));
-        return std::string(text);
-    };
     const std::map<std::string, std::string> values = {{"{dir}", m_dir},
                                                        {"{share}", m_share},
                                                        {"{pc}", m_remote.Name()},
                                                        {"{fileurl}", fileUrl},
                                                        {"{short}", shortName},
                                                        {"{tempvariable}", tempVariable},
-                                                       {"{notfound}", systemText(ERROR_FILE_NOT_FOUND)},
-                                                       {"{pathnotfound}", systemText(ERROR_PATH_NOT_FOUND)},
-                                                       {"{invalidname}", systemText(ERROR_INVALID_NAME)},
-                                                       {"{toolong}", systemText(ERROR_FILENAME_EXCED_RANGE)},
+                                                       {"{notfound}", SystemText(ERROR_FILE_NOT_FOUND)},
+                                                       {"{pathnotfound}", SystemText(ERROR_PATH_NOT_FOUND)},
+                                                       {"{invalidname}", SystemText(ERROR_INVALID_NAME)},
+                                                       {"{toolong}", SystemText(ERROR_FILENAME_EXCED_RANGE)},
                                                        {"{long}", std::string(300, 'd')}};
     auto expand = [&](std::string text)
     {
