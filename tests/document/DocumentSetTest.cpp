@@ -202,7 +202,8 @@ TEST_F(DocumentSetTest, TheTabsFollowTheOrderAndTheRecentFilesHearEveryFileOpene
     for (const Step& step : steps)
     {
         step.act();
-        EXPECT_EQ(State(), step.expected) << step.what;
+        // Each step stands on the ones before it.
+        ASSERT_EQ(State(), step.expected) << step.what;
     }
     EXPECT_EQ(m_set->FindByPath(m_folder.File("A.LOG").c_str()), Named("a.log"))
         << "found without regard to case";
