@@ -30,10 +30,7 @@ BCFrameWnd::~BCFrameWnd()
 {
     // Windows of documents still open go the MDI way, so the client stays consistent.
     CloseAllDocuments();
-    ReleaseClosedDocuments();
-    for (BCChildWnd* document : m_documents)
-        delete document;
-    m_documents.clear();
+    m_documents.ReleaseClosed();
     delete m_splitter;
     m_splitter = nullptr;
     delete m_sidebar;
@@ -364,7 +361,7 @@ LRESULT BCFrameWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
             m_sidebar->ShowBusy(lParam != 0);
         break;
     case kReleaseDocumentsMessage:
-        ReleaseClosedDocuments();
+        m_documents.ReleaseClosed();
         return 0;
     case WM_NCDESTROY:
     {

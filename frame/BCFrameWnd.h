@@ -2,19 +2,21 @@
 // toolbar, the tab strip of the documents (only while two or more are open), the work
 // area split into the sidebar and the MDI client, and the status bar. It owns the
 // current log folder and the two options of the Options menu, and it is the host of
-// the documents, the sidebar, the log folder commands and Find in Files.
+// the documents, the sidebar, the log folder commands and Find in Files. Its document
+// set creates and deletes the documents and keeps their order with the tab strip's.
 //
 // Its code is split by concern: BCFrameWnd.cpp creates, lays out and closes the
-// window; BCFrameWndDocuments.cpp opens, reloads and closes documents and keeps the
-// tab strip and the recent files; BCFrameWndCommands.cpp dispatches the commands;
-// FrameCommandLine.cpp acts on command lines.
+// window; BCFrameWndDocuments.cpp opens, reloads and closes documents, answers the
+// tab strip and keeps the recent files; BCFrameWndCommands.cpp dispatches the
+// commands; FrameCommandLine.cpp acts on command lines.
 #pragma once
-#include "cls/ClsDotNetTabCtrl.h"
 #include "cls/ClsMDIMainWindow.h"
 #include "cls/ClsMRU.h"
 #include "document/DocumentHost.h"
+#include "document/DocumentSet.h"
 #include "document/FilterMemory.h"
 #include "findinfiles/FindInFilesHost.h"
+#include "frame/BCFrameWndTabStrip.h"
 #include "frame/BCMenu.h"
 #include "frame/BCStatus.h"
 #include "frame/BCToolbar.h"
@@ -40,7 +42,6 @@ class BCFrameWnd : public ClsMDIMainWindow,
     static const int kDefaultSidebarWidth = 501;
     static const int kMinimumDocumentAreaWidth = 100;
     static const int kTabStripHeight = 25;
-    static const size_t kMaxDocuments = 10;
 
     BCFrameWnd();
     ~BCFrameWnd() override;
@@ -80,7 +81,7 @@ class BCFrameWnd : public ClsMDIMainWindow,
     // Selects the tab of a document that has just become active.
     void SelectDocumentTab(BCChildWnd* document) override;
     // The open documents in tab order.
-    const std::vector<BCChildWnd*>& GetDocuments() const { return m_documents; }
+    const std::vector<BCChildWnd*>& GetDocuments() const { return m_documents.Documents(); }
 
     void ShowSidebar() override;
     void HideSidebar() override;
@@ -168,20 +169,15 @@ class BCFrameWnd : public ClsMDIMainWindow,
     // Opens and closes the file at once, reporting a failure: the editor control
     // reports none of its own.
     bool CanOpenFile(const char* fullPath);
-    // A new document window for fullPath, always maximized in the MDI area; null when
-    // it cannot be made.
+    // A new document for fullPath with its tab; null when it cannot be made (a lack
+    // of memory is reported).
     BCChildWnd* CreateDocument(const char* fullPath);
-    void AddDocumentTab(const char* fullPath);
     void LoadIntoDocument(BCChildWnd* document, const char* fullPath);
-    void CloseDocumentsBeyondLimit();
     void ScrollActiveDocumentToEnd();
     void ActivateDocument(BCChildWnd* document);
     // Tells the user that path cannot be opened and drops it from the recent files.
     void ReportUnopenableFile(const char* path, DWORD error);
     void ReportDocumentCreationFailure();
-    // Deletes the objects of documents whose windows are gone.
-    void ReleaseClosedDocuments();
-    int IndexOfDocument(const BCChildWnd* document) const;
     void OpenRecentFile(UINT id);
     void OnDropFiles(HDROP drop);
     void SelectNextTab(int step);
@@ -224,7 +220,6 @@ class BCFrameWnd : public ClsMDIMainWindow,
     char m_logFolder[MAX_PATH] = "";
     FastFindDlg* m_findInFiles = nullptr;
     CSidebarDlg* m_sidebar = nullptr;
-    std::vector<BCChildWnd*> m_documents;
     ClsSplitter* m_splitter = nullptr;
     BCStatus m_status;
     BCToolbar m_toolbar;
@@ -232,12 +227,11 @@ class BCFrameWnd : public ClsMDIMainWindow,
     BCMenu m_contextMenu;
     HIMAGELIST m_menuImages = nullptr;
     ClsMRU m_recentFiles;
-    ClsDotNetTabCtrl m_tabs;
+    BCTabStrip m_tabs;
+    // The open documents; the recent files hear of each file loaded.
+    DocumentSet m_documents{m_tabs, [this](const char* path) { m_recentFiles.AddRecentFile(path); }};
     CFilterMemory m_filterMemory;
 
     bool m_tabDragging = false;
-    // Documents whose windows have been destroyed, deleted once their last message
-    // has returned.
-    std::vector<BCChildWnd*> m_closedDocuments;
     std::vector<std::string> m_receivedCommandLines;
 };

@@ -193,7 +193,7 @@ void BCFrameWnd::ToggleFollowEnd()
 {
     m_followEnd = m_followEnd ? 0 : 1;
     CheckMenuCommand(IDM_OPTIONS_FOLLOWEND, m_followEnd != 0);
-    for (BCChildWnd* document : m_documents)
+    for (BCChildWnd* document : m_documents.Documents())
         document->GetEditor().SetFollowEnd(m_followEnd != 0);
 }
 

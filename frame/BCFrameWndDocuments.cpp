@@ -1,5 +1,5 @@
-// The frame's documents: opening, reloading and closing them, the tab strip that
-// follows them, and the recent files.
+// The frame's documents: opening, reloading and closing them, the tab strip's
+// notifications, and the recent files. The document set keeps their order.
 #include "frame/BCFrameWnd.h"
 #include "app/ErrorReport.h"
 #include "brainchild/EditorCommands.h"
@@ -48,10 +48,11 @@ bool BCFrameWnd::OpenDocument(const char* path)
     if (document == nullptr)
         return false;
     m_status.ShowCaretPanes(true);
-    AddDocumentTab(fullPath);
+    if (m_documents.Count() > 1)
+        ShowTabStrip(true);
     HideAreaScrollBarsUnderMaximizedDocument();
     LoadIntoDocument(document, fullPath);
-    CloseDocumentsBeyondLimit();
+    m_documents.CloseBeyondLimit();
     if (m_scrollToEnd)
         ScrollActiveDocumentToEnd();
     return true;
@@ -70,16 +71,13 @@ bool BCFrameWnd::MakeFullPath(const char* path, char* fullPath)
 
 bool BCFrameWnd::ActivateOpenDocument(const char* fullPath)
 {
-    for (BCChildWnd* document : m_documents)
-    {
-        if (!document->IsBound() || CompareNoCase(document->GetFilePath(), fullPath) != 0)
-            continue;
-        SelectDocumentTab(document);
-        if (GetActiveDocument() != document)
-            ActivateDocument(document);
-        return true;
-    }
-    return false;
+    BCChildWnd* document = m_documents.FindByPath(fullPath);
+    if (document == nullptr)
+        return false;
+    SelectDocumentTab(document);
+    if (GetActiveDocument() != document)
+        ActivateDocument(document);
+    return true;
 }
 
 bool BCFrameWnd::CanOpenFile(const char* fullPath)
@@ -97,50 +95,15 @@ bool BCFrameWnd::CanOpenFile(const char* fullPath)
 
 BCChildWnd* BCFrameWnd::CreateDocument(const char* fullPath)
 {
-    BCChildWnd* document = nullptr;
     try
     {
-        document = new BCChildWnd();
-        document->SetHost(this);
-        m_documents.push_back(document);
+        return m_documents.Add(this, this, fullPath);
     }
     catch (const std::bad_alloc&)
     {
-        delete document;
         ReportDocumentCreationFailure();
         return nullptr;
     }
-    if (!document->CreateForFile(this, fullPath, WS_VISIBLE | WS_MAXIMIZE))
-    {
-        // A window that came into being and went again is already among the
-        // closed documents; otherwise the object is deleted here.
-        int index = IndexOfDocument(document);
-        if (index >= 0)
-        {
-            m_documents.erase(m_documents.begin() + index);
-            delete document;
-        }
-        return nullptr;
-    }
-    return document;
-}
-
-void BCFrameWnd::AddDocumentTab(const char* fullPath)
-{
-    // The file's small shell icon, by its index in the system image list.
-    SHFILEINFOA info = {};
-    int image = -1;
-    if (::SHGetFileInfoA(fullPath, FILE_ATTRIBUTE_NORMAL, &info, sizeof(info),
-                         SHGFI_ICON | SHGFI_SMALLICON | SHGFI_USEFILEATTRIBUTES) != 0)
-    {
-        image = info.iIcon;
-        if (info.hIcon != nullptr)
-            ::DestroyIcon(info.hIcon);
-    }
-    int tab = m_tabs.InsertItem(m_tabs.GetItemCount(), ::PathFindFileNameA(fullPath), image, fullPath);
-    m_tabs.SetCurSel(tab);
-    if (m_tabs.GetItemCount() > 1)
-        ShowTabStrip(true);
 }
 
 void BCFrameWnd::LoadIntoDocument(BCChildWnd* document, const char* fullPath)
@@ -149,16 +112,9 @@ void BCFrameWnd::LoadIntoDocument(BCChildWnd* document, const char* fullPath)
     editor.SetFollowEnd(m_followEnd != 0);
     editor.LoadFile(fullPath, false);
     document->ApplyRememberedFilter();
-    m_recentFiles.AddRecentFile(fullPath);
+    m_documents.Loaded(document);
     document->UpdateIconAndTitle();
     editor.SetReadOnly(true);
-}
-
-void BCFrameWnd::CloseDocumentsBeyondLimit()
-{
-    // The leftmost tab's document goes.
-    if (m_documents.size() > kMaxDocuments)
-        m_documents.front()->CloseDocument();
 }
 
 void BCFrameWnd::ScrollActiveDocumentToEnd()
@@ -232,23 +188,7 @@ void BCFrameWnd::CloseActiveDocument()
 
 void BCFrameWnd::CloseAllDocuments()
 {
-    while (!m_documents.empty())
-    {
-        size_t before = m_documents.size();
-        BCChildWnd* first = m_documents.front();
-        if (first->IsBound())
-            first->CloseDocument();
-        if (m_documents.size() == before)
-        {
-            // A window that did not go (or never was) must not stop the loop.
-            m_documents.erase(m_documents.begin());
-            m_tabs.DeleteItem(0);
-            if (first->IsBound())
-                m_closedDocuments.push_back(first);
-            else
-                delete first;
-        }
-    }
+    m_documents.CloseAll();
 }
 
 void BCFrameWnd::OpenWithDialog()
@@ -279,15 +219,8 @@ BCChildWnd* BCFrameWnd::GetActiveDocument() const
 {
     if (m_mdiClient == nullptr)
         return nullptr;
-    HWND active = reinterpret_cast<HWND>(::SendMessageA(m_mdiClient, WM_MDIGETACTIVE, 0, 0));
-    if (active == nullptr)
-        return nullptr;
-    for (BCChildWnd* document : m_documents)
-    {
-        if (document->GetSafeHWND() == active)
-            return document;
-    }
-    return nullptr;
+    return m_documents.FindByWindow(
+        reinterpret_cast<HWND>(::SendMessageA(m_mdiClient, WM_MDIGETACTIVE, 0, 0)));
 }
 
 bool BCFrameWnd::GetActiveDocumentPath(char* buffer, size_t size) const
@@ -303,24 +236,9 @@ void BCFrameWnd::ActivateDocument(BCChildWnd* document)
     ::SendMessageA(m_mdiClient, WM_MDIACTIVATE, reinterpret_cast<WPARAM>(document->GetSafeHWND()), 0);
 }
 
-int BCFrameWnd::IndexOfDocument(const BCChildWnd* document) const
-{
-    for (size_t i = 0; i < m_documents.size(); ++i)
-    {
-        if (m_documents[i] == document)
-            return static_cast<int>(i);
-    }
-    return -1;
-}
-
 void BCFrameWnd::SelectDocumentTab(BCChildWnd* document)
 {
-    int index = IndexOfDocument(document);
-    // A new document is activated before its tab exists.
-    if (index < 0 || index >= m_tabs.GetItemCount())
-        return;
-    if (m_tabs.GetCurSel() != index)
-        m_tabs.SetCurSel(index);
+    m_documents.SelectTabOf(document);
 }
 
 void BCFrameWnd::SelectNextTab(int step)
@@ -331,19 +249,6 @@ void BCFrameWnd::SelectNextTab(int step)
     int selected = m_tabs.GetCurSel();
     int next = selected < 0 ? 0 : (selected + step + count) % count;
     m_tabs.SetCurSel(next);
-}
-
-void BCFrameWnd::ReleaseClosedDocuments()
-{
-    std::vector<BCChildWnd*> closed;
-    closed.swap(m_closedDocuments);
-    for (BCChildWnd* document : closed)
-    {
-        if (document->IsBound())
-            m_closedDocuments.push_back(document); // its window is still going
-        else
-            delete document;
-    }
 }
 
 LRESULT BCFrameWnd::OnNotify(LPNMHDR header)
@@ -357,21 +262,14 @@ LRESULT BCFrameWnd::OnNotify(LPNMHDR header)
     else if (header->code == CTCN_ITEMMOVE)
     {
         auto* move = reinterpret_cast<NMCTC2ITEMS*>(header);
-        int count = static_cast<int>(m_documents.size());
-        if (move->iItem1 >= 0 && move->iItem1 < count && move->iItem2 >= 0 && move->iItem2 < count)
-        {
-            BCChildWnd* document = m_documents[static_cast<size_t>(move->iItem1)];
-            m_documents.erase(m_documents.begin() + move->iItem1);
-            m_documents.insert(m_documents.begin() + move->iItem2, document);
-        }
+        m_documents.Move(move->iItem1, move->iItem2);
         m_tabDragging = false;
     }
     else if (header->code == CTCN_SELCHANGE)
     {
-        auto* item = reinterpret_cast<NMCTCITEM*>(header);
-        if (!m_tabDragging && !m_documents.empty() && item->iItem >= 0 &&
-            item->iItem < static_cast<int>(m_documents.size()))
-            ActivateDocument(m_documents[static_cast<size_t>(item->iItem)]);
+        BCChildWnd* document = m_documents.At(reinterpret_cast<NMCTCITEM*>(header)->iItem);
+        if (!m_tabDragging && document != nullptr)
+            ActivateDocument(document);
     }
     else
         return -1;
@@ -380,23 +278,14 @@ LRESULT BCFrameWnd::OnNotify(LPNMHDR header)
 
 void BCFrameWnd::OnChildDestroyed(ClsWindow* child)
 {
-    for (size_t i = 0; i < m_documents.size(); ++i)
-    {
-        if (m_documents[i] == child)
-        {
-            // The object goes once its window has finished being destroyed.
-            m_closedDocuments.push_back(m_documents[i]);
-            m_documents.erase(m_documents.begin() + static_cast<ptrdiff_t>(i));
-            m_tabs.DeleteItem(static_cast<int>(i));
-            PostMessage(kReleaseDocumentsMessage);
-            break;
-        }
-    }
+    // The object goes once its window has finished being destroyed.
+    if (m_documents.Remove(child))
+        PostMessage(kReleaseDocumentsMessage);
     // The remaining document keeps showing its caret; only the last one takes the
     // caret panes with it.
-    if (m_documents.empty())
+    if (m_documents.IsEmpty())
         m_status.ShowCaretPanes(false);
-    if (m_documents.size() <= 1)
+    if (m_documents.Count() <= 1)
         ShowTabStrip(false);
 }
 
