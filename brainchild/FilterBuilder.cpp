@@ -1,11 +1,12 @@
 #include "brainchild/FilterBuilder.h"
+#include "brainchild/ScanWidth.h"
 #include <algorithm>
 #include <cstring>
 #include <new>
 #include <string>
 
 #if defined(__x86_64__) || defined(__i386__)
-#include <emmintrin.h>
+#include <immintrin.h>
 #define FILTERBUILDER_SSE2 1
 #if defined(__i386__) && !defined(__SSE2__)
 // The 32-bit build targets plain i686; this one function may use SSE2.
@@ -43,24 +44,107 @@ void SetRange(uint64_t* bits, uint64_t first, uint64_t end)
     }
 }
 
-// Appends to starts the place after each line feed of data[0, size), 16 bytes at a
-// time: a call per line (memchr) costs more than the scan itself on short log lines.
-FILTERBUILDER_TARGET void AppendLineStarts(const char* data, size_t size, std::vector<size_t>* starts)
+unsigned CountBits(uint64_t bits)
 {
+    // Without a popcnt instruction in the base instruction set the builtin calls a
+    // library routine; this is as quick.
+    bits = bits - ((bits >> 1) & 0x5555555555555555ull);
+    bits = (bits & 0x3333333333333333ull) + ((bits >> 2) & 0x3333333333333333ull);
+    bits = (bits + (bits >> 4)) & 0x0F0F0F0F0F0F0F0Full;
+    return static_cast<unsigned>((bits * 0x0101010101010101ull) >> 56);
+}
+
+// Writes the places after the line feeds that mask (bit i: byte at + i) marks to
+// out, which has room for two more than mask has bits; gives their number. Two are
+// written whatever the mask holds, so that a block with none, one or two line feeds
+// (nearly all of them) takes no branch: the places beyond the count are not used.
+inline size_t WriteLineStarts(uint32_t mask, size_t at, size_t* out)
+{
+    const size_t count = CountBits(mask);
+    // Two marks past the block keep every count-trailing-zeros call on a bit.
+    uint64_t bits = mask | (uint64_t(3) << 32);
+    out[0] = at + static_cast<size_t>(__builtin_ctzll(bits)) + 1;
+    bits &= bits - 1;
+    out[1] = at + static_cast<size_t>(__builtin_ctzll(bits)) + 1;
+    bits &= bits - 1;
+    for (size_t i = 2; i < count; ++i)
+    {
+        out[i] = at + static_cast<size_t>(__builtin_ctzll(bits)) + 1;
+        bits &= bits - 1;
+    }
+    return count;
+}
+
+// Makes room in starts for at least entries places.
+inline size_t* Room(std::vector<size_t>* starts, size_t entries)
+{
+    if (entries > starts->size())
+        starts->resize(std::max(entries, starts->size() * 2));
+    return starts->data();
+}
+
+#if FILTERBUILDER_SSE2
+__attribute__((target("avx2"))) size_t
+FindLineStartsAvx2(const char* data, size_t size, std::vector<size_t>* starts, size_t count, size_t* at)
+{
+    const __m256i lf = _mm256_set1_epi8('\n');
+    size_t* out = starts->data();
+    for (; *at + 32 <= size; *at += 32)
+    {
+        if (count + 34 > starts->size())
+            out = Room(starts, count + 34);
+        const __m256i bytes = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(data + *at));
+        const uint32_t mask = static_cast<uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(bytes, lf)));
+        count += WriteLineStarts(mask, *at, out + count);
+    }
+    return count;
+}
+
+FILTERBUILDER_TARGET size_t FindLineStartsSse2(const char* data, size_t size, std::vector<size_t>* starts,
+                                               size_t count, size_t* at)
+{
+    const __m128i lf = _mm_set1_epi8('\n');
+    size_t* out = starts->data();
+    for (; *at + 32 <= size; *at += 32)
+    {
+        if (count + 34 > starts->size())
+            out = Room(starts, count + 34);
+        const __m128i low = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + *at));
+        const __m128i high = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + *at + 16));
+        const uint32_t mask = static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(low, lf))) |
+                              static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(high, lf))) << 16;
+        count += WriteLineStarts(mask, *at, out + count);
+    }
+    return count;
+}
+#endif
+
+// Sets starts[0] = 0 and after it the place after each line feed of data[0, size),
+// 32 bytes at a time (a call per line, as memchr would take, costs more than the
+// scan itself on short log lines); gives the number of lines, the places after the
+// last line feed. starts may hold more places than that: it keeps its room from
+// piece to piece.
+size_t FindLineStarts(const char* data, size_t size, std::vector<size_t>* starts)
+{
+    // Room for lines of 64 bytes on average; more is made when they are shorter.
+    size_t* out = Room(starts, size / 64 + 64);
+    out[0] = 0;
+    size_t count = 1;
     size_t at = 0;
 #if FILTERBUILDER_SSE2
-    const __m128i lf = _mm_set1_epi8('\n');
-    for (; at + 16 <= size; at += 16)
-    {
-        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + at));
-        unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, lf)));
-        for (; mask != 0; mask &= mask - 1)
-            starts->push_back(at + static_cast<size_t>(__builtin_ctz(mask)) + 1);
-    }
+    const ScanWidth width = CurrentScanWidth();
+    if (width == ScanWidth::Avx2)
+        count = FindLineStartsAvx2(data, size, starts, count, &at);
+    else if (width == ScanWidth::Sse2)
+        count = FindLineStartsSse2(data, size, starts, count, &at);
 #endif
     for (; at < size; ++at)
         if (data[at] == '\n')
-            starts->push_back(at + 1);
+        {
+            Room(starts, count + 1)[count] = at + 1;
+            ++count;
+        }
+    return count - 1;
 }
 
 const char* LastLineFeed(const char* data, size_t size)
@@ -111,7 +195,7 @@ size_t FilterBuilder::Feed(const char* data, size_t size, bool atEnd)
         if (whole == 0 && tail >= kLongestLine)
         {
             // A line too long to hold: judged by its start, the rest skipped.
-            m_starts.assign({0, kLongestLine});
+            SetOneLine(kLongestLine);
             JudgeAndAppend(rest, 1);
             m_skipping = true;
             m_offset += restSize;
@@ -125,7 +209,7 @@ size_t FilterBuilder::Feed(const char* data, size_t size, bool atEnd)
     {
         const size_t length = std::min(tail, kLongestLine);
         RememberTentative();
-        m_starts.assign({0, length});
+        SetOneLine(length);
         JudgeAndAppend(rest + whole, 1);
         m_tentative = true;
     }
@@ -167,10 +251,8 @@ void FilterBuilder::JudgePart(void* context)
     Part& part = *static_cast<Part*>(context);
     try
     {
-        part.starts.clear();
-        part.starts.push_back(0);
-        AppendLineStarts(part.data, part.size, &part.starts);
-        const size_t lineCount = part.starts.size() - 1;
+        const size_t lineCount = FindLineStarts(part.data, part.size, &part.starts);
+        part.lineCount = lineCount;
         part.pass.resize((lineCount + 63) / 64);
         if (part.scratch == nullptr)
             part.scratch = part.rules->NewScratch();
@@ -190,10 +272,7 @@ void FilterBuilder::JudgeWholeLines(const char* data, size_t size)
         m_helper != nullptr && size >= m_minimumSplit ? LastLineFeed(data, size / 2) : nullptr;
     if (middle == nullptr)
     {
-        m_starts.clear();
-        m_starts.push_back(0);
-        AppendLineStarts(data, size, &m_starts);
-        JudgeAndAppend(data, m_starts.size() - 1);
+        JudgeAndAppend(data, FindLineStarts(data, size, &m_starts));
         return;
     }
     const size_t split = static_cast<size_t>(middle - data) + 1;
@@ -202,14 +281,13 @@ void FilterBuilder::JudgeWholeLines(const char* data, size_t size)
     m_later.size = size - split;
     m_later.limitHits = 0;
     m_later.failed = false;
+    m_later.lineCount = 0;
     const bool helped = m_helper->Begin(&FilterBuilder::JudgePart, &m_later);
     bool failed = false;
+    size_t lineCount = 0;
     try
     {
-        m_starts.clear();
-        m_starts.push_back(0);
-        AppendLineStarts(data, split, &m_starts);
-        const size_t lineCount = m_starts.size() - 1;
+        lineCount = FindLineStarts(data, split, &m_starts);
         m_pass.resize((lineCount + 63) / 64);
         m_rules.Judge(data, split, m_starts.data(), lineCount, m_pass.data(), *m_scratch, &m_limitHits);
     }
@@ -225,8 +303,15 @@ void FilterBuilder::JudgeWholeLines(const char* data, size_t size)
     if (failed || m_later.failed)
         throw std::bad_alloc();
     m_limitHits += m_later.limitHits;
-    Append(m_pass, m_starts.size() - 1);
-    Append(m_later.pass, m_later.starts.size() - 1);
+    Append(m_pass, lineCount);
+    Append(m_later.pass, m_later.lineCount);
+}
+
+void FilterBuilder::SetOneLine(size_t length)
+{
+    size_t* starts = Room(&m_starts, 2);
+    starts[0] = 0;
+    starts[1] = length;
 }
 
 void FilterBuilder::JudgeAndAppend(const char* data, size_t lineCount)

@@ -80,7 +80,8 @@ class FilterBuilder
         const char* data = nullptr;
         size_t size = 0;
         std::unique_ptr<FilterRules::Scratch> scratch;
-        std::vector<size_t> starts;
+        std::vector<size_t> starts; // may hold more places than lineCount + 1
+        size_t lineCount = 0;
         std::vector<uint64_t> pass;
         uint64_t limitHits = 0;
         bool failed = false; // out of memory on the helper
@@ -89,6 +90,8 @@ class FilterBuilder
     static void JudgePart(void* part);
     // Judges the whole lines data[0, size), in two parts when a helper can take one.
     void JudgeWholeLines(const char* data, size_t size);
+    // Makes m_starts one line of length bytes.
+    void SetOneLine(size_t length);
     // Judges lines [starts[0], starts[lineCount]) of data and appends them.
     void JudgeAndAppend(const char* data, size_t lineCount);
     // Appends the judged lines of part (pass), showing the context around them.
@@ -103,9 +106,9 @@ class FilterBuilder
     std::unique_ptr<FilterRules::Scratch> m_scratch;
     uint64_t m_offset = 0;
     uint64_t m_limitHits = 0;
-    uint64_t m_afterUntil = 0; // lines below it are shown as context after a line that passed
-    bool m_skipping = false;   // within the rest of a line longer than kLongestLine
-    std::vector<size_t> m_starts;
+    uint64_t m_afterUntil = 0;    // lines below it are shown as context after a line that passed
+    bool m_skipping = false;      // within the rest of a line longer than kLongestLine
+    std::vector<size_t> m_starts; // may hold more places than the lines judged
     std::vector<uint64_t> m_pass;
     std::vector<uint64_t> m_shown;
     FilterHelper* m_helper = nullptr;

@@ -1,5 +1,7 @@
 #include "brainchild/TextMatcher.h"
 #include "brainchild/ScanWidth.h"
+#include <algorithm>
+#include <climits>
 #include <cstring>
 #if defined(__x86_64__) || defined(__i386__)
 #include <immintrin.h>
@@ -52,9 +54,91 @@ TextMatcher::TextMatcher(const std::string& pattern, const SearchOptions& option
             out[1] = out[0];
         return count >= 1 && count <= 2;
     };
-    const bool firstFits = variants(static_cast<unsigned char>(m_pattern.front()), m_firstVariants);
-    const bool lastFits = variants(static_cast<unsigned char>(m_pattern.back()), m_lastVariants);
-    m_vectorScan = firstFits && lastFits;
+    // The two rarest places whose byte has at most two forms, in the pattern's order.
+    size_t rarest[2] = {SIZE_MAX, SIZE_MAX};
+    unsigned weight[2] = {UINT_MAX, UINT_MAX};
+    unsigned char scratch[2];
+    for (size_t i = 0; i < m_pattern.size(); ++i)
+    {
+        const unsigned char folded = static_cast<unsigned char>(m_pattern[i]);
+        if (!variants(folded, scratch))
+            continue;
+        const unsigned w = FoldedWeight(folded);
+        if (w < weight[0])
+        {
+            rarest[1] = rarest[0];
+            weight[1] = weight[0];
+            rarest[0] = i;
+            weight[0] = w;
+        }
+        else if (w < weight[1])
+        {
+            rarest[1] = i;
+            weight[1] = w;
+        }
+    }
+    if (rarest[0] == SIZE_MAX)
+    {
+        m_vectorScan = false;
+        return;
+    }
+    if (rarest[1] == SIZE_MAX)
+        rarest[1] = rarest[0];
+    m_headOffset = std::min(rarest[0], rarest[1]);
+    m_tailOffset = std::max(rarest[0], rarest[1]);
+    variants(static_cast<unsigned char>(m_pattern[m_headOffset]), m_headVariants);
+    variants(static_cast<unsigned char>(m_pattern[m_tailOffset]), m_tailVariants);
+}
+
+unsigned TextMatcher::FoldedWeight(unsigned char folded) const
+{
+    unsigned weight = 0;
+    for (int i = 0; i < 256; ++i)
+        if (m_fold[i] == folded)
+            weight += ByteWeight(static_cast<unsigned char>(i));
+    return weight;
+}
+
+// How often a byte turns up in log text, roughly, in parts per ten thousand: blanks
+// and digits (times, numbers) most, then lower-case letters in the order of English
+// text, punctuation, capitals; control bytes and bytes above 127 seldom.
+unsigned TextMatcher::ByteWeight(unsigned char byte)
+{
+    // a to z.
+    static const unsigned short kLower[26] = {560, 100, 250, 280, 820, 160, 140, 330, 520, 10,  50, 280, 200,
+                                              500, 520, 150, 8,   450, 450, 600, 200, 70,  120, 20, 120, 8};
+    if (byte >= 'a' && byte <= 'z')
+        return kLower[byte - 'a'];
+    if (byte >= 'A' && byte <= 'Z')
+        return kLower[byte - 'A'] / 6 + 2;
+    if (byte >= '0' && byte <= '9')
+        return 400;
+    switch (byte)
+    {
+    case ' ':
+        return 1500;
+    case '.':
+    case ':':
+    case '-':
+        return 200;
+    case ',':
+    case '/':
+    case '_':
+    case '\r':
+    case '\n':
+        return 100;
+    case '[':
+    case ']':
+    case '(':
+    case ')':
+    case '=':
+    case '\'':
+    case '"':
+    case '\t':
+        return 50;
+    default:
+        return byte < 0x80 && byte >= ' ' ? 20 : 2;
+    }
 }
 
 bool TextMatcher::IsBoundary(unsigned char byte) const
@@ -84,15 +168,16 @@ bool TextMatcher::Matches(const char* data, size_t size, size_t at) const
 TEXTMATCHER_AVX2 size_t TextMatcher::ScanAvx2(const char* data, size_t size, size_t* at, size_t end) const
 {
 #ifdef TEXTMATCHER_SSE2
-    const size_t tailOffset = m_pattern.size() - 1;
-    const __m256i firstLower = _mm256_set1_epi8(static_cast<char>(m_firstVariants[0]));
-    const __m256i firstUpper = _mm256_set1_epi8(static_cast<char>(m_firstVariants[1]));
-    const __m256i lastLower = _mm256_set1_epi8(static_cast<char>(m_lastVariants[0]));
-    const __m256i lastUpper = _mm256_set1_epi8(static_cast<char>(m_lastVariants[1]));
+    const size_t headOffset = m_headOffset;
+    const size_t tailOffset = m_tailOffset;
+    const __m256i firstLower = _mm256_set1_epi8(static_cast<char>(m_headVariants[0]));
+    const __m256i firstUpper = _mm256_set1_epi8(static_cast<char>(m_headVariants[1]));
+    const __m256i lastLower = _mm256_set1_epi8(static_cast<char>(m_tailVariants[0]));
+    const __m256i lastUpper = _mm256_set1_epi8(static_cast<char>(m_tailVariants[1]));
     size_t start = *at;
     for (; start + 32 <= end; start += 32)
     {
-        const __m256i head = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(data + start));
+        const __m256i head = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(data + start + headOffset));
         const __m256i tail = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(data + start + tailOffset));
         const __m256i headHit =
             _mm256_or_si256(_mm256_cmpeq_epi8(head, firstLower), _mm256_cmpeq_epi8(head, firstUpper));
@@ -120,16 +205,17 @@ TEXTMATCHER_AVX2 size_t TextMatcher::ScanAvx2(const char* data, size_t size, siz
 TEXTMATCHER_TARGET size_t TextMatcher::ScanSse2(const char* data, size_t size, size_t* at, size_t end) const
 {
 #ifdef TEXTMATCHER_SSE2
-    const size_t tailOffset = m_pattern.size() - 1;
+    const size_t headOffset = m_headOffset;
+    const size_t tailOffset = m_tailOffset;
     // Both cases of a letter; the same byte twice otherwise.
-    const __m128i firstLower = _mm_set1_epi8(static_cast<char>(m_firstVariants[0]));
-    const __m128i firstUpper = _mm_set1_epi8(static_cast<char>(m_firstVariants[1]));
-    const __m128i lastLower = _mm_set1_epi8(static_cast<char>(m_lastVariants[0]));
-    const __m128i lastUpper = _mm_set1_epi8(static_cast<char>(m_lastVariants[1]));
+    const __m128i firstLower = _mm_set1_epi8(static_cast<char>(m_headVariants[0]));
+    const __m128i firstUpper = _mm_set1_epi8(static_cast<char>(m_headVariants[1]));
+    const __m128i lastLower = _mm_set1_epi8(static_cast<char>(m_tailVariants[0]));
+    const __m128i lastUpper = _mm_set1_epi8(static_cast<char>(m_tailVariants[1]));
     size_t start = *at;
     for (; start + 16 <= end; start += 16)
     {
-        const __m128i head = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + start));
+        const __m128i head = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + start + headOffset));
         const __m128i tail = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + start + tailOffset));
         const __m128i headHit =
             _mm_or_si128(_mm_cmpeq_epi8(head, firstLower), _mm_cmpeq_epi8(head, firstUpper));

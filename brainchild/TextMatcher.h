@@ -1,9 +1,10 @@
 // Finds a pattern in a window of bytes, with or without regard to letter case and
 // as a whole word or anywhere. Pure code: the control's search feeds it the file
-// piece by piece. The forward scan compares the pattern's first and last bytes 32
-// positions at a time (AVX2; 16 with SSE2 on older processors) and checks the
-// bytes between only where both fit, so
-// a search runs at the speed of memory even for a common first letter.
+// piece by piece. The forward scan compares two bytes of the pattern 32 positions
+// at a time (AVX2; 16 with SSE2 on older processors) and checks the whole pattern
+// only where both fit. The two are the pattern's rarest in log text ('F' and 'N'
+// of "INFO ", not its 'I' and blank), so that few places need the whole check and
+// a search runs at the speed of memory even for a word of common letters.
 #pragma once
 #include <cstddef>
 #include <cstdint>
@@ -48,14 +49,20 @@ class TextMatcher
     size_t ScanCandidates(const char* data, size_t size, size_t begin, size_t end) const;
     size_t ScanAvx2(const char* data, size_t size, size_t* at, size_t end) const;
     size_t ScanSse2(const char* data, size_t size, size_t* at, size_t end) const;
+    unsigned FoldedWeight(unsigned char folded) const;
+    static unsigned ByteWeight(unsigned char byte);
 
     std::string m_pattern; // folded to lower case unless the case matters
     SearchOptions m_options;
     bool m_boundary[256];
     unsigned char m_fold[256];
-    // The bytes that fold to the pattern's first and last byte; the vector scan
-    // looks for two of each and is left out when a fold table maps more onto one.
-    unsigned char m_firstVariants[2];
-    unsigned char m_lastVariants[2];
+    // The places in the pattern of the two bytes the vector scan looks for (the
+    // same place twice in a pattern of one byte), and the bytes that fold to each;
+    // the vector scan is left out when a fold table maps more than two onto every
+    // byte of the pattern.
+    size_t m_headOffset = 0;
+    size_t m_tailOffset = 0;
+    unsigned char m_headVariants[2];
+    unsigned char m_tailVariants[2];
     bool m_vectorScan = true;
 };

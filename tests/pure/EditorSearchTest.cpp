@@ -4,6 +4,8 @@
 #include "brainchild/ScanWidth.h"
 #include "brainchild/TextMatcher.h"
 #include <gtest/gtest.h>
+#include <cctype>
+#include <random>
 #include <string>
 
 namespace
@@ -79,6 +81,47 @@ TEST(EditorSearch, AgreesWithAPlainSearchAcrossTheVectorScan)
             EXPECT_EQ(First(text, "needle", false, false, begin),
                       plain == std::string::npos ? TextMatcher::kNone : plain)
                 << begin << ", scan " << static_cast<int>(width);
+        }
+    }
+    LimitScanWidth(ScanWidth::Avx2);
+}
+
+// The scan looks for the pattern's two rarest bytes, wherever they stand in it (the
+// first, the last, one in the middle, the same byte twice): every match is found,
+// in both cases, by each scan.
+TEST(EditorSearch, RandomPatternsAgreeWithAPlainSearchInEachScan)
+{
+    std::mt19937 random(1216);
+    const std::string alphabet = "eEfFzZq \n0.";
+    for (int round = 0; round < 400; ++round)
+    {
+        std::string text(static_cast<size_t>(random() % 300), ' ');
+        for (char& c : text)
+            c = alphabet[random() % alphabet.size()];
+        std::string pattern(static_cast<size_t>(1 + random() % 8), ' ');
+        for (char& c : pattern)
+            c = alphabet[random() % alphabet.size()];
+        const bool matchCase = random() % 2 == 0;
+        auto lowered = [&](std::string s)
+        {
+            if (!matchCase)
+                for (char& c : s)
+                    c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+            return s;
+        };
+        const std::string lowerText = lowered(text);
+        const std::string lowerPattern = lowered(pattern);
+        for (ScanWidth width : {ScanWidth::Avx2, ScanWidth::Sse2, ScanWidth::Bytes})
+        {
+            LimitScanWidth(width);
+            for (size_t begin = 0; begin < text.size(); begin += 1 + random() % 40)
+            {
+                const size_t plain = lowerText.find(lowerPattern, begin);
+                ASSERT_EQ(First(text, pattern, matchCase, false, begin),
+                          plain == std::string::npos ? TextMatcher::kNone : plain)
+                    << "\"" << pattern << "\" in \"" << text << "\" from " << begin << ", scan "
+                    << static_cast<int>(width);
+            }
         }
     }
     LimitScanWidth(ScanWidth::Avx2);

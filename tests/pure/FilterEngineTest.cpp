@@ -4,6 +4,7 @@
 // of any size, growing line by line, or from a LineSource.
 #include "EditorTestSupport.h"
 #include "brainchild/FilterBuilder.h"
+#include "brainchild/ScanWidth.h"
 #include "brainchild/FilterIndex.h"
 #include "brainchild/FilterRules.h"
 #include "brainchild/FilterView.h"
@@ -411,10 +412,15 @@ TEST(FilterEngineTest, RandomTextsAndRulesMatchTheReference)
         ASSERT_NE(rules, nullptr);
         NoLock lock;
         FilterIndex index;
+        // Lines are found by each scan the processor may run, down to the byte loop.
+        const ScanWidth width = static_cast<ScanWidth>(round % 3);
+        LimitScanWidth(width);
         FilterBuilder builder(*rules, index, lock);
         FeedInPieces(builder, text, {1 + random() % 200, 1 + random() % 5000});
-        ExpectMatches(index, Reference(text, choice), "round " + std::to_string(round));
+        ExpectMatches(index, Reference(text, choice),
+                      "round " + std::to_string(round) + ", scan " + std::to_string(round % 3));
     }
+    LimitScanWidth(ScanWidth::Avx2);
 }
 
 TEST(FilterEngineTest, ShowingAndTruncatingKeepRowsAndBlocksRight)
