@@ -1,11 +1,14 @@
 #!/usr/bin/env bash
-# Builds everything and starts Quillet (the 32-bit program we ship) under Wine in a virtual desktop on a generated
+# Builds the program and starts Quillet (the 32-bit program we ship) under Wine in a virtual desktop on a generated
 # folder of sample logs. Uses the current X display, or a virtual one (with a
 # screenshot) when there is none.
 set -uo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/deps.sh || exit 1
-make all || exit 1
+# Only what the window needs: the 32-bit program, its editor library and the mail
+# tool (the test command builds the rest).
+{ [ -f build/win32/build.ninja ] || cmake --preset win32 >/dev/null; } || exit 1
+cmake --build --preset win32 --target quillet brainchild mapimail || exit 1
 python3 tools/gen_sample_logs.py build/sample-logs 36
 # A prefix of its own, set up as a machine where VidEdevedu writes its logs into the
 # sample folder (the tests' prefix stays untouched).
