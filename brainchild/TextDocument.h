@@ -198,7 +198,7 @@ class TextDocument : public LineSource
     ULONGLONG m_refusedSince = 0;
 
     std::unique_ptr<DeletedTextKeeper> m_keeper;
-    HandleCloser m_closer; // closes the let-go file's handles
+    HandleCloser m_closer;    // closes the let-go file's handles
     unsigned m_keepPause = 0; // looks to wait before trying again to keep the text
     Keeping m_kept = Keeping::None;
     uint64_t m_droppedLines = 0;

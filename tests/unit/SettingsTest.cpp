@@ -1,4 +1,5 @@
-#include "app/Settings.h"
+#include "common/Settings.h"
+#include "common/WindowSettings.h"
 #include "tests/support/TestSupport.h"
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "brainchild/TextMatcher.h"
-#include "brainchild/ScanWidth.h"
+#include "search/TextMatcher.h"
+#include "search/ScanWidth.h"
 #include <cstring>
 #if defined(__x86_64__) || defined(__i386__)
 #include <immintrin.h>
