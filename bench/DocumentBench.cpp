@@ -1,7 +1,7 @@
 // Opening a 1 GiB log with Scroll To End On File Load on: the time from the call of
 // OpenDocument until the document shows the file's last line, painted.
 #include "bench/BenchSupport.h"
-#include "app/Settings.h"
+#include "common/Settings.h"
 #include "cls/ClsApp.h"
 #include "document/BCChildWnd.h"
 #include "frame/BCFrameWnd.h"

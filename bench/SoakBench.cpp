@@ -7,7 +7,7 @@
 //
 //   soak_quillet.exe [MINUTES]    (default 30; QUILLET_SOAK_MINUTES also sets it)
 #include "bench/BenchSupport.h"
-#include "app/Settings.h"
+#include "common/Settings.h"
 #include "cls/ClsApp.h"
 #include "frame/BCFrameWnd.h"
 #include "resource.h"

@@ -6,7 +6,7 @@
 // error or warning.
 #include "brainchild/EditorControl.h"
 #include "brainchild/BrainchildMessages.h"
-#include "brainchild/TextMatcher.h"
+#include "search/TextMatcher.h"
 #include <algorithm>
 #include <cctype>
 #include <climits>

@@ -6,7 +6,7 @@
 // are kept in the host program's settings key, so that every control and every
 // later run of the program starts with the choice the user made last.
 #pragma once
-#include "brainchild/TextMatcher.h"
+#include "search/TextMatcher.h"
 #include <windows.h>
 #include <cstdint>
 #include <string>

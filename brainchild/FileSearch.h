@@ -10,7 +10,7 @@
 // its limits, is given up on (LinesGivenUp) and counts as not matching.
 #pragma once
 #include "brainchild/TextDocument.h"
-#include "brainchild/TextMatcher.h"
+#include "search/TextMatcher.h"
 #include "search/TextPattern.h"
 #include <cstdint>
 #include <functional>

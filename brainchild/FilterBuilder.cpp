@@ -1,5 +1,5 @@
 #include "brainchild/FilterBuilder.h"
-#include "brainchild/ScanWidth.h"
+#include "search/ScanWidth.h"
 #include <algorithm>
 #include <cstring>
 #include <new>

@@ -3,7 +3,7 @@
 // the C runtime's current locale says (so that under code page 1252 the capital
 // and the small a with diaeresis match).
 #pragma once
-#include "brainchild/TextMatcher.h"
+#include "search/TextMatcher.h"
 #include <memory>
 #include <string>
 

@@ -1,5 +1,5 @@
 #include "document/FilterMemory.h"
-#include "app/Settings.h"
+#include "common/Settings.h"
 #include "cls/ClsRegKey.h"
 #include "cls/ClsString.h"
 

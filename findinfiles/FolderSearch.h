@@ -14,11 +14,11 @@
 // A stopped search adds no row after the stop, and its threads can be cancelled out
 // of a call that blocks (a read from a share that has died).
 #pragma once
-#include "brainchild/TextMatcher.h"
+#include "search/TextMatcher.h"
 #include "cls/ClsCriticalSection.h"
 #include "cls/ClsFindFile.h"
 #include "findinfiles/FindResults.h"
-#include "findinfiles/LineSearcher.h"
+#include "search/LineSearcher.h"
 #include "search/TextPattern.h"
 #include <atomic>
 #include <cstdint>

@@ -1,5 +1,5 @@
 #include "findinfiles/SearchJob.h"
-#include "app/Messages.h"
+#include "common/Messages.h"
 
 namespace
 {

@@ -1,7 +1,7 @@
 // The frame's command dispatch: every menu, accelerator, toolbar and context-menu
 // command arrives at OnCommand, which hands it to the room that carries it out.
 #include "frame/BCFrameWnd.h"
-#include "app/CommandLineHandoff.h"
+#include "frame/CommandLineHandoff.h"
 #include "brainchild/EditorCommands.h"
 #include "cls/ClsApp.h"
 #include "cls/ClsMessageBox.h"

@@ -1,7 +1,7 @@
 // The frame's documents: opening, reloading and closing them, the tab strip's
 // notifications, and the recent files. The document set keeps their order.
 #include "frame/BCFrameWnd.h"
-#include "app/ErrorReport.h"
+#include "common/ErrorReport.h"
 #include "brainchild/EditorCommands.h"
 #include "cls/ClsString.h"
 #include "document/BCChildWnd.h"

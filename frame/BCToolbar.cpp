@@ -1,5 +1,5 @@
 #include "frame/BCToolbar.h"
-#include "app/Messages.h"
+#include "common/Messages.h"
 #include "cls/ClsApp.h"
 #include "cls/ClsMRU.h"
 #include "cls/ClsPaint.h"

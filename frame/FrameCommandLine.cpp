@@ -1,10 +1,10 @@
 // The frame's command line: options act one after another, in the order they stand,
 // at the end of the frame's creation and for every line a later start hands over.
 #include "frame/BCFrameWnd.h"
-#include "app/CommandLine.h"
-#include "app/ErrorReport.h"
-#include "app/LinkTarget.h"
-#include "app/SplitCommandLine.h"
+#include "frame/CommandLine.h"
+#include "common/ErrorReport.h"
+#include "frame/LinkTarget.h"
+#include "frame/SplitCommandLine.h"
 #include "cls/ClsString.h"
 #include "logfolder/LogFolderLocator.h"
 #include "monitor/SidebarDlg.h"

@@ -1,6 +1,6 @@
 #include "frame/SendMail.h"
-#include "app/EditorLibrary.h"
-#include "app/ResourceFiles.h"
+#include "frame/EditorLibrary.h"
+#include "frame/ResourceFiles.h"
 #include "cls/ClsString.h"
 #include "resource.h"
 #include <string>

@@ -1,5 +1,5 @@
 #include "logfolder/LogFileDeletion.h"
-#include "app/ErrorReport.h"
+#include "common/ErrorReport.h"
 #include "cls/ClsString.h"
 #include "common/FaultInjection.h"
 #include <cstring>

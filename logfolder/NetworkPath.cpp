@@ -1,5 +1,5 @@
 #include "logfolder/NetworkPath.h"
-#include "app/ErrorReport.h"
+#include "common/ErrorReport.h"
 #include "cls/ClsString.h"
 #include <cctype>
 #include <cstring>

@@ -1,5 +1,5 @@
 #include "monitor/LogFileListCtrl.h"
-#include "app/Settings.h"
+#include "common/Settings.h"
 #include "cls/ClsRegKey.h"
 #include "cls/ClsString.h"
 #include "monitor/MonitorThread.h"

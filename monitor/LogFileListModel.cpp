@@ -1,5 +1,5 @@
 #include "monitor/LogFileListModel.h"
-#include "app/Messages.h"
+#include "common/Messages.h"
 #include "cls/ClsString.h"
 #include "monitor/LogSummaryFile.h"
 #include <cctype>

@@ -1,5 +1,5 @@
 #include "search/TextPattern.h"
-#include "brainchild/TextMatcher.h"
+#include "search/TextMatcher.h"
 #include "search/RequiredLiteral.h"
 #include <pcre2.h>
 #include <cstring>

@@ -2,7 +2,7 @@
 // with a small log of every level and the settings key read back.
 #pragma once
 #include "tests/document/DocumentFixture.h"
-#include "app/Settings.h"
+#include "common/Settings.h"
 #include "brainchild/BrainchildMessages.h"
 #include "cls/ClsApp.h"
 #include "cls/ClsRegKey.h"

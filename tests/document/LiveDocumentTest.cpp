@@ -1,7 +1,7 @@
 // Documents of files that change while they are shown: the status bar tells
 // whether the view follows the end and what happened to the file, and the option
 // Follow End of File is kept in the settings.
-#include "app/Settings.h"
+#include "common/Settings.h"
 #include "brainchild/EditorCommands.h"
 #include "resources/resource.h"
 #include "tests/document/DocumentFixture.h"

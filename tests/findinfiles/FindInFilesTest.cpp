@@ -5,7 +5,7 @@
 #include "tests/findinfiles/FindInFilesFixture.h"
 #include "tests/document/DocumentFixture.h"
 #include "tests/support/FrameFixture.h"
-#include "app/Settings.h"
+#include "common/Settings.h"
 #include <atomic>
 #include <clocale>
 #include <thread>

@@ -1,8 +1,9 @@
 // The main window as a whole: layout, sidebar, settings, options, association,
 // accelerators. Dropped files open as documents (tests/document).
-#include "app/FileAssociation.h"
-#include "app/Messages.h"
-#include "app/Settings.h"
+#include "frame/FileAssociation.h"
+#include "common/Messages.h"
+#include "common/Settings.h"
+#include "common/WindowSettings.h"
 #include "cls/ClsApp.h"
 #include "cls/ClsSplitter.h"
 #include "frame/BCFrameWnd.h"

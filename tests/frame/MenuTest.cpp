@@ -2,7 +2,7 @@
 // images, the owner-drawn items checked by their pixels, mnemonics, the plain
 // style, items added later, ownership of the menu handles, the recent-files popup,
 // and popups really opened by the system's menu loop.
-#include "app/Settings.h"
+#include "common/Settings.h"
 #include "cls/ClsApp.h"
 #include "cls/ClsMRU.h"
 #include "cls/ClsWindow.h"

@@ -1,5 +1,5 @@
 // Fuzzes splitting a command line into tokens.
-#include "app/SplitCommandLine.h"
+#include "frame/SplitCommandLine.h"
 #include <cstddef>
 #include <cstdint>
 #include <cstring>

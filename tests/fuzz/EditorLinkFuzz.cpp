@@ -2,7 +2,7 @@
 // overlapping, no longer than the limit, and never holds a byte that could break
 // out of its quoted parameter (a quote, a control byte or a space); handed to the
 // program as -hyperlink, the program's splitter gives back the link unchanged.
-#include "app/SplitCommandLine.h"
+#include "frame/SplitCommandLine.h"
 #include "brainchild/LinkDetector.h"
 #include <cstddef>
 #include <cstdint>

@@ -2,7 +2,7 @@
 // byte chooses the case mode, the vector scan and the read size, the next bytes up to a byte 0xFF
 // are the search text, the rest is the file.
 #include "tests/pure/LineSearchReference.h"
-#include "brainchild/ScanWidth.h"
+#include "search/ScanWidth.h"
 #include <cstdlib>
 #include <cstring>
 

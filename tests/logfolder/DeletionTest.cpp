@@ -1,6 +1,6 @@
 // Deleting the log files of a folder: which files go by age, where a failure stops
 // the deletion, and the six commands as the user gives them through the main window.
-#include "app/ErrorReport.h"
+#include "common/ErrorReport.h"
 #include "frame/BCFrameWnd.h"
 #include "logfolder/LogFileDeletion.h"
 #include "monitor/SidebarDlg.h"

@@ -1,5 +1,5 @@
-#include "app/ErrorReport.h"
-#include "app/Settings.h"
+#include "common/ErrorReport.h"
+#include "common/Settings.h"
 #include "frame/BCFrameWnd.h"
 #include "logfolder/LogFolderDlg.h"
 #include "logfolder/NetworkPath.h"

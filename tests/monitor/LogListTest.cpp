@@ -1,5 +1,5 @@
 // The log list: columns, cells, message rows, filter, sorting, selection, settings.
-#include "app/Settings.h"
+#include "common/Settings.h"
 #include "tests/logfolder/ScratchDrive.h"
 #include "tests/monitor/LogListTestAccess.h"
 #include "tests/monitor/MonitorFixture.h"

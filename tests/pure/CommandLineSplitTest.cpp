@@ -1,5 +1,5 @@
 // Splitting a command line: run by the native and the Windows builds.
-#include "app/SplitCommandLine.h"
+#include "frame/SplitCommandLine.h"
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>

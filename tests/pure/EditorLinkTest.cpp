@@ -1,7 +1,7 @@
 // Hyperlinks found in log lines: each kind, where a link ends (quotes, control
 // bytes, spaces, punctuation, brackets) and the parameters that hand one over to the
 // program, read back by the program's own command-line splitter.
-#include "app/SplitCommandLine.h"
+#include "frame/SplitCommandLine.h"
 #include "brainchild/LinkDetector.h"
 #include <gtest/gtest.h>
 #include <string>

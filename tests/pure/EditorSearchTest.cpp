@@ -1,8 +1,8 @@
 // The search's matcher: case and whole-word variants, both directions, windows
 // whose edges are the text's ends, and agreement with a plain search on text long
 // enough for the 16- and 32-byte scans.
-#include "brainchild/ScanWidth.h"
-#include "brainchild/TextMatcher.h"
+#include "search/ScanWidth.h"
+#include "search/TextMatcher.h"
 #include <gtest/gtest.h>
 #include <cctype>
 #include <random>

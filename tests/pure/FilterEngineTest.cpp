@@ -4,7 +4,7 @@
 // of any size, growing line by line, or from a LineSource.
 #include "EditorTestSupport.h"
 #include "brainchild/FilterBuilder.h"
-#include "brainchild/ScanWidth.h"
+#include "search/ScanWidth.h"
 #include "brainchild/FilterIndex.h"
 #include "brainchild/FilterRules.h"
 #include "brainchild/FilterView.h"

@@ -1,5 +1,5 @@
 #include "tests/pure/LineSearchReference.h"
-#include "brainchild/ScanWidth.h"
+#include "search/ScanWidth.h"
 #include <gtest/gtest.h>
 #include <random>
 

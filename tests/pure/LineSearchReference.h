@@ -1,8 +1,8 @@
 // The plain form of the Find in Files line rules, for comparing with LineSearcher:
 // the whole file in memory, line by line, every start position tried.
 #pragma once
-#include "brainchild/TextMatcher.h"
-#include "findinfiles/LineSearcher.h"
+#include "search/TextMatcher.h"
+#include "search/LineSearcher.h"
 #include <algorithm>
 #include <cstdint>
 #include <string>

@@ -1,4 +1,4 @@
-#include "app/ErrorReport.h"
+#include "common/ErrorReport.h"
 #include "brainchild/LinkDetector.h"
 #include "document/BCChildWnd.h"
 #include "frame/BCFrameWnd.h"

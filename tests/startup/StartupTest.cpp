@@ -1,5 +1,5 @@
 #include "tests/startup/StartupFixture.h"
-#include "app/Settings.h"
+#include "common/Settings.h"
 #include "resource.h"
 
 using namespace testing_support;

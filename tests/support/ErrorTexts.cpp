@@ -1,5 +1,5 @@
 #include "tests/support/TestSupport.h"
-#include "app/ErrorReport.h"
+#include "common/ErrorReport.h"
 
 namespace testing_support
 {

@@ -1,4 +1,4 @@
-#include "app/CommandLine.h"
+#include "frame/CommandLine.h"
 #include "tests/support/TestSupport.h"
 #include <gtest/gtest.h>
 

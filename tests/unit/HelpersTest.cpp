@@ -1,5 +1,5 @@
-#include "app/ErrorReport.h"
-#include "app/ResourceFiles.h"
+#include "common/ErrorReport.h"
+#include "frame/ResourceFiles.h"
 #include "cls/ClsRegKey.h"
 #include "cls/ClsString.h"
 #include "resource.h"

@@ -1,4 +1,4 @@
-#include "app/Settings.h"
+#include "common/Settings.h"
 #include "cls/ClsMRU.h"
 #include "tests/support/TestSupport.h"
 #include <gtest/gtest.h>

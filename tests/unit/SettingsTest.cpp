@@ -1,4 +1,5 @@
-#include "app/Settings.h"
+#include "common/Settings.h"
+#include "common/WindowSettings.h"
 #include "tests/support/TestSupport.h"
 #include <gtest/gtest.h>
 
@@ -301,3 +302,30 @@ TEST(Settings, WindowTextRoundTrip)
     ::DestroyWindow(edit);
 }
 } // namespace
+
+// The store itself works on strings alone: no window takes part.
+TEST(Settings, HistoryListAndTextValuesAsStrings)
+{
+    ScopedSettingsKey settings;
+    HistoryList missing;
+    EXPECT_FALSE(LoadHistoryList(kSettingsKeyPath, kLastComputersList, &missing)) << "no list yet";
+    EXPECT_TRUE(missing.entries.empty());
+    EXPECT_FALSE(missing.hasCurrent);
+
+    EXPECT_EQ(SaveHistoryList(kSettingsKeyPath, kLastComputersList, "typed", {"pc1", "pc2"}), ERROR_SUCCESS);
+    std::string list = std::string(kKey) + "\\" + kLastComputersList;
+    EXPECT_EQ(GetValue(list, "Current").bytes, "typed");
+    EXPECT_EQ(GetValue(list, "Value1").bytes, "pc2");
+    HistoryList loaded;
+    ASSERT_TRUE(LoadHistoryList(kSettingsKeyPath, kLastComputersList, &loaded));
+    EXPECT_EQ(loaded.entries, (std::vector<std::string>{"pc1", "pc2"}));
+    EXPECT_TRUE(loaded.hasCurrent);
+    EXPECT_EQ(loaded.current, "typed");
+
+    char text[MAX_PATH] = "untouched";
+    EXPECT_FALSE(LoadSettingText(kSettingsKeyPath, kLastSearchStringValue, text, sizeof(text)));
+    EXPECT_STREQ(text, "");
+    EXPECT_EQ(SaveSettingText(kSettingsKeyPath, kLastSearchStringValue, "needle"), ERROR_SUCCESS);
+    EXPECT_TRUE(LoadSettingText(kSettingsKeyPath, kLastSearchStringValue, text, sizeof(text)));
+    EXPECT_STREQ(text, "needle");
+}

@@ -19,7 +19,7 @@
 // occurrences. A longer line is shown as a window of that width around each hit,
 // starting kContextBytes before it, so the hit is always in the shown part.
 #pragma once
-#include "brainchild/TextMatcher.h"
+#include "search/TextMatcher.h"
 #include "search/TextPattern.h"
 #include <cstddef>
 #include <cstdint>

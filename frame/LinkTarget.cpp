@@ -1,4 +1,4 @@
-#include "app/LinkTarget.h"
+#include "frame/LinkTarget.h"
 #include "cls/ClsString.h"
 #include "logfolder/NetworkPath.h"
 #include <shellapi.h>

@@ -1,4 +1,4 @@
-#include "cls/ClsString.h"
+#include "common/BoundedString.h"
 #include <cstdio>
 #include <cstring>
 #include <cctype>

@@ -1,5 +1,5 @@
-#include "findinfiles/LineSearcher.h"
-#include "brainchild/ScanWidth.h"
+#include "search/LineSearcher.h"
+#include "search/ScanWidth.h"
 #include <algorithm>
 #include <cstring>
 #if defined(__x86_64__) || defined(__i386__)

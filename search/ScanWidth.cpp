@@ -1,4 +1,4 @@
-#include "brainchild/ScanWidth.h"
+#include "search/ScanWidth.h"
 #include <atomic>
 
 namespace

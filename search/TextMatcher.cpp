@@ -1,5 +1,5 @@
-#include "brainchild/TextMatcher.h"
-#include "brainchild/ScanWidth.h"
+#include "search/TextMatcher.h"
+#include "search/ScanWidth.h"
 #include <algorithm>
 #include <climits>
 #include <cstring>

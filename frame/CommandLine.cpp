@@ -1,6 +1,6 @@
-#include "app/CommandLine.h"
-#include "app/LinkTarget.h"
-#include "app/SplitCommandLine.h"
+#include "frame/CommandLine.h"
+#include "frame/LinkTarget.h"
+#include "frame/SplitCommandLine.h"
 #include <windows.h>
 #include <shlwapi.h>
 #include <cctype>

@@ -1,4 +1,4 @@
-#include "app/FileAssociation.h"
+#include "frame/FileAssociation.h"
 #include "cls/ClsRegKey.h"
 #include "cls/ClsString.h"
 #include <shlobj.h>

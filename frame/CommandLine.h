@@ -1,7 +1,7 @@
 // Command-line helpers shared by the start (which makes relative paths absolute before
 // it hands its line over) and the frame's parser.
 #pragma once
-#include "app/SplitCommandLine.h"
+#include "frame/SplitCommandLine.h"
 #include <string>
 
 // The file name of path: what follows its drive ("C:") and its last separator ("\\"

@@ -1,5 +1,5 @@
-#include "app/EditorLibrary.h"
-#include "app/ResourceFiles.h"
+#include "frame/EditorLibrary.h"
+#include "frame/ResourceFiles.h"
 #include "cls/ClsString.h"
 #include <cstring>
 

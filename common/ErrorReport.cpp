@@ -1,5 +1,5 @@
-#include "app/ErrorReport.h"
-#include "cls/ClsString.h"
+#include "common/ErrorReport.h"
+#include "common/BoundedString.h"
 
 void ReportError(HWND owner, LPCSTR text)
 {

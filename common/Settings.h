@@ -1,10 +1,13 @@
 // The program's settings in the current user's registry: the key, the DWORD and text
-// values directly under it, and the history lists of the dialogs' combo boxes.
+// values directly under it, and the history lists of the dialogs' combo boxes, all as
+// plain values and strings (the combo boxes' side is in WindowSettings.h).
 // Every registry failure here is silent: a value that cannot be read keeps its
 // default, a value that cannot be written is lost.
 #pragma once
 #include <windows.h>
 #include <initializer_list>
+#include <string>
+#include <vector>
 
 extern const char kSettingsKeyPath[];    // "Software\Velmora\Quillet\" with its trailing backslash
 extern const char kRecentFilesKeyPath[]; // "Software\Velmora\Quillet\MRU"
@@ -42,19 +45,28 @@ void SaveSettingDwords(std::initializer_list<DwordSetting> values);
 // Writes a text value (REG_SZ), creating the settings key when it is missing.
 void SaveSettingString(LPCSTR valueName, LPCSTR text);
 
-// Saves a combo box's edit text as "Current" and its items from firstItem on as
-// Value0, Value1, ... into the subkey listName of keyPath. The edit text becomes
-// Value0 unless an item already begins with it. Returns 0 or the first failing
-// registry error.
-LONG SaveComboHistory(HWND comboBox, LPCSTR keyPath, LPCSTR listName, int firstItem);
-// Appends Value0..Value9 (up to the first missing one) to the combo box's list and
-// makes "Current" its text.
-void LoadComboHistory(HWND comboBox, LPCSTR keyPath, LPCSTR listName);
+// The history lists of the dialogs' combo boxes, as strings. A list is the subkey
+// listName of keyPath: "Current" and Value0, Value1, ..., all REG_SZ without NUL.
+// Writes current as "Current", then entries in order as Value0, Value1, ...; values
+// with higher numbers from earlier saves stay. Returns 0 or the first failing
+// registry error (the key created, or a write).
+LONG SaveHistoryList(LPCSTR keyPath, LPCSTR listName, LPCSTR current,
+                     const std::vector<std::string>& entries);
+struct HistoryList
+{
+    std::vector<std::string> entries; // Value0..Value9, up to the first that cannot be read
+    bool hasCurrent = false;          // "Current" could be read
+    std::string current;
+};
+// Reads a history list; false (and nothing read) when its subkey does not exist.
+// Texts longer than 259 characters are not read.
+bool LoadHistoryList(LPCSTR keyPath, LPCSTR listName, HistoryList* list);
 
-// A window's text (at most 259 characters) as one value of keyPath, stored without NUL.
-LONG SaveWindowText(HWND window, LPCSTR keyPath, LPCSTR valueName);
-// Sets the window's text from that value when it can be read.
-void LoadWindowText(HWND window, LPCSTR keyPath, LPCSTR valueName);
+// One text value of keyPath (at most 259 characters), stored without NUL; the key is
+// created when missing. Returns 0 or the registry's error.
+LONG SaveSettingText(LPCSTR keyPath, LPCSTR valueName, LPCSTR text);
+// Reads that value into text; false, with text empty, when it cannot be read.
+bool LoadSettingText(LPCSTR keyPath, LPCSTR valueName, char* text, DWORD size);
 
 // The filter view of the documents. Each list is a subkey of the settings key that
 // holds "Rule%d" (REG_SZ, the rule's text) and "Kind%d" (REG_DWORD, the rule's

@@ -1,4 +1,4 @@
-#include "app/SplitCommandLine.h"
+#include "frame/SplitCommandLine.h"
 #include <cstring>
 
 namespace

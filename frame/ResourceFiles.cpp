@@ -1,4 +1,4 @@
-#include "app/ResourceFiles.h"
+#include "frame/ResourceFiles.h"
 #include "cls/ClsString.h"
 
 bool LoadFileResource(HMODULE module, UINT id, const void** data, DWORD* size)
