@@ -5,12 +5,15 @@
 // bounded caches, never the file). Then a sparse 5 GiB file, from its load to its
 // last line painted (which waits for its index). Find through the 1 GiB log, once
 // for a text it does not hold and once for a text in its last line, as bytes
-// searched per second (the slower of the two). Both files live in %TEMP% and are
-// removed at the end.
+// searched per second (the slower of the two). Beside the index: the time to read
+// the same file with the same calls and nothing else (editor.read_only_s), and
+// native `wc -l` on it (editor.index_vs_wc: above 1, the index is faster). Both
+// files live in %TEMP% and are removed at the end.
 #include "bench/BenchSupport.h"
 #include "brainchild/BrainchildMessages.h"
 #include "brainchild/EditorPrivate.h"
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -38,6 +41,41 @@ double PrivateMegabytes()
         at = next;
     }
     return static_cast<double>(bytes) / (1024.0 * 1024.0);
+}
+
+// Reads the whole file as the control's indexer does: 4 MiB pieces, the offset in
+// the OVERLAPPED record, one thread. The median of three warm runs.
+double ReadOnlySeconds(const std::string& path)
+{
+    HANDLE file =
+        ::CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                      nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE)
+        return -1;
+    const DWORD kPiece = 4 * 1024 * 1024;
+    std::vector<char> buffer(kPiece);
+    std::vector<double> times;
+    for (int run = 0; run < 3; ++run)
+    {
+        const double start = bench::NowSeconds();
+        unsigned long long offset = 0;
+        for (;;)
+        {
+            OVERLAPPED at = {};
+            at.Offset = static_cast<DWORD>(offset & 0xFFFFFFFFu);
+            at.OffsetHigh = static_cast<DWORD>(offset >> 32);
+            DWORD got = 0;
+            if (!::ReadFile(file, buffer.data(), kPiece, &got, &at) || got == 0)
+                break;
+            offset += got;
+        }
+        times.push_back(bench::NowSeconds() - start);
+        LARGE_INTEGER size = {};
+        if (!::GetFileSizeEx(file, &size) || offset != static_cast<unsigned long long>(size.QuadPart))
+            times.back() = -1; // read short: no figure
+    }
+    ::CloseHandle(file);
+    return bench::Median(times);
 }
 
 bool WriteLog(const std::string& path)
@@ -176,8 +214,21 @@ int main()
         "%.4g s\n",
         static_cast<long>(lines), static_cast<long>(hugeLines), hugeEndIndexed);
 
+    const double readOnly = ReadOnlySeconds(logPath);
+    const std::string unixLog = bench::UnixPathOf(logPath);
+    std::string wcOutput;
+    const double wc =
+        unixLog.empty() ? -1 : bench::MedianNativeCommand("wc -l < '" + unixLog + "'", 3, &wcOutput);
+    std::fprintf(stderr, "editor benchmark: index %.3f s, reading alone %.3f s, wc -l %.3f s (%ld lines)\n",
+                 indexed, readOnly, wc, std::atol(wcOutput.c_str()));
+
     bench::Report("editor.first_screen_s", firstScreen, "s");
     bench::Report("editor.index_s", indexed, "s");
+    bench::Report("editor.read_only_s", readOnly, "s");
+    if (wc > 0)
+        bench::Report("editor.index_vs_wc", wc / indexed, "x");
+    else
+        std::printf("bench editor.index_vs_wc: n/a\n");
     bench::Report("editor.index_bytes_per_line", lines > 0 ? indexBytes / static_cast<double>(lines) : 0,
                   "B");
     bench::Report("editor.goto_end_s", bench::Median(gotoEnd), "s");

@@ -78,22 +78,13 @@ bool TimeFilter(HWND editor, const char* text, int flags, double* firstScreen, d
     return true;
 }
 
-// A native tool on the same file: the seconds until it has written its count.
-double RunNative(const std::string& command, long long* count)
-{
-    std::string output;
-    const double seconds = bench::RunNativeCommand(command, &output);
-    *count = std::atoll(output.c_str());
-    return seconds;
-}
-
+// A native tool on the same file: the median seconds until it has written its count.
 double MedianNative(const std::string& command, long long* count)
 {
-    RunNative(command, count); // warm
-    std::vector<double> times;
-    for (int run = 0; run < 3; ++run)
-        times.push_back(RunNative(command, count));
-    return bench::Median(times);
+    std::string output;
+    const double seconds = bench::MedianNativeCommand(command, 3, &output);
+    *count = std::atoll(output.c_str());
+    return seconds;
 }
 
 std::string UnixPath(const std::string& path)
