@@ -1,4 +1,5 @@
 #include "bench/BenchSupport.h"
+#include "brainchild/BrainchildMessages.h"
 #include <psapi.h>
 #include <algorithm>
 #include <cstdio>
@@ -110,6 +111,15 @@ HWND CreateHostWindow()
     return ::CreateWindowExA(0, kHostClass, "bench", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 1000, 720,
                              nullptr, nullptr, ::GetModuleHandleA(nullptr), nullptr);
 }
+HWND CreateEditor(HWND host)
+{
+    RECT client = {};
+    ::GetClientRect(host, &client);
+    return ::CreateWindowExA(0, BRAINCHILD_CLASSNAME, "", WS_CHILD | WS_VISIBLE | WS_VSCROLL | WS_HSCROLL, 0,
+                             0, client.right, client.bottom, host, nullptr, ::GetModuleHandleA(nullptr),
+                             nullptr);
+}
+
 std::string LogChunk(unsigned seed)
 {
     static const char* const kLevels[] = {"DEBUG", "INFO ", "INFO ", "INFO ", "WARN ", "ERROR"};

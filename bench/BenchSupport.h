@@ -19,6 +19,8 @@ double SecondsUntil(const std::function<bool()>& done, double timeoutS);
 double PrivateMegabytes();
 // A plain visible top-level window, 1000 x 720, to hold the control a benchmark times.
 HWND CreateHostWindow();
+// The editor control as a visible child filling host's client area.
+HWND CreateEditor(HWND host);
 // About 4 MiB of log lines as VidEdevedu writes them: timestamps, levels (half of the
 // lines INFO), loggers, messages of varied length with numbers, keywords and quotes.
 std::string LogChunk(unsigned seed);

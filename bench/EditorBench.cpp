@@ -153,11 +153,7 @@ int main()
     ::CloseHandle(small);
 
     HWND host = bench::CreateHostWindow();
-    RECT client = {};
-    ::GetClientRect(host, &client);
-    HWND editor =
-        ::CreateWindowExA(0, BRAINCHILD_CLASSNAME, "", WS_CHILD | WS_VISIBLE | WS_VSCROLL | WS_HSCROLL, 0, 0,
-                          client.right, client.bottom, host, nullptr, ::GetModuleHandleA(nullptr), nullptr);
+    HWND editor = bench::CreateEditor(host);
     // The program is running already when the user opens a log: its first load is behind it.
     Load(editor, smallPath);
     ::UpdateWindow(editor);

@@ -87,17 +87,6 @@ double MedianNative(const std::string& command, long long* count)
     return seconds;
 }
 
-std::string UnixPath(const std::string& path)
-{
-    std::string unix = path;
-    if (unix.size() > 2 && (unix[0] == 'Z' || unix[0] == 'z') && unix[1] == ':')
-        unix = unix.substr(2);
-    for (char& c : unix)
-        if (c == '\\')
-            c = '/';
-    return unix;
-}
-
 void ReportOrNone(const char* name, bool measured, double value, const char* unit)
 {
     if (measured)
@@ -109,7 +98,7 @@ void ReportOrNone(const char* name, bool measured, double value, const char* uni
 
 int main()
 {
-    // On drive Z:, whose paths the native tools read as they are.
+    // In /tmp, through drive Z:.
     const std::string folder = "Z:\\tmp\\quillet_filter_bench";
     ::CreateDirectoryA(folder.c_str(), nullptr);
     const std::string logPath = folder + "\\filter.log";
@@ -122,11 +111,7 @@ int main()
         return 1;
     }
     HWND host = bench::CreateHostWindow();
-    RECT client = {};
-    ::GetClientRect(host, &client);
-    HWND editor =
-        ::CreateWindowExA(0, BRAINCHILD_CLASSNAME, "", WS_CHILD | WS_VISIBLE | WS_VSCROLL | WS_HSCROLL, 0, 0,
-                          client.right, client.bottom, host, nullptr, ::GetModuleHandleA(nullptr), nullptr);
+    HWND editor = bench::CreateEditor(host);
     Load(editor, smallPath);
     ::UpdateWindow(editor);
     Load(editor, logPath);
@@ -134,7 +119,7 @@ int main()
     PumpPending();
 
     // Native tools first, which also brings the whole file into the cache.
-    const std::string unixPath = UnixPath(logPath);
+    const std::string unixPath = bench::UnixPathOf(logPath);
     long long rgCount = -1, grepCount = -1;
     const double rg = MedianNative("rg -c -v -F -- '" + std::string(kExcluded) + "' " + unixPath, &rgCount);
     const double grep =

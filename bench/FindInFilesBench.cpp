@@ -150,12 +150,6 @@ int main()
 
     const char* corpus = std::getenv("CORPUS");
     const std::string folder = corpus != nullptr ? corpus : "Z:\\tmp\\quillet_find_corpus";
-    std::string unixFolder = folder;
-    if (unixFolder.size() > 2 && (unixFolder[0] == 'Z' || unixFolder[0] == 'z') && unixFolder[1] == ':')
-        unixFolder = unixFolder.substr(2);
-    for (char& c : unixFolder)
-        if (c == '\\')
-            c = '/';
 
     uint64_t bytes = CorpusBytes(folder);
     if (bytes == 0)
@@ -171,6 +165,7 @@ int main()
         }
         bytes = CorpusBytes(folder);
     }
+    const std::string unixFolder = bench::UnixPathOf(folder);
     std::printf("corpus: %d files, %.0f MiB in %s\n", kFiles, static_cast<double>(bytes) / (1 << 20),
                 folder.c_str());
 

@@ -134,15 +134,6 @@ long long FileSize(const std::string& path)
     return static_cast<long long>(data.nFileSizeHigh) << 32 | data.nFileSizeLow;
 }
 
-HWND CreateEditor(HWND host)
-{
-    RECT client = {};
-    ::GetClientRect(host, &client);
-    return ::CreateWindowExA(0, BRAINCHILD_CLASSNAME, "", WS_CHILD | WS_VISIBLE | WS_VSCROLL | WS_HSCROLL, 0,
-                             0, client.right, client.bottom, host, nullptr, ::GetModuleHandleA(nullptr),
-                             nullptr);
-}
-
 bool Load(HWND editor, const std::string& path)
 {
     return ::SendMessageA(editor, EDM_LOADFILE, 0, reinterpret_cast<LPARAM>(path.c_str())) != 0;
@@ -259,7 +250,7 @@ int main(int argc, char** argv)
         return 1;
     }
     HWND host = bench::CreateHostWindow();
-    HWND editor = CreateEditor(host);
+    HWND editor = bench::CreateEditor(host);
     Load(editor, logPath);
     FollowTheEnd(editor); // waits for the 1 GiB index
     const double latency = MedianLatency(editor, logPath, false);
@@ -299,7 +290,7 @@ int main(int argc, char** argv)
     {
         const std::string path = folder.File("idle" + std::to_string(i) + ".log");
         WriteLog(path, 1 << 20);
-        HWND idle = CreateEditor(host);
+        HWND idle = bench::CreateEditor(host);
         Load(idle, path);
         FollowTheEnd(idle);
         editors.push_back(idle);

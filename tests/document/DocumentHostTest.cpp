@@ -2,9 +2,9 @@
 // everything it asks of the window that holds it goes through DocumentHost, and a
 // recording host sees it in order.
 #include "tests/document/DocumentFixture.h"
+#include "tests/document/TestMdiFrame.h"
 #include "brainchild/BrainchildMessages.h"
 #include "cls/ClsApp.h"
-#include "cls/ClsMDIMainWindow.h"
 #include "document/DocumentHost.h"
 #include <algorithm>
 
@@ -15,7 +15,7 @@ namespace document_tests
 namespace
 {
 // An MDI frame that writes down every request of its documents.
-class RecordingHost : public ClsMDIMainWindow, public DocumentHost
+class RecordingHost : public TestMdiFrame, public DocumentHost
 {
   public:
     ~RecordingHost() override
@@ -23,12 +23,6 @@ class RecordingHost : public ClsMDIMainWindow, public DocumentHost
         if (m_hWnd != nullptr)
             Destroy();
     }
-    bool Create()
-    {
-        return ClsWindow::Create(0, ClsApp::kWindowClass, "Host", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 700,
-                                 500, nullptr, nullptr);
-    }
-
     std::vector<std::string> calls;
     std::vector<BCChildWnd*> destroyed;
 
@@ -55,15 +49,6 @@ class RecordingHost : public ClsMDIMainWindow, public DocumentHost
     CFilterMemory* GetFilterMemory() override { return nullptr; }
 
   protected:
-    LRESULT OnCreate(LPCREATESTRUCTA) override
-    {
-        return CreateMDIClient(WS_EX_CLIENTEDGE, WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN, 1, 100) ? 0 : -1;
-    }
-    LRESULT OnSize(UINT, int width, int height) override
-    {
-        ::MoveWindow(m_mdiClient, 0, 0, width, height, TRUE);
-        return 0;
-    }
     void OnChildDestroyed(ClsWindow* child) override { destroyed.push_back(static_cast<BCChildWnd*>(child)); }
 
   private:

@@ -3,8 +3,8 @@
 // place, what the recent-files list hears, and closing every document also when a
 // window does not go.
 #include "tests/document/DocumentFixture.h"
+#include "tests/document/TestMdiFrame.h"
 #include "cls/ClsApp.h"
-#include "cls/ClsMDIMainWindow.h"
 #include "document/DocumentHost.h"
 #include "document/DocumentSet.h"
 #include "document/DocumentTabs.h"
@@ -50,7 +50,7 @@ class RecordingTabs : public DocumentTabs
 };
 
 // An MDI frame whose documents live in a document set.
-class SetHost : public ClsMDIMainWindow, public DocumentHost
+class SetHost : public TestMdiFrame, public DocumentHost
 {
   public:
     ~SetHost() override
@@ -58,12 +58,6 @@ class SetHost : public ClsMDIMainWindow, public DocumentHost
         if (m_hWnd != nullptr)
             Destroy();
     }
-    bool Create()
-    {
-        return ClsWindow::Create(0, ClsApp::kWindowClass, "Host", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 700,
-                                 500, nullptr, nullptr);
-    }
-
     DocumentSet* set = nullptr;
 
     HWND GetHostWindow() const override { return m_hWnd; }
@@ -83,15 +77,6 @@ class SetHost : public ClsMDIMainWindow, public DocumentHost
     CFilterMemory* GetFilterMemory() override { return nullptr; }
 
   protected:
-    LRESULT OnCreate(LPCREATESTRUCTA) override
-    {
-        return CreateMDIClient(WS_EX_CLIENTEDGE, WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN, 1, 100) ? 0 : -1;
-    }
-    LRESULT OnSize(UINT, int width, int height) override
-    {
-        ::MoveWindow(m_mdiClient, 0, 0, width, height, TRUE);
-        return 0;
-    }
     void OnChildDestroyed(ClsWindow* child) override
     {
         if (set != nullptr)
