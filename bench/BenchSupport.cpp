@@ -178,6 +178,9 @@ bool WriteGeneratedLog(const std::string& path, unsigned long long bytes, const 
     ok = ok && ::SetFilePointerEx(file, at, nullptr, FILE_BEGIN) &&
          ::WriteFile(file, tail.data(), static_cast<DWORD>(tail.size()), &done, nullptr) &&
          done == tail.size();
+    // On the disk before anything is timed, as a log written a while ago is: the
+    // system's write-back of a fresh gigabyte would otherwise run under the timing.
+    ok = ok && ::FlushFileBuffers(file);
     ::CloseHandle(file);
     return ok;
 }

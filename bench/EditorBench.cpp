@@ -1,13 +1,14 @@
-// The editor control on a generated 1 GiB VidEdevedu-style log (about 12 million
+// The editor control on a generated 1 GiB VidEdevedu-style log (about 11 million
 // lines): from EDM_LOADFILE to the first screen painted, to the line index
-// complete, the index's bytes per line, going to the last line, a page-down
-// repaint, and the growth of the process's private memory (the index and the
-// bounded caches, never the file). Then a sparse 5 GiB file, from its load to its
-// last line painted (which waits for its index). Find through the 1 GiB log, once
-// for a text it does not hold and once for a text in its last line, as bytes
-// searched per second (the slower of the two). Beside the index: the time to read
-// the same file with the same calls and nothing else (editor.read_only_s), and
-// native `wc -l` on it (editor.index_vs_wc: above 1, the index is faster). Both
+// complete (the median of three loads), the index's bytes per line, going to the
+// last line, a page-down repaint, and the growth of the process's private memory
+// (the index and the bounded caches, never the file). Then a generated 5 GiB log,
+// and a sparse 5 GiB file (a hole of zeros, then a few lines), each from its load
+// to its last line painted (which waits for its index). Find through the 1 GiB
+// log, once for a text it does not hold and once for a text in its last line, as
+// bytes searched per second (the slower of the two). Beside the index: the time to
+// read the same file with the same calls and nothing else (editor.read_only_s),
+// and native `wc -l` on it (editor.index_vs_wc: above 1, the index is faster). The
 // files live in %TEMP% and are removed at the end.
 #include "bench/BenchSupport.h"
 #include "brainchild/BrainchildMessages.h"
@@ -78,10 +79,10 @@ double ReadOnlySeconds(const std::string& path)
     return bench::Median(times);
 }
 
-bool WriteLog(const std::string& path)
+bool WriteLog(const std::string& path, unsigned long long bytes)
 {
     // The last line holds the one match of the find benchmark.
-    return bench::WriteGeneratedLog(path, kLogBytes, "\r\nthe last needle of the log\r\n");
+    return bench::WriteGeneratedLog(path, bytes, "\r\nthe last needle of the log\r\n");
 }
 
 // Bytes searched per second by a quiet find from the first line; the median of a
@@ -125,6 +126,33 @@ LRESULT Load(HWND editor, const std::string& path)
     return ::SendMessageA(editor, EDM_LOADFILE, 0, reinterpret_cast<LPARAM>(path.c_str()));
 }
 
+// Loads a file and waits, as the window does, until its index is complete; gives
+// the seconds, and in *firstScreen those to the first screen painted.
+double LoadAndIndex(HWND editor, const std::string& path, double* firstScreen)
+{
+    const double start = bench::NowSeconds();
+    Load(editor, path);
+    ::UpdateWindow(editor);
+    *firstScreen = bench::NowSeconds() - start;
+    while (::SendMessageA(editor, EDM_PRIVATE_INDEXING, 0, 0) != 0)
+    {
+        PumpPending();
+        ::MsgWaitForMultipleObjectsEx(0, nullptr, 1, QS_ALLINPUT, MWMO_INPUTAVAILABLE);
+    }
+    return bench::NowSeconds() - start;
+}
+
+// From the load of a file to its last line painted.
+double LoadAndGoToEnd(HWND editor, const std::string& path, LRESULT* lines)
+{
+    const double start = bench::NowSeconds();
+    Load(editor, path);
+    *lines = ::SendMessageA(editor, EDM_GETLINECOUNT, 0, 0);
+    ::SendMessageA(editor, EDM_GOTOLINE, static_cast<WPARAM>(*lines), 0);
+    ::UpdateWindow(editor);
+    return bench::NowSeconds() - start;
+}
+
 // Sends a message and paints what it changed; gives the seconds.
 double TimedRepaint(HWND editor, UINT message, WPARAM wParam, LPARAM lParam)
 {
@@ -140,9 +168,11 @@ int main()
     const testing_support::ScopedTempDir folder("qeditor");
     const std::string logPath = folder.File("bench.log");
     const std::string hugePath = folder.File("huge.log");
+    const std::string sparsePath = folder.File("sparse.log");
     const std::string smallPath = folder.File("small.log");
     HMODULE library = ::LoadLibraryA((testing_support::ProgramFolder() + "brainchild.dll").c_str());
-    if (library == nullptr || !WriteLog(logPath) || !WriteSparseFile(hugePath))
+    if (library == nullptr || !WriteLog(logPath, kLogBytes) || !WriteLog(hugePath, kHugeBytes) ||
+        !WriteSparseFile(sparsePath))
     {
         std::printf("editor benchmark: cannot set up (error %lu)\n", ::GetLastError());
         return 1;
@@ -160,16 +190,16 @@ int main()
     PumpPending();
     const double memoryBefore = PrivateMegabytes();
 
-    const double start = bench::NowSeconds();
-    Load(editor, logPath);
-    ::UpdateWindow(editor);
-    const double firstScreen = bench::NowSeconds() - start;
-    while (::SendMessageA(editor, EDM_PRIVATE_INDEXING, 0, 0) != 0)
+    double firstScreen = 0;
+    std::vector<double> indexTimes;
+    for (int run = 0; run < 3; ++run)
     {
-        PumpPending();
-        ::MsgWaitForMultipleObjectsEx(0, nullptr, 1, QS_ALLINPUT, MWMO_INPUTAVAILABLE);
+        double screen = 0;
+        indexTimes.push_back(LoadAndIndex(editor, logPath, &screen));
+        if (run == 0)
+            firstScreen = screen;
     }
-    const double indexed = bench::NowSeconds() - start;
+    const double indexed = bench::Median(indexTimes);
     const LRESULT lines = ::SendMessageA(editor, EDM_GETLINECOUNT, 0, 0);
     const double indexBytes = static_cast<double>(::SendMessageA(editor, EDM_PRIVATE_INDEXBYTES, 0, 0));
 
@@ -196,19 +226,17 @@ int main()
 
     // The user's view of a huge file: open it and go to its end, which waits for
     // the index. Going there again once it is indexed shows the view's own part.
-    const double hugeStart = bench::NowSeconds();
-    Load(editor, hugePath);
-    const LRESULT hugeLines = ::SendMessageA(editor, EDM_GETLINECOUNT, 0, 0);
-    ::SendMessageA(editor, EDM_GOTOLINE, static_cast<WPARAM>(hugeLines), 0);
-    ::UpdateWindow(editor);
-    const double hugeEnd = bench::NowSeconds() - hugeStart;
+    LRESULT hugeLines = 0;
+    const double hugeEnd = LoadAndGoToEnd(editor, hugePath, &hugeLines);
     TimedRepaint(editor, EDM_GOTOLINE, 1, 0);
     const double hugeEndIndexed = TimedRepaint(editor, EDM_GOTOLINE, static_cast<WPARAM>(hugeLines), 0);
-    std::fprintf(
-        stderr,
-        "editor benchmark: 1 GiB log of %ld lines; 5 GiB file of %ld lines, going to its end once indexed: "
-        "%.4g s\n",
-        static_cast<long>(lines), static_cast<long>(hugeLines), hugeEndIndexed);
+    LRESULT sparseLines = 0;
+    const double sparseEnd = LoadAndGoToEnd(editor, sparsePath, &sparseLines);
+    std::fprintf(stderr,
+                 "editor benchmark: 1 GiB log of %ld lines; 5 GiB log of %ld lines, going to its end once "
+                 "indexed: %.4g s; sparse 5 GiB file of %ld lines\n",
+                 static_cast<long>(lines), static_cast<long>(hugeLines), hugeEndIndexed,
+                 static_cast<long>(sparseLines));
 
     const double readOnly = ReadOnlySeconds(logPath);
     const std::string unixLog = bench::UnixPathOf(logPath);
@@ -231,6 +259,7 @@ int main()
     bench::Report("editor.page_down_s", bench::Median(pageDown), "s");
     bench::Report("editor.memory_mb", memory, "MB");
     bench::Report("editor.huge_goto_end_s", hugeEnd, "s");
+    bench::Report("editor.huge_sparse_goto_end_s", sparseEnd, "s");
     bench::Report("editor.find_gbps", missSpeed < endSpeed ? missSpeed : endSpeed, "GB/s");
 
     ::DestroyWindow(host);

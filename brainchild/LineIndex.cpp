@@ -45,6 +45,50 @@ void LineIndex::BeginBlock(uint64_t offset)
     m_blocks.push_back(Block{offset, m_write});
 }
 
+void LineIndex::AppendLineStarts(const uint64_t* offsets, size_t count)
+{
+    // The write position lives in a local: byte stores may alias any member, so
+    // the compiler could not keep a member in a register.
+    uint8_t* out = m_write;
+    uint64_t last = m_lastStart;
+    uint64_t starts = m_startCount;
+    for (size_t n = 0; n < count; ++n)
+    {
+        const uint64_t offset = offsets[n];
+        const uint64_t delta = offset - last;
+        last = offset;
+        if (starts % kLinesPerBlock == 0)
+        {
+            m_write = out;
+            BeginBlock(offset);
+            out = m_write;
+        }
+        else if (delta < 0x4000)
+        {
+            // One byte or two, without a branch on which: lines of either length
+            // come mixed in a log, and a mispredicted branch costs more than the
+            // second byte's store (a block always has room for it).
+            out[0] = static_cast<uint8_t>(delta | (delta < 0x80 ? 0 : 0x80));
+            out[1] = static_cast<uint8_t>(delta >> 7);
+            out += delta < 0x80 ? 1 : 2;
+        }
+        else
+        {
+            uint64_t rest = delta;
+            while (rest >= 0x80)
+            {
+                *out++ = static_cast<uint8_t>(rest | 0x80);
+                rest >>= 7;
+            }
+            *out++ = static_cast<uint8_t>(rest);
+        }
+        ++starts;
+    }
+    m_write = out;
+    m_lastStart = last;
+    m_startCount = starts;
+}
+
 uint64_t LineIndex::LineStart(uint64_t line) const
 {
     uint64_t start = 0;

@@ -42,6 +42,10 @@ class LineIndex
         ++m_startCount;
     }
 
+    // The same for count offsets in rising order, at a lower cost per start: the
+    // scanner hands its starts over in batches.
+    void AppendLineStarts(const uint64_t* offsets, size_t count);
+
     // The number of line starts recorded; at least 1 (the first line).
     uint64_t StartCount() const { return m_startCount; }
     uint64_t LastStart() const { return m_lastStart; }

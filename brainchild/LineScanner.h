@@ -4,7 +4,8 @@
 // kCheckpointSpacing, notes at every multiple of that distance which column the
 // byte there stands in, so that a view can find a column of a huge line without
 // reading it from its start. The search for line ends and tabs runs 64 bytes at a
-// time with SSE2, which every x86 processor this program runs on has.
+// time with the widest vectors the processor has (AVX2, or SSE2, which every x86
+// processor this program runs on has).
 #pragma once
 #include "brainchild/LineIndex.h"
 #include <cstddef>
@@ -44,7 +45,13 @@ class LineScanner
     void OnLineEnd(uint64_t position, bool crBefore);
     void MarkCheckpoints(uint64_t upTo);
     void ScanScalar(const char* data, size_t from, size_t size);
-    size_t ScanVector(const char* data, size_t size);
+    // Scans the whole 64-byte blocks of data; gives the bytes scanned.
+    size_t ScanBlocks(const char* data, size_t size);
+
+    // Line starts the block loop hands to the index at a time.
+    static constexpr size_t kStartBatch = 256;
+    // Blocks of 64 bytes whose masks are made before their events are walked.
+    static constexpr size_t kStretchBlocks = 64;
 
     LineIndex& m_index;
     uint64_t m_tabSize;

@@ -139,12 +139,12 @@ void TextDocument::IndexRest()
     try
     {
         std::unique_ptr<char[]> buffer(new char[kPiece]);
-        for (;;)
+        // Held until resumed once, never again: a wait for each piece would cost a
+        // call to the system each time.
+        if (m_resume != nullptr)
+            ::WaitForSingleObject(m_resume, INFINITE);
+        while (!m_stop.load(std::memory_order_acquire) && IndexPiece(buffer.get(), kPiece))
         {
-            if (m_resume != nullptr)
-                ::WaitForSingleObject(m_resume, INFINITE);
-            if (m_stop.load(std::memory_order_acquire) || !IndexPiece(buffer.get(), kPiece))
-                break;
         }
     }
     catch (...)

@@ -1,8 +1,10 @@
 // Fuzzes the line scanner and index: the file (after a first byte that chooses
-// the piece size) is scanned in pieces; every line start must match a plain
-// reading, and lookups by line and by offset must agree.
+// the piece size and the scan width) is scanned in pieces; every line start must
+// match a plain reading, lookups by line and by offset must agree, and the widths
+// and checkpoints must be those of a scan one byte at a time.
 #include "brainchild/LineIndex.h"
 #include "brainchild/LineScanner.h"
+#include "search/ScanWidth.h"
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -11,7 +13,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     if (size == 0)
         return 0;
-    const size_t piece = 1 + data[0] % 97;
+    const size_t piece = 1 + data[0] % 63;
+    static const ScanWidth kWidths[] = {ScanWidth::Avx2, ScanWidth::Sse2, ScanWidth::Bytes};
+    LimitScanWidth(kWidths[data[0] % 3]);
     const char* text = reinterpret_cast<const char*>(data + 1);
     const size_t length = size - 1;
 
@@ -20,10 +24,28 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         if (text[i] == '\n')
             expected.push_back(i + 1);
 
+    // The whole text at once (its blocks go through the block loop), and in pieces
+    // shorter than a block (none does).
     LineIndex index;
     LineScanner scanner(index, 8);
+    scanner.Scan(text, length);
+    LineIndex byteIndex;
+    LineScanner byBytes(byteIndex, 8);
     for (size_t at = 0; at < length; at += piece)
-        scanner.Scan(text + at, piece < length - at ? piece : length - at);
+        byBytes.Scan(text + at, piece < length - at ? piece : length - at);
+    if (scanner.WidestColumns() != byBytes.WidestColumns() || byteIndex.StartCount() != index.StartCount() ||
+        scanner.LongLines().size() != byBytes.LongLines().size())
+        __builtin_trap();
+    for (size_t k = 0; k < scanner.LongLines().size(); ++k)
+    {
+        const LongLine& a = scanner.LongLines()[k];
+        const LongLine& b = byBytes.LongLines()[k];
+        if (a.line != b.line || a.marks.size() != b.marks.size())
+            __builtin_trap();
+        for (size_t m = 0; m < a.marks.size(); ++m)
+            if (a.marks[m].offset != b.marks[m].offset || a.marks[m].column != b.marks[m].column)
+                __builtin_trap();
+    }
     if (scanner.ScannedBytes() != length || index.StartCount() != expected.size())
         __builtin_trap();
     std::vector<uint64_t> starts(expected.size());

@@ -4,6 +4,7 @@
 #include "brainchild/LineIndex.h"
 #include "brainchild/LineLayout.h"
 #include "brainchild/LineScanner.h"
+#include "search/ScanWidth.h"
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
@@ -89,6 +90,9 @@ TEST(EditorLineIndex, FilesOfEveryKind)
     };
     for (const Case& c : cases)
     {
+        // Each case also as the last line of a text of whole 64-byte blocks, so
+        // that it meets the block loop and not only the bytes after it.
+        const std::string padded = std::string(127, 'p') + "\n" + c.text + std::string(64, 'q');
         for (size_t piece : {size_t(1), size_t(2), size_t(3), size_t(64), size_t(1000)})
         {
             SCOPED_TRACE(std::string(c.what) + ", pieces of " + std::to_string(piece));
@@ -98,6 +102,8 @@ TEST(EditorLineIndex, FilesOfEveryKind)
             EXPECT_EQ(starts.size(), c.lines);
             EXPECT_EQ(widest, c.widest);
             EXPECT_EQ(widest, NaiveWidest(c.text, 8));
+            EXPECT_EQ(IndexedStarts(padded, piece, &widest), NaiveStarts(padded));
+            EXPECT_EQ(widest, NaiveWidest(padded, 8));
         }
     }
 }
@@ -118,13 +124,20 @@ TEST(EditorLineIndex, ManyLinesOfManyLengthsMatchAPlainReading)
             text += (i % 17 == 5) ? '\t' : static_cast<char>('a' + (i + static_cast<size_t>(line)) % 26);
         text += line % 3 == 0 ? "\r\n" : "\n";
     }
-    for (size_t piece : {size_t(63), size_t(64), size_t(4096), size_t(65537), text.size()})
+    // Every width of the block loop, the bytes-at-a-time one included.
+    for (ScanWidth width : {ScanWidth::Avx2, ScanWidth::Sse2, ScanWidth::Bytes})
     {
-        SCOPED_TRACE("pieces of " + std::to_string(piece));
-        uint64_t widest = 0;
-        EXPECT_EQ(IndexedStarts(text, piece, &widest), NaiveStarts(text));
-        EXPECT_EQ(widest, NaiveWidest(text, 8));
+        LimitScanWidth(width);
+        for (size_t piece : {size_t(63), size_t(64), size_t(4096), size_t(65537), text.size()})
+        {
+            SCOPED_TRACE("pieces of " + std::to_string(piece) + ", scan width " +
+                         std::to_string(static_cast<int>(width)));
+            uint64_t widest = 0;
+            EXPECT_EQ(IndexedStarts(text, piece, &widest), NaiveStarts(text));
+            EXPECT_EQ(widest, NaiveWidest(text, 8));
+        }
     }
+    LimitScanWidth(ScanWidth::Avx2);
 }
 
 TEST(EditorLineIndex, LookupsByLineAndByOffset)
