@@ -139,6 +139,45 @@ double Grep(const std::string& unixFolder, const char* text, long* total)
 {
     return CountNatively("grep -F -c", unixFolder, text, total);
 }
+
+// A native process that keeps one core busy until the stop file appears (or two
+// minutes have passed, should the benchmark end early).
+class BusyCore
+{
+  public:
+    BusyCore()
+    {
+        ::DeleteFileA(kStop);
+        std::string line = "Z:\\bin\\sh -c \"timeout 120 sh -c 'while [ ! -e /tmp/quillet_bench_busy.stop ]; "
+                           "do i=0; while [ $i -lt 20000 ]; do i=$((i+1)); done; done'\"";
+        STARTUPINFOA startup = {};
+        startup.cb = sizeof(startup);
+        PROCESS_INFORMATION process = {};
+        m_started = ::CreateProcessA(nullptr, &line[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
+                                     &process) != FALSE;
+        if (m_started)
+        {
+            ::CloseHandle(process.hThread);
+            ::CloseHandle(process.hProcess);
+            ::Sleep(500); // until it runs
+        }
+    }
+    ~BusyCore()
+    {
+        HANDLE stop = ::CreateFileA(kStop, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+        if (stop != INVALID_HANDLE_VALUE)
+            ::CloseHandle(stop);
+        ::Sleep(500);
+        ::DeleteFileA(kStop);
+    }
+    BusyCore(const BusyCore&) = delete;
+    BusyCore& operator=(const BusyCore&) = delete;
+    bool Started() const { return m_started; }
+
+  private:
+    static constexpr const char* kStop = "Z:\\tmp\\quillet_bench_busy.stop";
+    bool m_started = false;
+};
 } // namespace
 
 int main()
@@ -179,7 +218,7 @@ int main()
     Search(dialog, kRare, true, folder, &summary); // warms the cache
     std::printf("a search of no files, once warm: %.3f s\n",
                 Search(dialog, kRare, true, folder + "\\nothing-here", &summary));
-    std::vector<double> exact, folded, grep;
+    std::vector<double> exact, folded, grep, rgFixed;
     for (int run = 0; run < 3; ++run)
     {
         exact.push_back(Search(dialog, kRare, true, folder, &summary));
@@ -189,6 +228,18 @@ int main()
         long total = 0;
         grep.push_back(Grep(unixFolder, kRare, &total));
         std::printf("grep: %ld lines\n", total);
+        rgFixed.push_back(CountNatively("rg -F -c --no-mmap", unixFolder, kRare, &total));
+        std::printf("rg -F: %ld lines\n", total);
+    }
+    std::vector<double> loaded, grepLoaded;
+    {
+        const BusyCore busy;
+        for (int run = 0; busy.Started() && run < 3; ++run)
+        {
+            loaded.push_back(Search(dialog, kRare, true, folder, &summary));
+            long total = 0;
+            grepLoaded.push_back(Grep(unixFolder, kRare, &total));
+        }
     }
     const double gb = static_cast<double>(bytes) / 1e9;
     const double exactS = bench::Median(exact);
@@ -199,6 +250,18 @@ int main()
     {
         std::printf("grep -F -c: %.3f s, us: %.3f s\n", grepS, exactS);
         bench::Report("findinfiles.vs_grep", grepS / exactS, "x");
+    }
+    const double rgFixedS = bench::Median(rgFixed);
+    if (rgFixedS > 0)
+    {
+        std::printf("rg -F -c --no-mmap: %.3f s\n", rgFixedS);
+        bench::Report("findinfiles.vs_rg", rgFixedS / exactS, "x");
+    }
+    if (!loaded.empty() && bench::Median(grepLoaded) > 0)
+    {
+        std::printf("with one core busy: grep -F -c %.3f s, us %.3f s\n", bench::Median(grepLoaded),
+                    bench::Median(loaded));
+        bench::Report("findinfiles.vs_grep_loaded", bench::Median(grepLoaded) / bench::Median(loaded), "x");
     }
 
     // The regular expression: our search and rg's, three times each.

@@ -295,7 +295,10 @@ DWORD CLogFileListModel::ListFiles(const char* pattern, bool full)
     if (HasInvalidNameCharacter(pattern))
         return ERROR_INVALID_NAME;
     WIN32_FIND_DATAA found;
-    HANDLE search = ::FindFirstFileA(pattern, &found);
+    // Without the short names, which the list never shows and the system would
+    // otherwise work out for every file, and in large batches from the file system.
+    HANDLE search = ::FindFirstFileExA(pattern, FindExInfoBasic, &found, FindExSearchNameMatch, nullptr,
+                                       FIND_FIRST_EX_LARGE_FETCH);
     if (search == INVALID_HANDLE_VALUE)
         return ::GetLastError();
     do
