@@ -6,10 +6,11 @@
 // and a sparse 5 GiB file (a hole of zeros, then a few lines), each from its load
 // to its last line painted (which waits for its index). Find through the 1 GiB
 // log, once for a text it does not hold and once for a text in its last line, as
-// bytes searched per second (the slower of the two). Beside the index: the time to
-// read the same file with the same calls and nothing else (editor.read_only_s),
-// and native `wc -l` on it (editor.index_vs_wc: above 1, the index is faster). The
-// files live in %TEMP% and are removed at the end.
+// bytes searched per second (the slower of the two), beside native
+// `rg -F -c --no-mmap` for the missing text (editor.find_vs_rg: above 1, ours is
+// faster). Beside the index: the time to read the same file with the same calls
+// and nothing else (editor.read_only_s), and native `wc -l` on it
+// (editor.index_vs_wc). The files live in %TEMP% and are removed at the end.
 #include "bench/BenchSupport.h"
 #include "brainchild/BrainchildMessages.h"
 #include "brainchild/EditorPrivate.h"
@@ -245,6 +246,15 @@ int main()
         unixLog.empty() ? -1 : bench::MedianNativeCommand("wc -l < '" + unixLog + "'", 3, &wcOutput);
     std::fprintf(stderr, "editor benchmark: index %.3f s, reading alone %.3f s, wc -l %.3f s (%ld lines)\n",
                  indexed, readOnly, wc, std::atol(wcOutput.c_str()));
+    std::string rgOutput;
+    const double rg =
+        unixLog.empty()
+            ? -1
+            : bench::MedianNativeCommand("rg -F -c --no-mmap -- 'no such text in the log' '" + unixLog + "'",
+                                         3, &rgOutput);
+    const double findSpeed = missSpeed < endSpeed ? missSpeed : endSpeed;
+    std::fprintf(stderr, "editor benchmark: rg -F -c --no-mmap %.3f s (%.3g GB/s, %ld matches)\n", rg,
+                 rg > 0 ? static_cast<double>(kLogBytes) / rg / 1e9 : 0.0, std::atol(rgOutput.c_str()));
 
     bench::Report("editor.first_screen_s", firstScreen, "s");
     bench::Report("editor.index_s", indexed, "s");
@@ -260,7 +270,11 @@ int main()
     bench::Report("editor.memory_mb", memory, "MB");
     bench::Report("editor.huge_goto_end_s", hugeEnd, "s");
     bench::Report("editor.huge_sparse_goto_end_s", sparseEnd, "s");
-    bench::Report("editor.find_gbps", missSpeed < endSpeed ? missSpeed : endSpeed, "GB/s");
+    bench::Report("editor.find_gbps", findSpeed, "GB/s");
+    if (rg > 0)
+        bench::Report("editor.find_vs_rg", findSpeed / (static_cast<double>(kLogBytes) / rg / 1e9), "x");
+    else
+        std::printf("bench editor.find_vs_rg: n/a\n");
 
     ::DestroyWindow(host);
     PumpPending();

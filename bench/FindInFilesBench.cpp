@@ -153,8 +153,8 @@ class BusyCore
         STARTUPINFOA startup = {};
         startup.cb = sizeof(startup);
         PROCESS_INFORMATION process = {};
-        m_started = ::CreateProcessA(nullptr, &line[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
-                                     &process) != FALSE;
+        m_started = ::CreateProcessA(nullptr, &line[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+                                     &startup, &process) != FALSE;
         if (m_started)
         {
             ::CloseHandle(process.hThread);
