@@ -55,23 +55,6 @@ double RunNativeCommand(const std::string& command, std::string* output)
     return seconds;
 }
 
-std::string UnixPathOf(const std::string& path)
-{
-    // Wine's own export: a Unix name for a Windows one, allocated on the process heap.
-    using UnixName = char*(CDECL*)(const WCHAR*);
-    const auto unixName = reinterpret_cast<UnixName>(reinterpret_cast<void*>(
-        ::GetProcAddress(::GetModuleHandleA("kernel32.dll"), "wine_get_unix_file_name")));
-    WCHAR wide[MAX_PATH] = {};
-    if (unixName == nullptr || ::MultiByteToWideChar(CP_ACP, 0, path.c_str(), -1, wide, MAX_PATH) == 0)
-        return std::string();
-    char* name = unixName(wide);
-    if (name == nullptr)
-        return std::string();
-    std::string result = name;
-    ::HeapFree(::GetProcessHeap(), 0, name);
-    return result;
-}
-
 double MedianNativeCommand(const std::string& command, int runs, std::string* output)
 {
     if (RunNativeCommand(command, output) < 0)

@@ -32,8 +32,8 @@ bool WriteGeneratedLog(const std::string& path, unsigned long long bytes, const 
 // s; *output: what it wrote. The bridge gives no handle to wait on, so the shell writes
 // a marker file after the command, which is polled for.
 double RunNativeCommand(const std::string& command, std::string* output);
-// The Unix path of a file under Wine, for the native tools; empty elsewhere.
-std::string UnixPathOf(const std::string& path);
+// The Unix path of a file for the native tools.
+using testing_support::UnixPathOf;
 // The median seconds of runs of the command (after one run that warms the cache),
 // and what its last run wrote; -1 when it could not run.
 double MedianNativeCommand(const std::string& command, int runs, std::string* output);

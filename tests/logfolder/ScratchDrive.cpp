@@ -50,30 +50,11 @@ bool SendDriveRequest(char letter, ULONG type, const std::string& unixPath)
     ::CloseHandle(manager);
     return done;
 }
-
-// The Unix path of a Windows path, through Wine's own kernel32 export.
-std::string UnixPath(const std::string& path)
-{
-    using ToUnix = char*(CDECL*)(const WCHAR*);
-    auto toUnix = reinterpret_cast<ToUnix>(reinterpret_cast<void*>(
-        ::GetProcAddress(::GetModuleHandleA("kernel32.dll"), "wine_get_unix_file_name")));
-    if (toUnix == nullptr)
-        return std::string();
-    WCHAR wide[MAX_PATH];
-    if (::MultiByteToWideChar(CP_ACP, 0, path.c_str(), -1, wide, MAX_PATH) == 0)
-        return std::string();
-    char* unixPath = toUnix(wide);
-    if (unixPath == nullptr)
-        return std::string();
-    std::string result = unixPath;
-    ::HeapFree(::GetProcessHeap(), 0, unixPath);
-    return result;
-}
 } // namespace
 
 ScratchDrive::ScratchDrive()
 {
-    std::string unixPath = UnixPath(m_folder.Path());
+    std::string unixPath = UnixPathOf(m_folder.Path());
     if (unixPath.empty())
         return;
     // A letter nobody uses, from the far end of the alphabet's free stretch.

@@ -62,6 +62,23 @@ bool WriteTextFile(const std::string& path, const std::string& content)
     return ok && written == content.size();
 }
 
+std::string UnixPathOf(const std::string& path)
+{
+    // Allocated by Wine on the process heap.
+    using UnixName = char*(CDECL*)(const WCHAR*);
+    const auto unixName = reinterpret_cast<UnixName>(reinterpret_cast<void*>(
+        ::GetProcAddress(::GetModuleHandleA("kernel32.dll"), "wine_get_unix_file_name")));
+    WCHAR wide[MAX_PATH] = {};
+    if (unixName == nullptr || ::MultiByteToWideChar(CP_ACP, 0, path.c_str(), -1, wide, MAX_PATH) == 0)
+        return std::string();
+    char* name = unixName(wide);
+    if (name == nullptr)
+        return std::string();
+    std::string result = name;
+    ::HeapFree(::GetProcessHeap(), 0, name);
+    return result;
+}
+
 std::string ReadTextFile(const std::string& path)
 {
     HANDLE file =

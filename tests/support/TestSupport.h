@@ -188,6 +188,9 @@ bool WriteTextFile(const std::string& path, const std::string& content);
 std::string ReadTextFile(const std::string& path);
 bool FileExists(const std::string& path);
 void DeleteTree(const std::string& path);
+// The Unix name Wine gives a Windows path (its own export, looked up at run time);
+// empty when there is none (not under Wine, or a path it cannot map).
+std::string UnixPathOf(const std::string& path);
 
 // The text the program's error reports show for a Windows error code: the system's
 // text cut at its first line break, or the program's own text for an unknown code.
