@@ -9,11 +9,15 @@
 // bytes searched per second (the slower of the two), beside native
 // `rg -F -c --no-mmap` for the missing text (editor.find_vs_rg: above 1, ours is
 // faster). Beside the index: the time to read the same file with the same calls
-// and nothing else (editor.read_only_s), and native `wc -l` on it
-// (editor.index_vs_wc). The files live in %TEMP% and are removed at the end.
+// and nothing else (editor.read_only_s), the line scanner alone on as many bytes
+// already in memory (editor.scan_only_s: the index costs about the sum of the two),
+// and native `wc -l` on it (editor.index_vs_wc). The files live in %TEMP% and are
+// removed at the end.
 #include "bench/BenchSupport.h"
 #include "brainchild/BrainchildMessages.h"
 #include "brainchild/EditorPrivate.h"
+#include "brainchild/LineIndex.h"
+#include "brainchild/LineScanner.h"
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -77,6 +81,36 @@ double ReadOnlySeconds(const std::string& path)
             times.back() = -1; // read short: no figure
     }
     ::CloseHandle(file);
+    return bench::Median(times);
+}
+
+// The other half of the index's time: the line scanner alone on as many bytes as the
+// file holds, from a piece of the file already in memory (no reading), into an index
+// of its own. Median of three.
+double ScanOnlySeconds(const std::string& path, unsigned long long bytes)
+{
+    HANDLE file =
+        ::CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                      nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE)
+        return -1;
+    const DWORD kPiece = 4 * 1024 * 1024;
+    std::vector<char> buffer(kPiece);
+    DWORD got = 0;
+    const bool read = ::ReadFile(file, buffer.data(), kPiece, &got, nullptr) && got == kPiece;
+    ::CloseHandle(file);
+    if (!read)
+        return -1;
+    std::vector<double> times;
+    for (int run = 0; run < 3; ++run)
+    {
+        LineIndex index;
+        LineScanner scanner(index, 8);
+        const double start = bench::NowSeconds();
+        for (unsigned long long done = 0; done < bytes; done += kPiece)
+            scanner.Scan(buffer.data(), kPiece);
+        times.push_back(bench::NowSeconds() - start);
+    }
     return bench::Median(times);
 }
 
@@ -240,12 +274,15 @@ int main()
                  static_cast<long>(sparseLines));
 
     const double readOnly = ReadOnlySeconds(logPath);
+    const double scanOnly = ScanOnlySeconds(logPath, kLogBytes);
     const std::string unixLog = bench::UnixPathOf(logPath);
     std::string wcOutput;
     const double wc =
         unixLog.empty() ? -1 : bench::MedianNativeCommand("wc -l < '" + unixLog + "'", 3, &wcOutput);
-    std::fprintf(stderr, "editor benchmark: index %.3f s, reading alone %.3f s, wc -l %.3f s (%ld lines)\n",
-                 indexed, readOnly, wc, std::atol(wcOutput.c_str()));
+    std::fprintf(stderr,
+                 "editor benchmark: index %.3f s, reading alone %.3f s, scanning alone %.3f s, wc -l %.3f s "
+                 "(%ld lines)\n",
+                 indexed, readOnly, scanOnly, wc, std::atol(wcOutput.c_str()));
     std::string rgOutput;
     const double rg =
         unixLog.empty()
@@ -259,6 +296,7 @@ int main()
     bench::Report("editor.first_screen_s", firstScreen, "s");
     bench::Report("editor.index_s", indexed, "s");
     bench::Report("editor.read_only_s", readOnly, "s");
+    bench::Report("editor.scan_only_s", scanOnly, "s");
     if (wc > 0)
         bench::Report("editor.index_vs_wc", wc / indexed, "x");
     else

@@ -1,6 +1,9 @@
 // The log list on a folder of 10,000 VidEdevedu-style logs: time until every name is
 // listed and every summary filled, a quick scan after one file changed, a sort by
-// Errors, and the growth of the process's private memory.
+// Errors, and the growth of the process's private memory. Beside them, what the
+// system alone takes for the same folder: listing it (folder.list_only_s, under the
+// quick scan) and opening, reading the head of and closing every log on one thread
+// (folder.open_read_close_s, under the summaries).
 #include "bench/BenchSupport.h"
 #include "cls/ClsApp.h"
 #include "cls/ClsWindow.h"
@@ -37,6 +40,57 @@ void WriteLog(const std::string& path, int i)
 class Host : public ClsWindow
 {
 };
+
+// What the system alone takes for the list's work, without the list: listing the
+// folder's names with their sizes and times, and opening, reading the head of and
+// closing each of its logs, on one thread. Median of three.
+double ListOnlySeconds(const std::string& folder)
+{
+    std::vector<double> times;
+    for (int run = 0; run < 3; ++run)
+    {
+        const double start = bench::NowSeconds();
+        WIN32_FIND_DATAA found;
+        HANDLE search = ::FindFirstFileExA((folder + "\\*.log").c_str(), FindExInfoBasic, &found,
+                                           FindExSearchNameMatch, nullptr, FIND_FIRST_EX_LARGE_FETCH);
+        int names = 0;
+        if (search != INVALID_HANDLE_VALUE)
+        {
+            do
+                ++names;
+            while (::FindNextFileA(search, &found));
+            ::FindClose(search);
+        }
+        times.push_back(names == kFiles ? bench::NowSeconds() - start : -1);
+    }
+    return bench::Median(times);
+}
+
+double OpenReadCloseSeconds(const std::string& folder)
+{
+    std::vector<double> times;
+    for (int run = 0; run < 3; ++run)
+    {
+        const double start = bench::NowSeconds();
+        int read = 0;
+        for (int i = 0; i < kFiles; ++i)
+        {
+            const std::string path = folder + "\\NetInst_Setup_" + std::to_string(100000 + i) + ".log";
+            HANDLE file = ::CreateFileA(path.c_str(), GENERIC_READ,
+                                        FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                        OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+            if (file == INVALID_HANDLE_VALUE)
+                continue;
+            char head[4096];
+            DWORD got = 0;
+            if (::ReadFile(file, head, sizeof(head), &got, nullptr) && got > 0)
+                ++read;
+            ::CloseHandle(file);
+        }
+        times.push_back(read == kFiles ? bench::NowSeconds() - start : -1);
+    }
+    return bench::Median(times);
+}
 } // namespace
 
 int main()
@@ -102,10 +156,14 @@ int main()
         }
         list.StopMonitor();
     }
+    const double listOnly = ListOnlySeconds(folder);
+    const double openReadClose = OpenReadCloseSeconds(folder);
     bench::Report("folder.names_s", bench::Median(names), "s");
     bench::Report("folder.summaries_s", bench::Median(summaries), "s");
     bench::Report("folder.quick_scan_s", bench::Median(quick), "s");
     bench::Report("folder.sort_s", bench::Median(sort), "s");
     bench::Report("folder.memory_mb", bench::Median(memory), "MB");
+    bench::Report("folder.list_only_s", listOnly, "s");
+    bench::Report("folder.open_read_close_s", openReadClose, "s");
     return 0;
 }
