@@ -4,7 +4,8 @@
 // the same run, and for a text with 1,000,000 occurrences (time and the private
 // memory the results add). A regular expression with a literal that every match
 // must contain, against native rg -c --no-mmap with the same expression on the same
-// files in the same run.
+// files in the same run. Beside them, the time to open, read and close the same
+// files with nothing else (findinfiles.read_only_s).
 //
 // The corpus is generated once into CORPUS (default Z:\tmp\quillet_find_corpus, the
 // Unix folder /tmp/quillet_find_corpus) and kept for later runs.
@@ -124,6 +125,43 @@ double Search(FastFindDlg& dialog, const char* text, bool matchCase, const std::
 
 // A native counting tool on the same files. *total: the sum of the counts. tool: the
 // command before the quoted text, which the shell gets in single quotes.
+// What the system alone takes for the search's reading: opening every file of the
+// corpus, reading it whole in 4 MiB pieces and closing it, on one thread. Median of
+// three; -1 when a file could not be read.
+double ReadOnlySeconds(const std::string& folder)
+{
+    const DWORD kPiece = 4 * 1024 * 1024;
+    std::vector<char> buffer(kPiece);
+    std::vector<double> times;
+    for (int run = 0; run < 3; ++run)
+    {
+        const double start = bench::NowSeconds();
+        bool whole = true;
+        for (int i = 0; i < kFiles && whole; ++i)
+        {
+            HANDLE file = ::CreateFileA(FileName(folder, i).c_str(), GENERIC_READ,
+                                        FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                        OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
+            if (file == INVALID_HANDLE_VALUE)
+            {
+                whole = false;
+                break;
+            }
+            for (;;)
+            {
+                DWORD got = 0;
+                if (!::ReadFile(file, buffer.data(), kPiece, &got, nullptr))
+                    whole = false;
+                if (!whole || got == 0)
+                    break;
+            }
+            ::CloseHandle(file);
+        }
+        times.push_back(whole ? bench::NowSeconds() - start : -1);
+    }
+    return bench::Median(times);
+}
+
 double CountNatively(const std::string& tool, const std::string& unixFolder, const char* text, long* total)
 {
     std::string counts;
@@ -241,11 +279,13 @@ int main()
             grepLoaded.push_back(Grep(unixFolder, kRare, &total));
         }
     }
+    const double readOnly = ReadOnlySeconds(folder);
     const double gb = static_cast<double>(bytes) / 1e9;
     const double exactS = bench::Median(exact);
     const double grepS = bench::Median(grep);
     bench::Report("findinfiles.gbps", gb / exactS, "GB/s");
     bench::Report("findinfiles.nocase_gbps", gb / bench::Median(folded), "GB/s");
+    bench::Report("findinfiles.read_only_s", readOnly, "s");
     if (grepS > 0)
     {
         std::printf("grep -F -c: %.3f s, us: %.3f s\n", grepS, exactS);
