@@ -8,10 +8,10 @@
 // log, once for a text it does not hold and once for a text in its last line, as
 // bytes searched per second (the slower of the two), beside native
 // `rg -F -c --no-mmap` for the missing text (editor.find_vs_rg: above 1, ours is
-// faster). Beside the index: the time to read the same file with the same calls
-// and nothing else (editor.read_only_s), the line scanner alone on as many bytes
-// already in memory (editor.scan_only_s: the index costs about the sum of the two),
-// and native `wc -l` on it (editor.index_vs_wc). The files live in %TEMP% and are
+// faster). Beside the index, taking turns with its loads: the time to read the
+// same file with the same calls and nothing else (editor.read_only_s), the line
+// scanner alone on as many bytes already in memory (editor.scan_only_s), and
+// native `wc -l` on it (editor.index_vs_wc). The files live in %TEMP% and are
 // removed at the end.
 #include "bench/BenchSupport.h"
 #include "brainchild/BrainchildMessages.h"
@@ -28,6 +28,8 @@ using testing_support::PumpPending;
 namespace
 {
 const unsigned long long kLogBytes = 1ull << 30;
+// The indexer's reads.
+const DWORD kPiece = 4 * 1024 * 1024;
 const unsigned long long kHugeBytes = 5ull << 30;
 
 // The process's committed private memory, counted region by region: Wine's
@@ -50,68 +52,63 @@ double PrivateMegabytes()
 }
 
 // Reads the whole file as the control's indexer does: 4 MiB pieces, the offset in
-// the OVERLAPPED record, one thread. The median of three warm runs.
-double ReadOnlySeconds(const std::string& path)
+// the OVERLAPPED record, one thread. -1 when it reads short.
+double ReadOnceSeconds(const std::string& path)
 {
     HANDLE file =
         ::CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                       nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE)
         return -1;
-    const DWORD kPiece = 4 * 1024 * 1024;
     std::vector<char> buffer(kPiece);
-    std::vector<double> times;
-    for (int run = 0; run < 3; ++run)
+    const double start = bench::NowSeconds();
+    unsigned long long offset = 0;
+    for (;;)
     {
-        const double start = bench::NowSeconds();
-        unsigned long long offset = 0;
-        for (;;)
-        {
-            OVERLAPPED at = {};
-            at.Offset = static_cast<DWORD>(offset & 0xFFFFFFFFu);
-            at.OffsetHigh = static_cast<DWORD>(offset >> 32);
-            DWORD got = 0;
-            if (!::ReadFile(file, buffer.data(), kPiece, &got, &at) || got == 0)
-                break;
-            offset += got;
-        }
-        times.push_back(bench::NowSeconds() - start);
-        LARGE_INTEGER size = {};
-        if (!::GetFileSizeEx(file, &size) || offset != static_cast<unsigned long long>(size.QuadPart))
-            times.back() = -1; // read short: no figure
+        OVERLAPPED at = {};
+        at.Offset = static_cast<DWORD>(offset & 0xFFFFFFFFu);
+        at.OffsetHigh = static_cast<DWORD>(offset >> 32);
+        DWORD got = 0;
+        if (!::ReadFile(file, buffer.data(), kPiece, &got, &at) || got == 0)
+            break;
+        offset += got;
     }
+    double seconds = bench::NowSeconds() - start;
+    LARGE_INTEGER size = {};
+    if (!::GetFileSizeEx(file, &size) || offset != static_cast<unsigned long long>(size.QuadPart))
+        seconds = -1;
     ::CloseHandle(file);
-    return bench::Median(times);
+    return seconds;
 }
 
-// The other half of the index's time: the line scanner alone on as many bytes as the
-// file holds, from a piece of the file already in memory (no reading), into an index
-// of its own. Median of three.
-double ScanOnlySeconds(const std::string& path, unsigned long long bytes)
+// The first piece of a file, for the scanner alone; empty when the file is shorter.
+std::vector<char> FirstPiece(const std::string& path)
 {
+    std::vector<char> piece(kPiece);
     HANDLE file =
         ::CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                       nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE)
-        return -1;
-    const DWORD kPiece = 4 * 1024 * 1024;
-    std::vector<char> buffer(kPiece);
     DWORD got = 0;
-    const bool read = ::ReadFile(file, buffer.data(), kPiece, &got, nullptr) && got == kPiece;
-    ::CloseHandle(file);
-    if (!read)
+    if (file == INVALID_HANDLE_VALUE || !::ReadFile(file, piece.data(), kPiece, &got, nullptr) ||
+        got != kPiece)
+        piece.clear();
+    if (file != INVALID_HANDLE_VALUE)
+        ::CloseHandle(file);
+    return piece;
+}
+
+// The other part of the index's time: the line scanner alone on bytes bytes, the
+// piece (already in memory) over and over, into an index of its own.
+double ScanOnceSeconds(const std::vector<char>& piece, unsigned long long bytes)
+{
+    if (piece.empty())
         return -1;
-    std::vector<double> times;
-    for (int run = 0; run < 3; ++run)
-    {
-        LineIndex index;
-        LineScanner scanner(index, 8);
-        const double start = bench::NowSeconds();
-        for (unsigned long long done = 0; done < bytes; done += kPiece)
-            scanner.Scan(buffer.data(), kPiece);
-        times.push_back(bench::NowSeconds() - start);
-    }
-    return bench::Median(times);
+    LineIndex index;
+    LineScanner scanner(index, 8);
+    const double start = bench::NowSeconds();
+    for (unsigned long long done = 0; done < bytes; done += piece.size())
+        scanner.Scan(piece.data(), piece.size());
+    return bench::NowSeconds() - start;
 }
 
 bool WriteLog(const std::string& path, unsigned long long bytes)
@@ -226,15 +223,13 @@ int main()
     const double memoryBefore = PrivateMegabytes();
 
     double firstScreen = 0;
-    std::vector<double> indexTimes;
     for (int run = 0; run < 3; ++run)
     {
         double screen = 0;
-        indexTimes.push_back(LoadAndIndex(editor, logPath, &screen));
+        LoadAndIndex(editor, logPath, &screen);
         if (run == 0)
             firstScreen = screen;
     }
-    const double indexed = bench::Median(indexTimes);
     const LRESULT lines = ::SendMessageA(editor, EDM_GETLINECOUNT, 0, 0);
     const double indexBytes = static_cast<double>(::SendMessageA(editor, EDM_PRIVATE_INDEXBYTES, 0, 0));
 
@@ -250,6 +245,32 @@ int main()
         pageDown.push_back(TimedRepaint(editor, WM_KEYDOWN, VK_NEXT, 1));
     PumpPending();
     const double memory = PrivateMegabytes() - memoryBefore;
+
+    // The index, reading alone, scanning alone and wc -l take turns, so that the
+    // machine's moods fall on all four alike. After the memory figure: the scanner
+    // alone builds an index of its own.
+    const std::string unixLog = bench::UnixPathOf(logPath);
+    const std::string wcCommand = "wc -l < '" + unixLog + "'";
+    std::string wcOutput;
+    if (!unixLog.empty())
+        bench::RunNativeCommand(wcCommand, &wcOutput); // warms the cache
+    const std::vector<char> piece = FirstPiece(logPath);
+    std::vector<double> indexTimes;
+    std::vector<double> readTimes;
+    std::vector<double> scanTimes;
+    std::vector<double> wcTimes;
+    for (int run = 0; run < 3; ++run)
+    {
+        double screen = 0;
+        indexTimes.push_back(LoadAndIndex(editor, logPath, &screen));
+        readTimes.push_back(ReadOnceSeconds(logPath));
+        scanTimes.push_back(ScanOnceSeconds(piece, kLogBytes));
+        wcTimes.push_back(unixLog.empty() ? -1 : bench::RunNativeCommand(wcCommand, &wcOutput));
+    }
+    const double indexed = bench::Median(indexTimes);
+    const double readOnly = bench::Median(readTimes);
+    const double scanOnly = bench::Median(scanTimes);
+    const double wc = bench::Median(wcTimes);
 
     bool missFound = true;
     bool endFound = false;
@@ -273,12 +294,6 @@ int main()
                  static_cast<long>(lines), static_cast<long>(hugeLines), hugeEndIndexed,
                  static_cast<long>(sparseLines));
 
-    const double readOnly = ReadOnlySeconds(logPath);
-    const double scanOnly = ScanOnlySeconds(logPath, kLogBytes);
-    const std::string unixLog = bench::UnixPathOf(logPath);
-    std::string wcOutput;
-    const double wc =
-        unixLog.empty() ? -1 : bench::MedianNativeCommand("wc -l < '" + unixLog + "'", 3, &wcOutput);
     std::fprintf(stderr,
                  "editor benchmark: index %.3f s, reading alone %.3f s, scanning alone %.3f s, wc -l %.3f s "
                  "(%ld lines)\n",
