@@ -6,7 +6,7 @@
 // and a sparse 5 GiB file (a hole of zeros, then a few lines), each from its load
 // to its last line painted (which waits for its index). Find through the 1 GiB
 // log, once for a text it does not hold and once for a text in its last line, as
-// bytes searched per second (the slower of the two), beside native
+// bytes searched per second (the slower of the two), taking turns with native
 // `rg -F -c --no-mmap` for the missing text (editor.find_vs_rg: above 1, ours is
 // faster). Beside the index, taking turns with its loads: the time to read the
 // same file with the same calls and nothing else (editor.read_only_s), the line
@@ -117,19 +117,14 @@ bool WriteLog(const std::string& path, unsigned long long bytes)
     return bench::WriteGeneratedLog(path, bytes, "\r\nthe last needle of the log\r\n");
 }
 
-// Bytes searched per second by a quiet find from the first line; the median of a
-// few runs. *found: whether the last run found the text.
+// Bytes searched per second by one quiet find from the first line. *found: whether
+// it found the text.
 double FindSpeed(HWND editor, const char* pattern, bool* found)
 {
-    std::vector<double> speeds;
-    for (int run = 0; run < 3; ++run)
-    {
-        ::SendMessageA(editor, EDM_GOTOLINE, 1, 0);
-        const double start = bench::NowSeconds();
-        *found = ::SendMessageA(editor, EDM_PRIVATE_FIND, 0, reinterpret_cast<LPARAM>(pattern)) != 0;
-        speeds.push_back(static_cast<double>(kLogBytes) / (bench::NowSeconds() - start) / 1e9);
-    }
-    return bench::Median(speeds);
+    ::SendMessageA(editor, EDM_GOTOLINE, 1, 0);
+    const double start = bench::NowSeconds();
+    *found = ::SendMessageA(editor, EDM_PRIVATE_FIND, 0, reinterpret_cast<LPARAM>(pattern)) != 0;
+    return static_cast<double>(kLogBytes) / (bench::NowSeconds() - start) / 1e9;
 }
 
 // A file of kHugeBytes whose bytes are a hole of zeros followed by a few lines.
@@ -272,10 +267,28 @@ int main()
     const double scanOnly = bench::Median(scanTimes);
     const double wc = bench::Median(wcTimes);
 
-    bool missFound = true;
-    bool endFound = false;
-    const double missSpeed = FindSpeed(editor, "no such text in the log", &missFound);
-    const double endSpeed = FindSpeed(editor, "last needle", &endFound);
+    // Both searches and rg take turns as well.
+    const std::string rgCommand = "rg -F -c --no-mmap -- 'no such text in the log' '" + unixLog + "'";
+    std::string rgOutput;
+    if (!unixLog.empty())
+        bench::RunNativeCommand(rgCommand, &rgOutput); // warms its start
+    bool missFound = false;
+    bool endFound = true;
+    std::vector<double> missSpeeds;
+    std::vector<double> endSpeeds;
+    std::vector<double> rgTimes;
+    for (int run = 0; run < 3; ++run)
+    {
+        bool found = false;
+        missSpeeds.push_back(FindSpeed(editor, "no such text in the log", &found));
+        missFound = missFound || found;
+        endSpeeds.push_back(FindSpeed(editor, "last needle", &found));
+        endFound = endFound && found;
+        rgTimes.push_back(unixLog.empty() ? -1 : bench::RunNativeCommand(rgCommand, &rgOutput));
+    }
+    const double missSpeed = bench::Median(missSpeeds);
+    const double endSpeed = bench::Median(endSpeeds);
+    const double rg = bench::Median(rgTimes);
     std::fprintf(
         stderr, "editor benchmark: find without a match %.3g GB/s%s, with a match at the end %.3g GB/s%s\n",
         missSpeed, missFound ? " (found, wrongly)" : "", endSpeed, endFound ? "" : " (not found, wrongly)");
@@ -298,12 +311,6 @@ int main()
                  "editor benchmark: index %.3f s, reading alone %.3f s, scanning alone %.3f s, wc -l %.3f s "
                  "(%ld lines)\n",
                  indexed, readOnly, scanOnly, wc, std::atol(wcOutput.c_str()));
-    std::string rgOutput;
-    const double rg =
-        unixLog.empty()
-            ? -1
-            : bench::MedianNativeCommand("rg -F -c --no-mmap -- 'no such text in the log' '" + unixLog + "'",
-                                         3, &rgOutput);
     const double findSpeed = missSpeed < endSpeed ? missSpeed : endSpeed;
     std::fprintf(stderr, "editor benchmark: rg -F -c --no-mmap %.3f s (%.3g GB/s, %ld matches)\n", rg,
                  rg > 0 ? static_cast<double>(kLogBytes) / rg / 1e9 : 0.0, std::atol(rgOutput.c_str()));
