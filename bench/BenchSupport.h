@@ -15,6 +15,9 @@ void Report(const char* name, double value, const char* unit);
 // Pumps this thread's messages until done() holds; gives the seconds it took, or -1
 // after timeoutS. Looks at done() at least every 2 ms, so the figure is that close.
 double SecondsUntil(const std::function<bool()>& done, double timeoutS);
+// Opens a file for reading as the viewer opens a log (shared for writing and
+// deleting); INVALID_HANDLE_VALUE when it cannot.
+HANDLE OpenForReading(const std::string& path, DWORD flags = FILE_ATTRIBUTE_NORMAL);
 // The process's commit charge in MB: what it allocated for itself.
 double PrivateMegabytes();
 // A plain visible top-level window, 1000 x 720, to hold the control a benchmark times.

@@ -55,9 +55,7 @@ double PrivateMegabytes()
 // the OVERLAPPED record, one thread. -1 when it reads short.
 double ReadOnceSeconds(const std::string& path)
 {
-    HANDLE file =
-        ::CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                      nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    HANDLE file = bench::OpenForReading(path);
     if (file == INVALID_HANDLE_VALUE)
         return -1;
     std::vector<char> buffer(kPiece);
@@ -85,9 +83,7 @@ double ReadOnceSeconds(const std::string& path)
 std::vector<char> FirstPiece(const std::string& path)
 {
     std::vector<char> piece(kPiece);
-    HANDLE file =
-        ::CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                      nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    HANDLE file = bench::OpenForReading(path);
     DWORD got = 0;
     if (file == INVALID_HANDLE_VALUE || !::ReadFile(file, piece.data(), kPiece, &got, nullptr) ||
         got != kPiece)

@@ -123,8 +123,6 @@ double Search(FastFindDlg& dialog, const char* text, bool matchCase, const std::
     return seconds < 0 ? -1 : bench::NowSeconds() - start;
 }
 
-// A native counting tool on the same files. *total: the sum of the counts. tool: the
-// command before the quoted text, which the shell gets in single quotes.
 // What the system alone takes for the search's reading: opening every file of the
 // corpus, reading it whole in 4 MiB pieces and closing it, on one thread. Median of
 // three; -1 when a file could not be read.
@@ -139,22 +137,16 @@ double ReadOnlySeconds(const std::string& folder)
         bool whole = true;
         for (int i = 0; i < kFiles && whole; ++i)
         {
-            HANDLE file = ::CreateFileA(FileName(folder, i).c_str(), GENERIC_READ,
-                                        FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                                        OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
+            HANDLE file = bench::OpenForReading(FileName(folder, i), FILE_FLAG_SEQUENTIAL_SCAN);
             if (file == INVALID_HANDLE_VALUE)
             {
                 whole = false;
                 break;
             }
-            for (;;)
-            {
-                DWORD got = 0;
-                if (!::ReadFile(file, buffer.data(), kPiece, &got, nullptr))
-                    whole = false;
-                if (!whole || got == 0)
-                    break;
-            }
+            DWORD got = 0;
+            do
+                whole = ::ReadFile(file, buffer.data(), kPiece, &got, nullptr) != FALSE;
+            while (whole && got > 0);
             ::CloseHandle(file);
         }
         times.push_back(whole ? bench::NowSeconds() - start : -1);
@@ -162,6 +154,8 @@ double ReadOnlySeconds(const std::string& folder)
     return bench::Median(times);
 }
 
+// A native counting tool on the same files. *total: the sum of the counts. tool: the
+// command before the quoted text, which the shell gets in single quotes.
 double CountNatively(const std::string& tool, const std::string& unixFolder, const char* text, long* total)
 {
     std::string counts;

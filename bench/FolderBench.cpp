@@ -51,7 +51,7 @@ double ListOnlySeconds(const std::string& folder)
     {
         const double start = bench::NowSeconds();
         WIN32_FIND_DATAA found;
-        HANDLE search = ::FindFirstFileExA((folder + "\\*.log").c_str(), FindExInfoBasic, &found,
+        HANDLE search = ::FindFirstFileExA((folder + "\\*.log*").c_str(), FindExInfoBasic, &found,
                                            FindExSearchNameMatch, nullptr, FIND_FIRST_EX_LARGE_FETCH);
         int names = 0;
         if (search != INVALID_HANDLE_VALUE)
@@ -76,9 +76,7 @@ double OpenReadCloseSeconds(const std::string& folder)
         for (int i = 0; i < kFiles; ++i)
         {
             const std::string path = folder + "\\NetInst_Setup_" + std::to_string(100000 + i) + ".log";
-            HANDLE file = ::CreateFileA(path.c_str(), GENERIC_READ,
-                                        FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                                        OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+            HANDLE file = bench::OpenForReading(path);
             if (file == INVALID_HANDLE_VALUE)
                 continue;
             char head[4096];

@@ -21,27 +21,7 @@ class LineIndex
     // Back to one line starting at offset 0.
     void Clear();
     // Records that a line starts at offset, which lies beyond the last start.
-    void AppendLineStart(uint64_t offset)
-    {
-        const uint64_t delta = offset - m_lastStart;
-        m_lastStart = offset;
-        if (m_startCount % kLinesPerBlock == 0)
-            BeginBlock(offset);
-        else
-        {
-            uint8_t* out = m_write;
-            uint64_t rest = delta;
-            while (rest >= 0x80)
-            {
-                *out++ = static_cast<uint8_t>(rest | 0x80);
-                rest >>= 7;
-            }
-            *out++ = static_cast<uint8_t>(rest);
-            m_write = out;
-        }
-        ++m_startCount;
-    }
-
+    void AppendLineStart(uint64_t offset) { AppendLineStarts(&offset, 1); }
     // The same for count offsets in rising order, at a lower cost per start: the
     // scanner hands its starts over in batches.
     void AppendLineStarts(const uint64_t* offsets, size_t count);
