@@ -32,20 +32,34 @@ bool Contains(const std::string& text, const char* part)
 }
 
 // A log of about size bytes, written in large pieces; gives its number of lines.
+// Each line's number is counted up in place as text: formatting millions of
+// numbers takes most of a minute under emulation.
 long WriteLargeLog(const std::string& path, size_t size)
 {
     HANDLE file = ::CreateFileA(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_ALWAYS,
                                 FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE)
         return 0;
+    static const char kText[] = "2026-12-15 10:00:00 INFO a line of a large log, number ";
     long lines = 0;
+    std::string number = "0";
     std::string piece;
+    piece.reserve(4 * 1024 * 1024 + 128);
     for (size_t written = 0; written < size;)
     {
         piece.clear();
         while (piece.size() < 4 * 1024 * 1024)
-            piece +=
-                "2026-12-15 10:00:00 INFO a line of a large log, number " + std::to_string(++lines) + "\r\n";
+        {
+            size_t digit = number.size();
+            while (digit > 0 && number[digit - 1] == '9')
+                number[--digit] = '0';
+            if (digit == 0)
+                number.insert(number.begin(), '1');
+            else
+                ++number[digit - 1];
+            ++lines;
+            piece.append(kText, sizeof(kText) - 1).append(number).append("\r\n", 2);
+        }
         DWORD done = 0;
         if (!::WriteFile(file, piece.data(), static_cast<DWORD>(piece.size()), &done, nullptr))
             lines = 0;
@@ -233,14 +247,14 @@ TEST_F(DocumentTest, TheStatusBarTellsWhatTheLiveFileDid)
     EXPECT_TRUE(PumpUntil([&] { return live->GetEditor().GetLineCount() == 3; }, 20000));
 }
 
-// A followed log of many megabytes deleted while shown: the window goes on
+// A followed log of a gigabyte deleted while shown: the window goes on
 // answering while the text is kept apart, the deleted file is let go, the whole
 // text stays, and the writer creates the log anew under its name.
 TEST_F(DocumentTest, ADeletedLargeLogIsKeptWhileTheWindowAnswers)
 {
     OpenFrame();
     const std::string path = m_folder.File("large.log");
-    const long lines = WriteLargeLog(path, 256u * 1024 * 1024);
+    const long lines = WriteLargeLog(path, 1024u * 1024 * 1024);
     ASSERT_GT(lines, 0);
     ASSERT_TRUE(m_frame->OpenDocument(path.c_str()));
     BCChildWnd* document = Active();
@@ -253,14 +267,16 @@ TEST_F(DocumentTest, ADeletedLargeLogIsKeptWhileTheWindowAnswers)
     // moved away first, the name goes as on Windows.
     const std::string moved = path + ".deleted";
     {
-        AnswerWatch watch(m_frame->GetSafeHWND(), 250);
+        // Well under the time the copy takes (seconds), well over a pause of the
+        // machine itself under emulation.
+        AnswerWatch watch(m_frame->GetSafeHWND(), 500);
         const double start = NowMs();
         ASSERT_TRUE(::MoveFileA(path.c_str(), moved.c_str()));
         ASSERT_TRUE(::DeleteFileA(moved.c_str()));
         EXPECT_TRUE(PumpUntil([&] { return !FileExists(moved); }, 300000)) << "the deleted file is let go";
         watch.Stop();
         EXPECT_EQ(watch.Late(), 0) << "of " << watch.Sent()
-                                   << " messages, answered later than 250 ms; slowest " << watch.Slowest()
+                                   << " messages, answered later than 500 ms; slowest " << watch.Slowest()
                                    << ", text kept after " << NowMs() - start << " ms";
         EXPECT_GE(watch.Sent(), 2) << "the text was kept too fast to tell";
     }
