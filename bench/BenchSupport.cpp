@@ -73,6 +73,7 @@ double SecondsUntil(const std::function<bool()>& done, double timeoutS)
         return -1;
     return NowSeconds() - start;
 }
+
 HANDLE OpenForReading(const std::string& path, DWORD flags)
 {
     return ::CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,

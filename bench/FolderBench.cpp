@@ -37,13 +37,18 @@ void WriteLog(const std::string& path, int i)
     ::CloseHandle(file);
 }
 
+// The name of the folder's ith log.
+std::string LogName(const std::string& folder, int i)
+{
+    return folder + "\\NetInst_Setup_" + std::to_string(100000 + i) + ".log";
+}
+
 class Host : public ClsWindow
 {
 };
 
-// What the system alone takes for the list's work, without the list: listing the
-// folder's names with their sizes and times, and opening, reading the head of and
-// closing each of its logs, on one thread. Median of three.
+// What the system alone takes for the quick scan's listing, without the list: the
+// folder's names with their sizes and times. Median of three.
 double ListOnlySeconds(const std::string& folder)
 {
     std::vector<double> times;
@@ -66,6 +71,9 @@ double ListOnlySeconds(const std::string& folder)
     return bench::Median(times);
 }
 
+// What the system alone takes for the summaries, without the list: opening,
+// reading the head of and closing each of the folder's logs, on one thread. Median
+// of three.
 double OpenReadCloseSeconds(const std::string& folder)
 {
     std::vector<double> times;
@@ -75,8 +83,7 @@ double OpenReadCloseSeconds(const std::string& folder)
         int read = 0;
         for (int i = 0; i < kFiles; ++i)
         {
-            const std::string path = folder + "\\NetInst_Setup_" + std::to_string(100000 + i) + ".log";
-            HANDLE file = bench::OpenForReading(path);
+            HANDLE file = bench::OpenForReading(LogName(folder, i));
             if (file == INVALID_HANDLE_VALUE)
                 continue;
             char head[4096];
@@ -101,7 +108,7 @@ int main()
     testing_support::ScopedTempDir folderDir("qfolder");
     const std::string& folder = folderDir.Path();
     for (int i = 0; i < kFiles; ++i)
-        WriteLog(folder + "\\NetInst_Setup_" + std::to_string(100000 + i) + ".log", i);
+        WriteLog(LogName(folder, i), i);
 
     Host host;
     host.Create(0, ClsApp::kWindowClass, "bench", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 800, 600, nullptr,
@@ -140,7 +147,7 @@ int main()
             // A quick scan after one file changed (past the quiet period after the last scan).
             PumpFor(3500);
             int completed = LogListTestAccess::ScansCompleted(list);
-            WriteLog(folder + "\\NetInst_Setup_100005.log", 999990 + run);
+            WriteLog(LogName(folder, 5), 999990 + run);
             quick.push_back(
                 bench::SecondsUntil([&] { return LogListTestAccess::ScansCompleted(list) > completed; }, 30));
 
